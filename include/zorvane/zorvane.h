@@ -1,0 +1,183 @@
+/*
+ * zorvane: communication with thermal receipt and label printers.
+ *
+ * A flat C interface. Open a port with one of the RB_Port_Open* (or RB_Proto_Open*) functions,
+ * pass the returned handle to every further call, and close it with RB_Port_Close.
+ *
+ * Conventions shared by every function below:
+ *   - A null or unknown (already closed) handle makes a function return its failure value
+ *     without doing anything.
+ *   - Boolean results are 1 (true) and 0 (false).
+ *   - Narrow strings are zero-terminated UTF-8; UTF-16 arguments are const char16_t *.
+ *   - Time-outs are unsigned milliseconds; lengths and counts are signed 32-bit values, and a
+ *     negative length fails.
+ *   - Any thread may call any function. No function throws.
+ */
+#ifndef ZORVANE_ZORVANE_H
+#define ZORVANE_ZORVANE_H
+
+#include <stddef.h>
+#include <stdint.h>
+#ifndef __cplusplus
+#include <uchar.h>
+#endif
+
+#if defined(ZORVANE_BUILDING_LIBRARY)
+#define RB_API __attribute__((visibility("default")))
+#else
+#define RB_API
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* An open port. Opaque; values of closed handles are never given out again. */
+typedef struct RB_PortHandle_* RB_HANDLE;
+
+/* ---------------------------------------------------------------------------------------------
+ * Library
+ * ------------------------------------------------------------------------------------------- */
+
+/* The library's version text, "1.0.7.20210716.01". Static storage: do not free or change. */
+RB_API const char* RB_Library_Version(void);
+
+/* Kept for callers written against it; has no effect. Diagnostics are switched on by setting
+ * the environment variable ZORVANE_DEBUG=1 (lines go to stderr). */
+RB_API void RB_Logger_SetDebugEnabled(int enabled);
+
+/* Kept for callers written against it; has no effect. The library writes no log file. */
+RB_API void RB_Logger_SetLogToFile(int enabled);
+
+/* ---------------------------------------------------------------------------------------------
+ * Port events
+ *
+ * Eight process-wide handler lists. A handler is added at most once per list and is called
+ * with the event's arguments followed by the user data given when it was added; handlers run
+ * in the order they were added. Once Remove returns, the removed handler is not running and is
+ * not called again. A handler must not add to or remove from the list that is calling it (the
+ * call is refused with 0).
+ * ------------------------------------------------------------------------------------------- */
+
+/* Raised on a short-lived thread of its own after an RB_Port_Open* function succeeded. */
+typedef void (*RB_OnPortOpenedEvent)(RB_HANDLE handle, const char* name, void* user_data);
+/* Raised on a short-lived thread of its own after an RB_Port_Open* function failed; the handle
+ * is always null. */
+typedef void (*RB_OnPortOpenFailedEvent)(RB_HANDLE handle, const char* name, void* user_data);
+/* Raised on a short-lived thread of its own when a port opened by RB_Port_Open* closes, by
+ * RB_Port_Close or because the connection was lost. The handle is an identifier only: it may
+ * already be closed when the handler runs. */
+typedef void (*RB_OnPortClosedEvent)(RB_HANDLE handle, void* user_data);
+/* Raised on the port's reader thread with every chunk received, status reports included.
+ * The handler must not close this handle. */
+typedef void (*RB_OnPortReceivedEvent)(RB_HANDLE handle, const uint8_t* data, int32_t count,
+                                       void* user_data);
+/* Raised on the writing thread after data was written to the port (count = bytes accepted). */
+typedef void (*RB_OnPortWrittenEvent)(RB_HANDLE handle, const uint8_t* data, int32_t count,
+                                      void* user_data);
+/* Raised on the reader thread when a status report changes the error or info status. */
+typedef void (*RB_OnPrinterStatusEvent)(RB_HANDLE handle, uint64_t error_status,
+                                        uint64_t info_status, void* user_data);
+/* Raised on the reader thread when the printer reports how many bytes it received. */
+typedef void (*RB_OnPrinterReceivedEvent)(RB_HANDLE handle, uint32_t received_count,
+                                          void* user_data);
+/* Raised on the reader thread when the printer reports how many bytes it printed. */
+typedef void (*RB_OnPrinterPrintedEvent)(RB_HANDLE handle, uint32_t printed_count, void* user_data);
+
+/* Add: 1 if the handler was appended; 0 for a null handler or one already in the list (its
+ * user data then stays as it was). Remove: 1 if the handler was found and removed, else 0. */
+RB_API int RB_Port_AddOnPortOpenedEvent(RB_OnPortOpenedEvent handler, void* user_data);
+RB_API int RB_Port_RemoveOnPortOpenedEvent(RB_OnPortOpenedEvent handler);
+RB_API int RB_Port_AddOnPortOpenFailedEvent(RB_OnPortOpenFailedEvent handler, void* user_data);
+RB_API int RB_Port_RemoveOnPortOpenFailedEvent(RB_OnPortOpenFailedEvent handler);
+RB_API int RB_Port_AddOnPortClosedEvent(RB_OnPortClosedEvent handler, void* user_data);
+RB_API int RB_Port_RemoveOnPortClosedEvent(RB_OnPortClosedEvent handler);
+RB_API int RB_Port_AddOnPortReceivedEvent(RB_OnPortReceivedEvent handler, void* user_data);
+RB_API int RB_Port_RemoveOnPortReceivedEvent(RB_OnPortReceivedEvent handler);
+RB_API int RB_Port_AddOnPortWrittenEvent(RB_OnPortWrittenEvent handler, void* user_data);
+RB_API int RB_Port_RemoveOnPortWrittenEvent(RB_OnPortWrittenEvent handler);
+RB_API int RB_Printer_AddOnPrinterStatusEvent(RB_OnPrinterStatusEvent handler, void* user_data);
+RB_API int RB_Printer_RemoveOnPrinterStatusEvent(RB_OnPrinterStatusEvent handler);
+RB_API int RB_Printer_AddOnPrinterReceivedEvent(RB_OnPrinterReceivedEvent handler, void* user_data);
+RB_API int RB_Printer_RemoveOnPrinterReceivedEvent(RB_OnPrinterReceivedEvent handler);
+RB_API int RB_Printer_AddOnPrinterPrintedEvent(RB_OnPrinterPrintedEvent handler, void* user_data);
+RB_API int RB_Printer_RemoveOnPrinterPrintedEvent(RB_OnPrinterPrintedEvent handler);
+
+/* ---------------------------------------------------------------------------------------------
+ * Opening and closing ports
+ *
+ * At most 100 handles are open at the same time. Every RB_Port_Open* function except
+ * RB_Port_OpenMemoryBuffer announces its result through the port-opened or port-open-failed
+ * event and, when the port later closes for any reason, raises the port-closed event and
+ * releases the handle by itself.
+ * ------------------------------------------------------------------------------------------- */
+
+/* Opens a write-only port that collects everything written in a buffer of `capacity` bytes.
+ * Returns the handle, or null for a capacity below 1 or when memory runs out. Raises no open
+ * events. A write that does not fit entirely in the remaining space fails and writes nothing. */
+RB_API RB_HANDLE RB_Port_OpenMemoryBuffer(int32_t capacity);
+
+/* Opens a write-only port on the file `path`, created if missing, otherwise appended to.
+ * Data is buffered and reaches the file at the latest when the handle closes. Returns the
+ * handle or null. */
+RB_API RB_HANDLE RB_Port_OpenFile(const char* path);
+
+/* Closes the port and releases the handle. Returns 1, or 0 for a null, unknown or already
+ * closed handle. The handle value must not be used afterwards. */
+RB_API int RB_Port_Close(RB_HANDLE handle);
+
+/* 1 if the handle's port is open, else 0. */
+RB_API int RB_Port_IsOpened(RB_HANDLE handle);
+
+/* 1 if the connection is considered alive: the port is open and, in status-report mode, a
+ * status report arrived within the last 6 seconds. Else 0. */
+RB_API int RB_Port_IsConnectionValid(RB_HANDLE handle);
+
+/* ---------------------------------------------------------------------------------------------
+ * Raw reading and writing
+ * ------------------------------------------------------------------------------------------- */
+
+/* Writes `length` bytes, waiting at most `timeout` ms. Returns the number of bytes the port
+ * accepted (which may be short), or -1 (closed or failed port, bad arguments). */
+RB_API int32_t RB_Port_Write(RB_HANDLE handle, const void* data, int32_t length, uint32_t timeout);
+
+/* Copies up to `length` received bytes into `buffer`, waiting at most `timeout` ms for them.
+ * Returns the number copied (0 when nothing arrived in time), or -1. Ports that only write
+ * (memory, file, parallel) never deliver anything. */
+RB_API int32_t RB_Port_Read(RB_HANDLE handle, void* buffer, int32_t length, uint32_t timeout);
+
+/* Like RB_Port_Read, and also stops right after copying a byte equal to `stop_byte` (which is
+ * counted). */
+RB_API int32_t RB_Port_ReadUntilByte(RB_HANDLE handle, void* buffer, int32_t length,
+                                     uint32_t timeout, uint8_t stop_byte);
+
+/* The number of received bytes waiting to be read, or -1. */
+RB_API int32_t RB_Port_Available(RB_HANDLE handle);
+
+/* Discards the received bytes waiting to be read. Returns 1, or 0 for a bad handle. */
+RB_API int RB_Port_SkipAvailable(RB_HANDLE handle);
+
+/* Sets the write time-out of the receipt and label commands (one hour after opening).
+ * Returns 1, or 0 for a bad handle. */
+RB_API int RB_Port_SetDefaultWriteTimeout(RB_HANDLE handle, uint32_t timeout);
+
+/* ---------------------------------------------------------------------------------------------
+ * Memory buffer
+ * ------------------------------------------------------------------------------------------- */
+
+/* The number of bytes collected by a memory-buffer handle; 0 for any other handle. */
+RB_API int32_t RB_Port_GetMemoryBufferDataLength(RB_HANDLE handle);
+
+/* The collected bytes of a memory-buffer handle (read at most the data length), valid until
+ * the handle is closed; do not free it. Null for any other handle. */
+RB_API const uint8_t* RB_Port_GetMemoryBufferDataPointer(RB_HANDLE handle);
+
+/* Forgets the collected bytes of a memory-buffer handle (the capacity stays). Returns 1, or 0
+ * for any other handle. */
+RB_API int RB_Port_ClearMemoryBufferData(RB_HANDLE handle);
+
+#ifdef __cplusplus
+} /* extern "C" */
+#endif
+
+#endif /* ZORVANE_ZORVANE_H */

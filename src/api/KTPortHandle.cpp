@@ -1,0 +1,114 @@
+#include "api/KTPortHandle.h"
+
+#include "api/KTHandleRegistry.h"
+#include "api/PortEvents.h"
+#include "util/background_threads.h"
+
+namespace zorvane {
+
+KTPortHandle::~KTPortHandle() {
+  // Normally closed by now; a handle that never got this far still must not leave a port open.
+  CloseActivePort();
+}
+
+void KTPortHandle::SetActivePort(KTIO* port, PortType type) {
+  activePort_ = port;
+  config.portType = type;
+}
+
+void KTPortHandle::CloseActivePort() {
+  if (activePort_ != nullptr) activePort_->Close();
+}
+
+void KTPortHandle::ReleaseClaimedRegistration() {
+  KTHandleRegistry::Instance().Release(value_);
+}
+
+bool KTPortHandle::ReleaseRegistration() {
+  if (!ClaimRegistration()) return false;
+  ReleaseClaimedRegistration();
+  return true;
+}
+
+void KTPortHandle::ConnectActivePort() {
+  activePort_->SetReceivedCallback(&KTPortHandle::OnPortReceived, value_);
+  activePort_->SetWrittenCallback(&KTPortHandle::OnPortWritten, value_);
+  activePort_->SetClosedCallback(&KTPortHandle::OnPortClosed, value_);
+  posPrinter.SetIO(activePort_);
+  labelPrinter.SetIO(activePort_);
+  settingPackage.SetIO(activePort_);
+  posPrinter.SetWriteTimeout(kOpenedWriteTimeoutMs);
+  labelPrinter.SetWriteTimeout(kOpenedWriteTimeoutMs);
+}
+
+namespace {
+
+// Announces the close, then closes and drops the registration on a thread of its own: the
+// closed callback may run inside a Close that a caller is still in. The handle value is only
+// an identifier for the event; the handle may be gone already.
+void RunAutomaticClose(RB_HANDLE value) {
+  background::Start([value] {
+    PortEvents().closed.Raise(value);
+    HandleRef handle(value);
+    if (!handle) return;
+    handle->CloseActivePort();
+    handle->ReleaseRegistration();
+  });
+}
+
+}  // namespace
+
+void KTPortHandle::EnableAutomaticClose() {
+  activePort_->SetClosedCallback(&KTPortHandle::OnPortClosedAutomatically, value_);
+  // A port that closed before the switch called the plain closed path; close for it now. Both
+  // sides may get here for one transition; StartAutomaticClose runs once.
+  if (!IsActivePortOpen()) StartAutomaticClose();
+}
+
+void KTPortHandle::StartAutomaticClose() {
+  if (!automaticCloseStarted_.exchange(true)) RunAutomaticClose(value_);
+}
+
+void KTPortHandle::ReceiveChunk(const uint8_t* data, int32_t count) {
+  input.Append(data, count);
+  input.Notify();
+}
+
+void KTPortHandle::OnPortReceived(const uint8_t* data, int32_t count, void* context) {
+  const auto value = static_cast<RB_HANDLE>(context);
+  HandleRef handle(value);
+  if (!handle) return;
+  handle->ReceiveChunk(data, count);
+  PortEvents().received.Raise(value, data, count);
+}
+
+void KTPortHandle::OnPortWritten(const uint8_t* data, int32_t count, void* context) {
+  const auto value = static_cast<RB_HANDLE>(context);
+  HandleRef handle(value);
+  if (!handle) return;
+  PortEvents().written.Raise(value, data, count);
+}
+
+void KTPortHandle::OnPortClosed(void* context) {
+  HandleRef handle(static_cast<RB_HANDLE>(context));
+  if (handle) handle->input.Notify();  // readers waiting for input stop at once
+}
+
+void KTPortHandle::OnPortClosedAutomatically(void* context) {
+  const auto value = static_cast<RB_HANDLE>(context);
+  HandleRef handle(value);
+  if (handle) {
+    handle->input.Notify();
+    handle->StartAutomaticClose();
+  } else {
+    // An explicit close released the handle while this close was still running; the close
+    // is still announced, once, since nothing else started the automatic close for it.
+    RunAutomaticClose(value);
+  }
+}
+
+void DestroyPortHandle(KTPortHandle* handle) {
+  delete handle;
+}
+
+}  // namespace zorvane

@@ -1,0 +1,65 @@
+#include "io/KTFileIO.h"
+
+#include <string>
+
+#include "util/text.h"
+
+namespace zorvane {
+
+KTFileIO::~KTFileIO() {
+  CloseStream();
+}
+
+bool KTFileIO::OpenCreate(const char* path) {
+  return OpenWithMode(path, "wb+", SEEK_SET);
+}
+
+bool KTFileIO::OpenAppend(const char* path) {
+  return OpenWithMode(path, "ab+", SEEK_END);
+}
+
+bool KTFileIO::OpenCreateW(const char16_t* widePath) {
+  std::string path;
+  return WideToNarrow(widePath, path) ? OpenCreate(path.c_str()) : OpenCreate(nullptr);
+}
+
+bool KTFileIO::OpenAppendW(const char16_t* widePath) {
+  std::string path;
+  return WideToNarrow(widePath, path) ? OpenAppend(path.c_str()) : OpenAppend(nullptr);
+}
+
+bool KTFileIO::OpenWithMode(const char* path, const char* mode, int seekOrigin) {
+  ResetStateFlags();
+  if (path == nullptr || *path == '\0') return false;
+  FILE* stream = std::fopen(path, mode);
+  if (stream == nullptr) return false;
+  std::fseek(stream, 0, seekOrigin);
+  CloseStream();
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stream_ = stream;
+  }
+  SetWriteOnlyOpenedFlags();
+  return IsOpened();
+}
+
+void KTFileIO::DoClose() {
+  CloseStream();
+}
+
+int32_t KTFileIO::WriteRaw(const uint8_t* data, int32_t length, uint32_t /*timeoutMs*/) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (stream_ == nullptr || length < 0) return -1;
+  if (length == 0) return 0;
+  return static_cast<int32_t>(std::fwrite(data, 1, static_cast<size_t>(length), stream_));
+}
+
+void KTFileIO::CloseStream() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (stream_ != nullptr) {
+    std::fclose(stream_);
+    stream_ = nullptr;
+  }
+}
+
+}  // namespace zorvane

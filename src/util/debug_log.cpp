@@ -1,0 +1,49 @@
+#include "util/debug_log.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+
+namespace zorvane::debug {
+namespace {
+
+bool EnabledByEnvironment() {
+  static const bool enabled = [] {
+    const char* value = std::getenv("ZORVANE_DEBUG");
+    return value != nullptr && std::strcmp(value, "1") == 0;
+  }();
+  return enabled;
+}
+
+std::mutex& SinkMutex() {
+  static auto* mutex = new std::mutex;  // never destroyed: detached threads may log at exit
+  return *mutex;
+}
+
+Sink& CurrentSink() {
+  static auto* sink = new Sink;
+  return *sink;
+}
+
+}  // namespace
+
+void Printf(const char* format, ...) {
+  char line[512];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(line, sizeof line, format, args);
+  va_end(args);
+
+  if (EnabledByEnvironment()) std::fputs(line, stderr);
+  std::lock_guard<std::mutex> lock(SinkMutex());
+  if (CurrentSink()) CurrentSink()(line);
+}
+
+void SetSink(Sink sink) {
+  std::lock_guard<std::mutex> lock(SinkMutex());
+  CurrentSink() = std::move(sink);
+}
+
+}  // namespace zorvane::debug

@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Installs the build into a scratch prefix and checks what a user of the library gets:
+# only RB_* symbols exported, a versioned SONAME, a C11 program built with pkg-config that uses
+# the API end to end, and a CMake project that finds the package.
+set -euo pipefail
+build_dir=$1 source_dir=$2 cc=$3
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+
+cmake --install "$build_dir" --prefix "$scratch/prefix" >/dev/null
+lib="$scratch/prefix/lib/libzorvane.so"
+[ -f "$scratch/prefix/include/zorvane/zorvane.h" ] || { echo "header not installed"; exit 1; }
+
+others=$(nm -D --defined-only "$lib" | awk '{print $3}' | grep -v '^RB_' || true)
+if [ -n "$others" ]; then echo "symbols other than RB_* exported:"; echo "$others"; exit 1; fi
+soname=$(objdump -p "$lib" | awk '/SONAME/ {print $2}')
+[[ "$soname" == libzorvane.so.1 ]] || { echo "unexpected SONAME '$soname'"; exit 1; }
+
+export PKG_CONFIG_PATH="$scratch/prefix/lib/pkgconfig"
+# shellcheck disable=SC2086,SC2046
+"$cc" -std=c11 -Wall -Wextra -Werror ${ZV_SANITIZE_FLAGS:-} -o "$scratch/c_user" \
+  "$source_dir/c_user.c" $(pkg-config --cflags --libs zorvane)
+LD_LIBRARY_PATH="$scratch/prefix/lib" "$scratch/c_user" "$scratch/out.bin"
+
+# A C++ consumer through find_package(zorvane).
+mkdir -p "$scratch/consumer"
+cat > "$scratch/consumer/CMakeLists.txt" <<'CMAKE'
+cmake_minimum_required(VERSION 3.20)
+project(consumer CXX)
+find_package(zorvane REQUIRED)
+add_executable(consumer main.cpp)
+target_link_libraries(consumer PRIVATE zorvane::zorvane)
+CMAKE
+cat > "$scratch/consumer/main.cpp" <<'CPP'
+#include <zorvane/zorvane.h>
+#include <cstdio>
+int main() { std::puts(RB_Library_Version()); return 0; }
+CPP
+cmake -S "$scratch/consumer" -B "$scratch/consumer/build" -G Ninja \
+  -DCMAKE_PREFIX_PATH="$scratch/prefix" -DCMAKE_CXX_FLAGS="${ZV_SANITIZE_FLAGS:-}" >/dev/null
+cmake --build "$scratch/consumer/build" >/dev/null
+out=$(LD_LIBRARY_PATH="$scratch/prefix/lib" "$scratch/consumer/build/consumer")
+[ "$out" = "1.0.7.20210716.01" ] || { echo "consumer printed '$out'"; exit 1; }
+echo "installed library OK"
