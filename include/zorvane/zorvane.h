@@ -176,6 +176,119 @@ RB_API const uint8_t* RB_Port_GetMemoryBufferDataPointer(RB_HANDLE handle);
  * for any other handle. */
 RB_API int RB_Port_ClearMemoryBufferData(RB_HANDLE handle);
 
+/* ---------------------------------------------------------------------------------------------
+ * Firmware-update protocol
+ *
+ * A request/response packet protocol with the printer's firmware and boot loader. Only one
+ * protocol call at a time may run on a handle. Every wait and retry loop ends as soon as the
+ * port closes or the handle's work-enabled flag is cleared (RB_Proto_SetWorkEnabled(h, 0) from
+ * another thread cancels a running transfer). Handles are closed with RB_Port_Close.
+ * ------------------------------------------------------------------------------------------- */
+
+/* Progress of RB_Proto_ReadFlash ("ReadData") and the program download ("WriteData"): the
+ * progress text is a percentage such as "37.50%", or "Canceled". Called on the calling thread,
+ * before every block and once at the end. */
+typedef void (*RB_ProgressCallback)(const char *operation, const char *progress,
+                                    void *private_data);
+
+/* Sets the handle's work-enabled flag (non-zero = enabled). Always returns 0. */
+RB_API int RB_Proto_SetWorkEnabled(RB_HANDLE handle, int enabled);
+
+/* The handle's work-enabled flag as 1 or 0; 0 for a bad handle. */
+RB_API int RB_Proto_IsWorkEnabled(RB_HANDLE handle);
+
+/* Sends one request packet (cmd, para, data) and waits up to `recvtimeout` ms for the reply
+ * with the same cmd and para; up to `maxretry` attempts, 100 ms apart. On success copies up to
+ * `reply_size` bytes of the reply's data into `reply` and stores the count in `reply_length`
+ * (both optional) and returns 1; else 0 (reply_length untouched). The work-enabled flag must be
+ * set. */
+RB_API int RB_Proto_SendPackageAndRecvResponseWithRetry(
+    RB_HANDLE handle, uint8_t sendhead, uint16_t cmd, uint32_t para, uint16_t data_length,
+    const uint8_t *data, uint32_t sendtimeout, uint32_t recvtimeout, int32_t reply_size,
+    uint8_t *reply, int32_t *reply_length, int32_t maxretry);
+
+/* Writes a block of `data_length` bytes as packets of up to `pktsize` data bytes (para of each
+ * = para + its offset), all back to back, then waits up to `pktrecvtimeout` ms for every
+ * reply; up to `pktmaxretry` attempts of the whole block. 1 on success, else 0 (also for a
+ * pktsize of 0). */
+RB_API int RB_Proto_SendDataWithRetry(RB_HANDLE handle, uint8_t sendhead, uint16_t cmd,
+                                      uint32_t para, uint32_t data_length, const uint8_t *data,
+                                      uint16_t pktsize, uint32_t pktsendtimeout,
+                                      uint32_t pktrecvtimeout, int32_t pktmaxretry);
+
+/* Reads a block of `data_length` bytes: one request per 256 bytes (para + offset), back to
+ * back, then all replies under one time-out; up to `pktmaxretry` attempts. On success stores
+ * the replies' data in request order into `buffer` (at most data_length bytes), the count in
+ * `received` (optional), and returns 1; else 0. */
+RB_API int RB_Proto_RecvDataWithRetry(RB_HANDLE handle, uint8_t sendhead, uint16_t cmd,
+                                      uint32_t para, uint32_t pktsendtimeout,
+                                      uint32_t pktrecvtimeout, uint32_t data_length,
+                                      uint8_t *buffer, uint32_t *received, int32_t pktmaxretry);
+
+/* Asks the device for its identification text (cmd 0x0020, "DEVICE??"), copied into `reply`
+ * like RB_Proto_SendPackageAndRecvResponseWithRetry. 1/0. Needs the work-enabled flag. */
+RB_API int RB_Proto_CommunicationTest(RB_HANDLE handle, uint8_t sendhead, uint32_t sendtimeout,
+                                      uint32_t recvtimeout, int32_t reply_size, uint8_t *reply,
+                                      int32_t *reply_length, int32_t maxretry);
+
+/* Asks the device to clear its parameters (cmd 0x00FD). 1/0. Needs the work-enabled flag. */
+RB_API int RB_Proto_ClearParameters(RB_HANDLE handle, uint8_t sendhead, uint32_t sendtimeout,
+                                    uint32_t recvtimeout, int32_t maxretry);
+
+/* The device's battery level (the leading number of its reply, 0 when it has none), or -1 when
+ * no reply came within `timeout` ms. Sets the work-enabled flag. */
+RB_API int32_t RB_Proto_QueryBatteryLevel(RB_HANDLE handle, uint32_t timeout);
+
+/* Copies the device's serial number (at most `buffer_size` bytes, not terminated) into
+ * `buffer`. Returns the number of bytes stored, or -1 when no reply came. Sets the
+ * work-enabled flag. */
+RB_API int32_t RB_Proto_QuerySerialNumber(RB_HANDLE handle, uint8_t *buffer,
+                                          int32_t buffer_size, uint32_t timeout);
+
+/* Write-only settings: one packet, no reply awaited. 1 when written whole; 0 when the two
+ * texts with their terminators exceed 256 bytes (nothing is sent) or on failure. */
+RB_API int RB_Proto_SetBluetoothNameAndPassword(RB_HANDLE handle, const char *name,
+                                                const char *password);
+RB_API int RB_Proto_SetSystemNameAndSerialNumber(RB_HANDLE handle, const char *name,
+                                                 const char *serial_number);
+/* 16 data bytes: `value` most significant byte first, b1..b4, then w1..w4 each least
+ * significant byte first. */
+RB_API int RB_Proto_SetPTPBasicParameters(RB_HANDLE handle, uint32_t value, uint8_t b1,
+                                          uint8_t b2, uint8_t b3, uint8_t b4, uint16_t w1,
+                                          uint16_t w2, uint16_t w3, uint16_t w4);
+
+/* Keeps a starting device in its boot loader: sends the byte 'a' every 10 ms until the device
+ * answers 'a' (returns 1), or the port closes or the work-enabled flag is cleared (returns 0).
+ * Needs the work-enabled flag; has no time limit of its own. */
+RB_API int RB_Proto_StopAtBootBySenda(RB_HANDLE handle);
+
+/* Reads `length` bytes of flash from `address` in 256-byte blocks into `buffer`. `cancel_flag`
+ * (optional; set it from another thread with an atomic store) stops before the next block.
+ * 1 when all bytes were read (buffer filled), else 0 (buffer untouched). Sets the
+ * work-enabled flag. */
+RB_API int RB_Proto_ReadFlash(RB_HANDLE handle, uint32_t address, uint8_t *buffer,
+                              uint32_t length, const int *cancel_flag,
+                              RB_ProgressCallback progress_callback, void *private_data);
+
+/* Downloads a program image: begin request, the image in 256-byte packets, end request.
+ * 1 when the whole image was accepted; 0 on failure or cancellation (no end request is sent
+ * then). Sets the work-enabled flag. */
+RB_API int RB_Proto_UpdateProgramFromData(RB_HANDLE handle, const uint8_t *data, uint32_t length,
+                                          const int *cancel_flag,
+                                          RB_ProgressCallback progress_callback,
+                                          void *private_data);
+
+/* RB_Proto_UpdateProgramFromData with the contents of a file; 0 for a missing or empty file. */
+RB_API int RB_Proto_UpdateProgramFromFile(RB_HANDLE handle, const char *path,
+                                          const int *cancel_flag,
+                                          RB_ProgressCallback progress_callback,
+                                          void *private_data);
+
+/* XORs `length` bytes of `source` into `destination` (may be the same buffer) with a key byte
+ * derived from a random 16-bit value, which is stored in `key` (optional) and returned. */
+RB_API uint16_t RB_CRC_Encrypt(const uint8_t *source, int32_t length, uint8_t *destination,
+                               uint16_t *key);
+
 #ifdef __cplusplus
 } /* extern "C" */
 #endif

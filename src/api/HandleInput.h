@@ -25,6 +25,9 @@ class HandleInput {
   int32_t Read(uint8_t* buffer, int32_t length, uint32_t timeoutMs,
                const std::function<bool()>& keepWaiting, const int* stopByte = nullptr);
 
+  // Waits until a byte is available, `timeoutMs` passed or `keepWaiting` says no.
+  void WaitForData(uint32_t timeoutMs, const std::function<bool()>& keepWaiting);
+
   int32_t Available();
   void Clear();
 

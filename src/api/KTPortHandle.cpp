@@ -72,6 +72,13 @@ void KTPortHandle::StartAutomaticClose() {
 void KTPortHandle::ReceiveChunk(const uint8_t* data, int32_t count) {
   input.Append(data, count);
   input.Notify();
+  for (int32_t i = 0; i < count; ++i)
+    proto.pushByte(data[i]);
+}
+
+void KTPortHandle::WakeWaiters() {
+  input.Notify();
+  proto.Notify();
 }
 
 void KTPortHandle::OnPortReceived(const uint8_t* data, int32_t count, void* context) {
@@ -91,14 +98,14 @@ void KTPortHandle::OnPortWritten(const uint8_t* data, int32_t count, void* conte
 
 void KTPortHandle::OnPortClosed(void* context) {
   HandleRef handle(static_cast<RB_HANDLE>(context));
-  if (handle) handle->input.Notify();  // readers waiting for input stop at once
+  if (handle) handle->WakeWaiters();  // readers waiting for input stop at once
 }
 
 void KTPortHandle::OnPortClosedAutomatically(void* context) {
   const auto value = static_cast<RB_HANDLE>(context);
   HandleRef handle(value);
   if (handle) {
-    handle->input.Notify();
+    handle->WakeWaiters();
     handle->StartAutomaticClose();
   } else {
     // An explicit close released the handle while this close was still running; the close

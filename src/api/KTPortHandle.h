@@ -13,6 +13,7 @@
 #include "io/KTFilter.h"
 #include "io/KTMemoryIO.h"
 #include "printer/KTPrinter.h"
+#include "proto/ProtoReceiver.h"
 #include "zorvane/zorvane.h"
 
 namespace zorvane {
@@ -63,6 +64,8 @@ class KTPortHandle {
 
   std::atomic<int32_t> statusReportMode{0};
 
+  ProtoReceiver proto;
+
   KTPosPrinter posPrinter;
   KTLabelPrinter labelPrinter;
   KTIOSettingPackage settingPackage;
@@ -76,8 +79,10 @@ class KTPortHandle {
   // Starts the automatic close once per handle.
   void StartAutomaticClose();
 
-  // Per received chunk: each byte goes through the receive stages into the input ring.
+  // Per received chunk: each byte goes through the receive stages.
   void ReceiveChunk(const uint8_t* data, int32_t count);
+  // Wakes everything that waits for received data (the port closed).
+  void WakeWaiters();
 
   KTIO* activePort_ = nullptr;
   RB_HANDLE value_ = nullptr;

@@ -1,0 +1,72 @@
+#include "proto/KTProtoPacketParser.h"
+
+#include <cstring>
+
+#include "proto/KTProtoPackage.h"
+
+namespace zorvane {
+
+KTProtoPacketParser::KTProtoPacketParser(PacketSink sink)
+    : sink_(std::move(sink)), data_(new uint8_t[65536]) {}
+
+void KTProtoPacketParser::PushByte(uint8_t byte) {
+  if (headerCount_ == 0) {
+    if (byte == kProtoStartByte) header_[headerCount_++] = byte;
+    return;
+  }
+  if (headerCount_ < kProtoHeaderSize) {
+    header_[headerCount_++] = byte;
+    if (headerCount_ == kProtoHeaderSize) HeaderCompleted();
+    return;
+  }
+  data_[dataCount_++] = byte;
+  if (dataCount_ < DataLength()) return;
+  if (!dataCheck_ || XorOf(data_.get(), dataCount_) == header_[11]) {
+    Complete();
+  } else {
+    headerCount_ = 0;  // dropped: the request it answers times out and is sent again
+    dataCount_ = 0;
+  }
+}
+
+void KTProtoPacketParser::HeaderCompleted() {
+  dataCount_ = 0;
+  if (headerCheck_ && XorOf(header_, 10) != header_[10]) {
+    Resynchronise();
+  } else if (DataLength() == 0) {
+    Complete();
+  }
+}
+
+// Keeps the held bytes from the first later start byte that can still begin a valid header:
+// one with fewer than 11 bytes after it (its check is still to come), or the one at position 1
+// whose 11 bytes already check out.
+void KTProtoPacketParser::Resynchronise() {
+  for (int i = 1; i < kProtoHeaderSize; ++i) {
+    if (header_[i] != kProtoStartByte) continue;
+    const bool checkStillToCome = kProtoHeaderSize - i < 11;
+    if (checkStillToCome || XorOf(header_ + i, 11) == 0) {
+      std::memmove(header_, header_ + i, static_cast<size_t>(kProtoHeaderSize - i));
+      headerCount_ = kProtoHeaderSize - i;
+      return;
+    }
+  }
+  headerCount_ = 0;
+}
+
+void KTProtoPacketParser::Complete() {
+  const auto cmd = static_cast<uint16_t>(header_[2] | header_[3] << 8);
+  const uint32_t para = static_cast<uint32_t>(header_[4]) | static_cast<uint32_t>(header_[5]) << 8 |
+                        static_cast<uint32_t>(header_[6]) << 16 |
+                        static_cast<uint32_t>(header_[7]) << 24;
+  const uint16_t length = DataLength();
+  headerCount_ = 0;
+  dataCount_ = 0;
+  if (sink_) sink_(cmd, para, data_.get(), length);
+}
+
+uint16_t KTProtoPacketParser::DataLength() const {
+  return static_cast<uint16_t>(header_[8] | header_[9] << 8);
+}
+
+}  // namespace zorvane

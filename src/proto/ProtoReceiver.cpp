@@ -1,0 +1,106 @@
+#include "proto/ProtoReceiver.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "util/clock.h"
+
+namespace zorvane {
+
+ProtoReceiver::ProtoReceiver()
+    : parser_([this](uint16_t cmd, uint32_t para, const uint8_t* data, uint16_t length) {
+        Queue(cmd, para, data, length);
+      }) {}
+
+void ProtoReceiver::pushByte(uint8_t byte) {
+  parser_.PushByte(byte);
+}
+
+void ProtoReceiver::SetChecks(bool on) {
+  parser_.SetHeaderCheck(on);
+  parser_.SetDataCheck(on);
+}
+
+void ProtoReceiver::Queue(uint16_t cmd, uint32_t para, const uint8_t* data, uint16_t length) {
+  KTProtoPackage package{cmd, para, std::vector<uint8_t>(data, data + length)};
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    queue_.push_back(std::move(package));
+    if (cmd == kProtoCmdIdentify) {
+      // The first bytes of the store are overwritten; the last byte always stays a terminator.
+      std::memcpy(identification_, data, std::min<size_t>(length, kIdentificationSize - 1));
+      identificationTimeMs_ = NowMs();
+    }
+  }
+  changed_.notify_all();
+}
+
+void ProtoReceiver::clearQueue() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  queue_.clear();
+}
+
+size_t ProtoReceiver::QueueSize() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return queue_.size();
+}
+
+std::optional<KTProtoPackage> ProtoReceiver::takeMatch(uint16_t cmd, uint32_t para) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return TakeMatchLocked(cmd, para);
+}
+
+std::optional<KTProtoPackage> ProtoReceiver::TakeMatchLocked(uint16_t cmd, uint32_t para) {
+  for (auto it = queue_.begin(); it != queue_.end(); ++it) {
+    if (it->cmd == cmd && it->para == para) {
+      KTProtoPackage match = std::move(*it);
+      queue_.erase(it);
+      return match;
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<KTProtoPackage> ProtoReceiver::WaitAndTake(
+    uint16_t cmd, uint32_t para, size_t minimumQueueSize,
+    std::chrono::steady_clock::time_point deadline, const std::function<bool()>& keepGoing) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  bool timedOut = false;
+  while (true) {
+    if (queue_.size() >= minimumQueueSize) {
+      if (auto match = TakeMatchLocked(cmd, para)) return match;
+    }
+    // Only a new package, a cleared work flag or a closed port changes the answer.
+    if (timedOut || !keepGoing()) return std::nullopt;
+    timedOut = changed_.wait_until(lock, deadline) == std::cv_status::timeout;
+  }
+}
+
+void ProtoReceiver::Pause(std::chrono::steady_clock::time_point until,
+                          const std::function<bool()>& keepGoing) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  while (keepGoing() && changed_.wait_until(lock, until) != std::cv_status::timeout) {
+  }
+}
+
+void ProtoReceiver::Notify() {
+  { std::lock_guard<std::mutex> lock(mutex_); }
+  changed_.notify_all();
+}
+
+void ProtoReceiver::SetWorkEnabled(bool enabled) {
+  workEnabled_ = enabled;
+  Notify();
+}
+
+std::string ProtoReceiver::IdentificationText() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return std::string(identification_);
+}
+
+uint64_t ProtoReceiver::IdentificationTimeMs() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return identificationTimeMs_;
+}
+
+}  // namespace zorvane

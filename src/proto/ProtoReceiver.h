@@ -1,0 +1,70 @@
+// The firmware-protocol receive state of one port handle: the packet parser fed with every
+// received byte, the queue of received packages waiting for the request they answer, the
+// device's identification text, and the work-enabled flag that lets another thread stop a
+// running transfer. Requests wait on a condition that queuing a package, clearing the flag or
+// closing the port signals.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "proto/KTProtoPackage.h"
+#include "proto/KTProtoPacketParser.h"
+
+namespace zorvane {
+
+class ProtoReceiver {
+ public:
+  static constexpr size_t kIdentificationSize = 256;
+
+  ProtoReceiver();
+
+  // Receiving thread: one received byte.
+  void pushByte(uint8_t byte);
+  // Datagram transports deliver whole packets and have their own checks.
+  void SetChecks(bool on);
+
+  void clearQueue();
+  size_t QueueSize();
+  // Removes and returns the oldest package with this cmd and para.
+  std::optional<KTProtoPackage> takeMatch(uint16_t cmd, uint32_t para);
+
+  // Waits until the queue holds at least `minimumQueueSize` packages and one of them matches
+  // cmd and para, then removes and returns the oldest match. Gives up when `keepGoing` no
+  // longer holds or the deadline passes.
+  std::optional<KTProtoPackage> WaitAndTake(uint16_t cmd, uint32_t para, size_t minimumQueueSize,
+                                            std::chrono::steady_clock::time_point deadline,
+                                            const std::function<bool()>& keepGoing);
+  // Waits until `until`, or less when `keepGoing` stops holding.
+  void Pause(std::chrono::steady_clock::time_point until, const std::function<bool()>& keepGoing);
+  // Wakes every waiter (work disabled, port closed).
+  void Notify();
+
+  void SetWorkEnabled(bool enabled);
+  bool IsWorkEnabled() const { return workEnabled_; }
+
+  // The identification text (up to the first zero byte) and the time of its last update.
+  std::string IdentificationText();
+  uint64_t IdentificationTimeMs();
+
+ private:
+  void Queue(uint16_t cmd, uint32_t para, const uint8_t* data, uint16_t length);
+  std::optional<KTProtoPackage> TakeMatchLocked(uint16_t cmd, uint32_t para);
+
+  KTProtoPacketParser parser_;
+  std::mutex mutex_;  // the packet lock: queue and identification store
+  std::condition_variable changed_;
+  std::deque<KTProtoPackage> queue_;
+  char identification_[kIdentificationSize] = {};
+  uint64_t identificationTimeMs_ = 0;
+  std::atomic<bool> workEnabled_{false};
+};
+
+}  // namespace zorvane

@@ -1,0 +1,188 @@
+// The exported transfer primitives against an in-process simulated device.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "api/KTHandleRegistry.h"
+#include "api/KTPortHandle.h"
+#include "support/SimulatedDevice.h"
+
+namespace zorvane {
+namespace {
+
+using test::SimulatedDevice;
+using Clock = std::chrono::steady_clock;
+
+class TransferTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_NE(sim.Open(), nullptr);
+    RB_Proto_SetWorkEnabled(h(), 1);
+  }
+  RB_HANDLE h() { return sim.handle(); }
+  SimulatedDevice sim;
+};
+
+TEST_F(TransferTest, ExchangeCopiesTheReplyAndItsLength) {
+  sim.device.Settings().identification = "ZV-SIM PaketSize:512";
+  uint8_t reply[64] = {};
+  int32_t length = -1;
+  const auto* data = reinterpret_cast<const uint8_t*>("DEVICE??");
+  ASSERT_EQ(RB_Proto_SendPackageAndRecvResponseWithRetry(h(), 0xFF, 0x0020, 0, 8, data, 1000, 1000,
+                                                         64, reply, &length, 3),
+            1);
+  EXPECT_EQ(length, 20);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(reply), 20), "ZV-SIM PaketSize:512");
+}
+
+TEST_F(TransferTest, ASmallReplyBufferGetsTheFirstBytes) {
+  uint8_t reply[4] = {};
+  int32_t length = -1;
+  ASSERT_EQ(RB_Proto_CommunicationTest(h(), 0xFF, 1000, 1000, 4, reply, &length, 1), 1);
+  EXPECT_EQ(length, 4);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(reply), 4), "Mode");
+}
+
+TEST_F(TransferTest, AReplyWithAnotherParaDoesNotEndTheWaitAndStaysQueued) {
+  // A device that answers with the right cmd but the wrong para.
+  sim.port.OnWrite([this](const std::vector<uint8_t>&) {
+    sim.port.Deliver(BuildProtoPacket(0xFF, 0x002C, 0x300, nullptr, 0));
+  });
+  int32_t length = -1;
+  const auto start = Clock::now();
+  EXPECT_EQ(RB_Proto_SendPackageAndRecvResponseWithRetry(h(), 0xFF, 0x002C, 0x200, 0, nullptr, 100,
+                                                         50, 0, nullptr, &length, 1),
+            0);
+  EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(50));
+  EXPECT_EQ(length, -1);  // untouched on failure
+  {
+    HandleRef handle(h());
+    EXPECT_EQ(handle->proto.QueueSize(), 1u);  // kept until the next primitive starts
+  }
+  EXPECT_EQ(RB_Proto_SendPackageAndRecvResponseWithRetry(h(), 0xFF, 0x002C, 0x300, 0, nullptr, 100,
+                                                         50, 0, nullptr, &length, 1),
+            1);
+  EXPECT_EQ(length, 0);
+}
+
+TEST_F(TransferTest, AttemptsAreRepeatedUpToMaxRetry) {
+  sim.SetSilent(true);
+  EXPECT_EQ(RB_Proto_ClearParameters(h(), 0xFF, 100, 20, 3), 0);
+  EXPECT_EQ(sim.Requests().size(), 3u);
+}
+
+TEST_F(TransferTest, ALostReplyIsRecoveredByTheNextAttempt) {
+  int replies = 0;
+  sim.DropRepliesWhen([&](const std::vector<uint8_t>&) { return ++replies == 1; });
+  EXPECT_EQ(RB_Proto_ClearParameters(h(), 0xFF, 100, 50, 3), 1);
+  EXPECT_EQ(sim.Requests().size(), 2u);
+}
+
+TEST_F(TransferTest, WithWorkDisabledNothingIsWritten) {
+  RB_Proto_SetWorkEnabled(h(), 0);
+  const uint8_t data[4] = {1, 2, 3, 4};
+  uint8_t buffer[4];
+  EXPECT_EQ(RB_Proto_SendPackageAndRecvResponseWithRetry(h(), 0xFF, 0x0020, 0, 0, nullptr, 100, 100,
+                                                         0, nullptr, nullptr, 3),
+            0);
+  EXPECT_EQ(RB_Proto_SendDataWithRetry(h(), 0xFF, 0x002E, 0, 4, data, 256, 100, 100, 3), 0);
+  EXPECT_EQ(RB_Proto_RecvDataWithRetry(h(), 0xFF, 0x002C, 0, 100, 100, 4, buffer, nullptr, 3), 0);
+  EXPECT_TRUE(sim.Written().empty());
+}
+
+TEST_F(TransferTest, UnknownHandlesFailAtOnce) {
+  const auto unknown = reinterpret_cast<RB_HANDLE>(uintptr_t{0x5500});
+  EXPECT_EQ(RB_Proto_SendPackageAndRecvResponseWithRetry(unknown, 0xFF, 0x0020, 0, 0, nullptr, 100,
+                                                         100, 0, nullptr, nullptr, 3),
+            0);
+  EXPECT_EQ(RB_Proto_IsWorkEnabled(unknown), 0);
+  EXPECT_EQ(RB_Proto_SetWorkEnabled(unknown, 1), 0);
+  EXPECT_EQ(RB_Proto_IsWorkEnabled(h()), 1);
+  EXPECT_EQ(RB_Proto_SetWorkEnabled(h(), 1), 0);  // 0 also on success
+}
+
+TEST_F(TransferTest, WriteBurstSplitsTheBlockIntoPacketsAndAwaitsEveryReply) {
+  std::vector<uint8_t> block(1000);
+  for (size_t i = 0; i < block.size(); ++i)
+    block[i] = static_cast<uint8_t>(i);
+  ASSERT_EQ(
+      RB_Proto_SendDataWithRetry(h(), 0xFF, 0x0031, 0x8000, 1000, block.data(), 256, 500, 500, 2),
+      1);
+  const auto requests = sim.Requests();
+  ASSERT_EQ(requests.size(), 4u);
+  const uint32_t paras[4] = {0x8000, 0x8100, 0x8200, 0x8300};
+  const size_t lengths[4] = {256, 256, 256, 232};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(requests[i].para, paras[i]);
+    EXPECT_EQ(requests[i].data.size(), lengths[i]);
+  }
+  EXPECT_EQ(std::vector<uint8_t>(sim.device.FlashImage().begin() + 0x8000,
+                                 sim.device.FlashImage().begin() + 0x8000 + 1000),
+            block);
+}
+
+TEST_F(TransferTest, AWriteBurstMissingOneReplyIsSentAgainWhole) {
+  int replies = 0;
+  sim.DropRepliesWhen([&](const std::vector<uint8_t>&) { return ++replies == 3; });
+  std::vector<uint8_t> block(1000, 0x11);
+  ASSERT_EQ(RB_Proto_SendDataWithRetry(h(), 0xFF, 0x0031, 0, 1000, block.data(), 256, 500, 50, 3),
+            1);
+  EXPECT_EQ(sim.Requests().size(), 8u);
+}
+
+TEST_F(TransferTest, APacketSizeOfZeroIsRefused) {
+  const uint8_t data[4] = {1, 2, 3, 4};
+  EXPECT_EQ(RB_Proto_SendDataWithRetry(h(), 0xFF, 0x0031, 0, 4, data, 0, 100, 100, 1), 0);
+  EXPECT_TRUE(sim.Written().empty());
+}
+
+TEST_F(TransferTest, AnEmptyBlockSucceedsWithoutSending) {
+  EXPECT_EQ(RB_Proto_SendDataWithRetry(h(), 0xFF, 0x0031, 0, 0, nullptr, 256, 100, 100, 1), 1);
+  EXPECT_TRUE(sim.Written().empty());
+}
+
+TEST_F(TransferTest, ReadBurstRequests256ByteSpansAndKeepsRequestOrder) {
+  sim.device.SetFlashImage(sim::FirmwareDevice::PatternImage(0x2000));
+  std::vector<uint8_t> buffer(300);
+  uint32_t received = 0;
+  ASSERT_EQ(RB_Proto_RecvDataWithRetry(h(), 0xFF, 0x002C, 0x1000, 500, 500, 300, buffer.data(),
+                                       &received, 2),
+            1);
+  const auto requests = sim.Requests();
+  ASSERT_EQ(requests.size(), 2u);
+  EXPECT_EQ(requests[0].para, 0x1000u);
+  EXPECT_EQ(requests[1].para, 0x1100u);
+  EXPECT_TRUE(requests[1].data.empty());
+  EXPECT_EQ(received, 300u);
+  const auto& flash = sim.device.FlashImage();
+  EXPECT_EQ(buffer, std::vector<uint8_t>(flash.begin() + 0x1000, flash.begin() + 0x1000 + 300));
+}
+
+TEST_F(TransferTest, ClearingWorkEnabledEndsAWaitPromptly) {
+  sim.SetSilent(true);
+  std::thread canceller([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    RB_Proto_SetWorkEnabled(h(), 0);
+  });
+  const auto start = Clock::now();
+  EXPECT_EQ(RB_Proto_ClearParameters(h(), 0xFF, 1000, 60000, 20), 0);
+  EXPECT_LT(Clock::now() - start, std::chrono::seconds(10));
+  canceller.join();
+}
+
+TEST_F(TransferTest, ClosingThePortEndsAWaitPromptly) {
+  sim.SetSilent(true);
+  std::thread closer([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    sim.port.Close();
+  });
+  const auto start = Clock::now();
+  EXPECT_EQ(RB_Proto_ClearParameters(h(), 0xFF, 1000, 60000, 20), 0);
+  EXPECT_LT(Clock::now() - start, std::chrono::seconds(10));
+  closer.join();
+}
+
+}  // namespace
+}  // namespace zorvane

@@ -1,0 +1,76 @@
+// The firmware side of a simulated printer: takes the bytes the host sends, answers the
+// firmware-update protocol like a printer would, keeps a flash image and the program image
+// being downloaded. Pure logic without I/O, so the simulator program and in-process tests
+// share it.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "proto/KTProtoPackage.h"
+#include "proto/KTProtoPacketParser.h"
+
+namespace zorvane::sim {
+
+struct FirmwareSettings {
+  std::string identification = "Model:ZV-SIM58 Firmware:2.4.1 PaketSize:1024";
+  std::string batteryText = "87%";
+  std::string serialNumber = "ZV2026000042";
+  // Where an ended program download is written; empty keeps it in memory only.
+  std::string programOutputPath;
+  // Answers a raw 'a' with 'a', as a device waiting in its boot loader does.
+  bool bootLoader = false;
+};
+
+// A packet the device took without answering (settings).
+struct RecordedPacket {
+  uint16_t cmd;
+  uint32_t para;
+  std::vector<uint8_t> data;
+};
+
+class FirmwareDevice {
+ public:
+  // What the device does in answer to received bytes.
+  struct Output {
+    std::vector<std::vector<uint8_t>> replies;  // each written as one unit
+    uint32_t newBaudrate = 0;                   // switch the line after the replies, if not 0
+  };
+
+  explicit FirmwareDevice(FirmwareSettings settings);
+
+  Output Receive(const uint8_t* data, size_t length);
+
+  // Flash contents; reads beyond the image give 0xFF like erased flash.
+  void SetFlashImage(std::vector<uint8_t> image) { flash_ = std::move(image); }
+  const std::vector<uint8_t>& FlashImage() const { return flash_; }
+
+  const std::vector<uint8_t>& ProgramImage() const { return program_; }
+  int CompletedDownloads() const { return completedDownloads_; }
+  const std::vector<RecordedPacket>& Recorded() const { return recorded_; }
+  FirmwareSettings& Settings() { return settings_; }
+
+  // A generated flash image: byte i is (i * 7 + i / 256) & 0xFF.
+  static std::vector<uint8_t> PatternImage(size_t size);
+
+  // Called with a line of text for every notable event (download finished, settings taken).
+  std::function<void(const std::string&)> log;
+
+ private:
+  void Packet(uint16_t cmd, uint32_t para, const uint8_t* data, uint16_t length);
+  void Reply(uint16_t cmd, uint32_t para, const uint8_t* data = nullptr, uint16_t length = 0);
+  void FinishDownload();
+  void Log(const std::string& line);
+
+  FirmwareSettings settings_;
+  KTProtoPacketParser parser_;
+  Output pending_;
+  std::vector<uint8_t> flash_;
+  std::vector<uint8_t> program_;
+  int completedDownloads_ = 0;
+  std::vector<RecordedPacket> recorded_;
+};
+
+}  // namespace zorvane::sim
