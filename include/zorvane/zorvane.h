@@ -177,6 +177,66 @@ RB_API const uint8_t* RB_Port_GetMemoryBufferDataPointer(RB_HANDLE handle);
 RB_API int RB_Port_ClearMemoryBufferData(RB_HANDLE handle);
 
 /* ---------------------------------------------------------------------------------------------
+ * Printer status
+ *
+ * A printer in status-report mode (the status_report_mode argument of the serial and TCP
+ * opens) sends status packets by itself; the library takes them out of the received bytes
+ * (RB_Port_Read never sees them), keeps the latest values and raises the printer events.
+ * Values are 0 until the printer reported them; times are milliseconds since 1970-01-01 UTC.
+ * Out-parameters may be null. All return 0 for a bad handle.
+ * ------------------------------------------------------------------------------------------- */
+
+/* Error status (bits 0-23 from the printer), info status (bits 0-7) and the time of the last
+ * status report. Returns 1. */
+RB_API int RB_Printer_GetPrinterStatusInfo(RB_HANDLE handle, uint64_t* error_status,
+                                           uint64_t* info_status, uint64_t* status_time);
+
+/* The number of bytes the printer reported having received, and when. Returns 1. */
+RB_API int RB_Printer_GetPrinterReceivedInfo(RB_HANDLE handle, uint32_t* received_count,
+                                             uint64_t* received_time);
+
+/* The number of bytes the printer reported having printed, and when. Returns 1. */
+RB_API int RB_Printer_GetPrinterPrintedInfo(RB_HANDLE handle, uint32_t* printed_count,
+                                            uint64_t* printed_time);
+
+/* The printer's two resolution values and its dots per millimetre. Returns 1. */
+RB_API int RB_Printer_GetPrinterResolutionInfo(RB_HANDLE handle, uint32_t* resolution1,
+                                               uint32_t* resolution2, uint32_t* dots_per_mm);
+
+/* The identification text the device last sent in reply to an identification request. Stores
+ * its length + 1 in `required_size`, and copies it into `buffer`, cut to buffer_size - 1
+ * characters and terminated. Returns 1. */
+RB_API int RB_Printer_GetPrinterFirmwareVersion(RB_HANDLE handle, char* buffer, int32_t buffer_size,
+                                                int32_t* required_size);
+
+/* The two label position adjustments in millimetres and when they were reported. Returns 1, or
+ * 0 while the printer has not reported its dots per millimetre. */
+RB_API int RB_Printer_GetPrinterLabelPositionAdjustmentInfo(RB_HANDLE handle, double* adjustment1,
+                                                            double* adjustment2,
+                                                            uint64_t* adjustment_time);
+
+/* Sends new label position adjustments in millimetres (converted with the printer's dots per
+ * millimetre; each must fit in a signed byte of dots). 1 when the command was written whole. */
+RB_API int RB_Printer_SetPrinterLabelPositionAdjustmentInfo(RB_HANDLE handle, double adjustment1,
+                                                            double adjustment2);
+
+/* Asks the printer to discard what it has buffered. 1 when the command was written whole. */
+RB_API int RB_Printer_ClearPrinterBuffer(RB_HANDLE handle);
+
+/* Asks the printer to clear its error state. 1 when the command was written whole. */
+RB_API int RB_Printer_ClearPrinterError(RB_HANDLE handle);
+
+/* Sends the four real-time status requests (at once and again every 300 ms) and returns the
+ * four answer bytes as one number, the first byte least significant (printer, off-line, error,
+ * paper status). 0 on time-out, closed port or failure. */
+RB_API uint32_t RB_Pos_QueryRTStatus(RB_HANDLE handle, uint32_t timeout);
+
+/* Asks the printer to confirm that everything sent before was printed. Returns 1 when it
+ * confirmed within `timeout` ms; 0 on time-out, when the printer is off-line or reports an
+ * error, or on failure. */
+RB_API int RB_Pos_QueryPrintResult(RB_HANDLE handle, uint32_t timeout);
+
+/* ---------------------------------------------------------------------------------------------
  * Firmware-update protocol
  *
  * A request/response packet protocol with the printer's firmware and boot loader. Only one
@@ -188,8 +248,8 @@ RB_API int RB_Port_ClearMemoryBufferData(RB_HANDLE handle);
 /* Progress of RB_Proto_ReadFlash ("ReadData") and the program download ("WriteData"): the
  * progress text is a percentage such as "37.50%", or "Canceled". Called on the calling thread,
  * before every block and once at the end. */
-typedef void (*RB_ProgressCallback)(const char *operation, const char *progress,
-                                    void *private_data);
+typedef void (*RB_ProgressCallback)(const char* operation, const char* progress,
+                                    void* private_data);
 
 /* Sets the handle's work-enabled flag (non-zero = enabled). Always returns 0. */
 RB_API int RB_Proto_SetWorkEnabled(RB_HANDLE handle, int enabled);
@@ -202,17 +262,19 @@ RB_API int RB_Proto_IsWorkEnabled(RB_HANDLE handle);
  * `reply_size` bytes of the reply's data into `reply` and stores the count in `reply_length`
  * (both optional) and returns 1; else 0 (reply_length untouched). The work-enabled flag must be
  * set. */
-RB_API int RB_Proto_SendPackageAndRecvResponseWithRetry(
-    RB_HANDLE handle, uint8_t sendhead, uint16_t cmd, uint32_t para, uint16_t data_length,
-    const uint8_t *data, uint32_t sendtimeout, uint32_t recvtimeout, int32_t reply_size,
-    uint8_t *reply, int32_t *reply_length, int32_t maxretry);
+RB_API int RB_Proto_SendPackageAndRecvResponseWithRetry(RB_HANDLE handle, uint8_t sendhead,
+                                                        uint16_t cmd, uint32_t para,
+                                                        uint16_t data_length, const uint8_t* data,
+                                                        uint32_t sendtimeout, uint32_t recvtimeout,
+                                                        int32_t reply_size, uint8_t* reply,
+                                                        int32_t* reply_length, int32_t maxretry);
 
 /* Writes a block of `data_length` bytes as packets of up to `pktsize` data bytes (para of each
  * = para + its offset), all back to back, then waits up to `pktrecvtimeout` ms for every
  * reply; up to `pktmaxretry` attempts of the whole block. 1 on success, else 0 (also for a
  * pktsize of 0). */
 RB_API int RB_Proto_SendDataWithRetry(RB_HANDLE handle, uint8_t sendhead, uint16_t cmd,
-                                      uint32_t para, uint32_t data_length, const uint8_t *data,
+                                      uint32_t para, uint32_t data_length, const uint8_t* data,
                                       uint16_t pktsize, uint32_t pktsendtimeout,
                                       uint32_t pktrecvtimeout, int32_t pktmaxretry);
 
@@ -223,13 +285,13 @@ RB_API int RB_Proto_SendDataWithRetry(RB_HANDLE handle, uint8_t sendhead, uint16
 RB_API int RB_Proto_RecvDataWithRetry(RB_HANDLE handle, uint8_t sendhead, uint16_t cmd,
                                       uint32_t para, uint32_t pktsendtimeout,
                                       uint32_t pktrecvtimeout, uint32_t data_length,
-                                      uint8_t *buffer, uint32_t *received, int32_t pktmaxretry);
+                                      uint8_t* buffer, uint32_t* received, int32_t pktmaxretry);
 
 /* Asks the device for its identification text (cmd 0x0020, "DEVICE??"), copied into `reply`
  * like RB_Proto_SendPackageAndRecvResponseWithRetry. 1/0. Needs the work-enabled flag. */
 RB_API int RB_Proto_CommunicationTest(RB_HANDLE handle, uint8_t sendhead, uint32_t sendtimeout,
-                                      uint32_t recvtimeout, int32_t reply_size, uint8_t *reply,
-                                      int32_t *reply_length, int32_t maxretry);
+                                      uint32_t recvtimeout, int32_t reply_size, uint8_t* reply,
+                                      int32_t* reply_length, int32_t maxretry);
 
 /* Asks the device to clear its parameters (cmd 0x00FD). 1/0. Needs the work-enabled flag. */
 RB_API int RB_Proto_ClearParameters(RB_HANDLE handle, uint8_t sendhead, uint32_t sendtimeout,
@@ -242,20 +304,20 @@ RB_API int32_t RB_Proto_QueryBatteryLevel(RB_HANDLE handle, uint32_t timeout);
 /* Copies the device's serial number (at most `buffer_size` bytes, not terminated) into
  * `buffer`. Returns the number of bytes stored, or -1 when no reply came. Sets the
  * work-enabled flag. */
-RB_API int32_t RB_Proto_QuerySerialNumber(RB_HANDLE handle, uint8_t *buffer,
-                                          int32_t buffer_size, uint32_t timeout);
+RB_API int32_t RB_Proto_QuerySerialNumber(RB_HANDLE handle, uint8_t* buffer, int32_t buffer_size,
+                                          uint32_t timeout);
 
 /* Write-only settings: one packet, no reply awaited. 1 when written whole; 0 when the two
  * texts with their terminators exceed 256 bytes (nothing is sent) or on failure. */
-RB_API int RB_Proto_SetBluetoothNameAndPassword(RB_HANDLE handle, const char *name,
-                                                const char *password);
-RB_API int RB_Proto_SetSystemNameAndSerialNumber(RB_HANDLE handle, const char *name,
-                                                 const char *serial_number);
+RB_API int RB_Proto_SetBluetoothNameAndPassword(RB_HANDLE handle, const char* name,
+                                                const char* password);
+RB_API int RB_Proto_SetSystemNameAndSerialNumber(RB_HANDLE handle, const char* name,
+                                                 const char* serial_number);
 /* 16 data bytes: `value` most significant byte first, b1..b4, then w1..w4 each least
  * significant byte first. */
-RB_API int RB_Proto_SetPTPBasicParameters(RB_HANDLE handle, uint32_t value, uint8_t b1,
-                                          uint8_t b2, uint8_t b3, uint8_t b4, uint16_t w1,
-                                          uint16_t w2, uint16_t w3, uint16_t w4);
+RB_API int RB_Proto_SetPTPBasicParameters(RB_HANDLE handle, uint32_t value, uint8_t b1, uint8_t b2,
+                                          uint8_t b3, uint8_t b4, uint16_t w1, uint16_t w2,
+                                          uint16_t w3, uint16_t w4);
 
 /* Keeps a starting device in its boot loader: sends the byte 'a' every 10 ms until the device
  * answers 'a' (returns 1), or the port closes or the work-enabled flag is cleared (returns 0).
@@ -266,28 +328,28 @@ RB_API int RB_Proto_StopAtBootBySenda(RB_HANDLE handle);
  * (optional; set it from another thread with an atomic store) stops before the next block.
  * 1 when all bytes were read (buffer filled), else 0 (buffer untouched). Sets the
  * work-enabled flag. */
-RB_API int RB_Proto_ReadFlash(RB_HANDLE handle, uint32_t address, uint8_t *buffer,
-                              uint32_t length, const int *cancel_flag,
-                              RB_ProgressCallback progress_callback, void *private_data);
+RB_API int RB_Proto_ReadFlash(RB_HANDLE handle, uint32_t address, uint8_t* buffer, uint32_t length,
+                              const int* cancel_flag, RB_ProgressCallback progress_callback,
+                              void* private_data);
 
 /* Downloads a program image: begin request, the image in 256-byte packets, end request.
  * 1 when the whole image was accepted; 0 on failure or cancellation (no end request is sent
  * then). Sets the work-enabled flag. */
-RB_API int RB_Proto_UpdateProgramFromData(RB_HANDLE handle, const uint8_t *data, uint32_t length,
-                                          const int *cancel_flag,
+RB_API int RB_Proto_UpdateProgramFromData(RB_HANDLE handle, const uint8_t* data, uint32_t length,
+                                          const int* cancel_flag,
                                           RB_ProgressCallback progress_callback,
-                                          void *private_data);
+                                          void* private_data);
 
 /* RB_Proto_UpdateProgramFromData with the contents of a file; 0 for a missing or empty file. */
-RB_API int RB_Proto_UpdateProgramFromFile(RB_HANDLE handle, const char *path,
-                                          const int *cancel_flag,
+RB_API int RB_Proto_UpdateProgramFromFile(RB_HANDLE handle, const char* path,
+                                          const int* cancel_flag,
                                           RB_ProgressCallback progress_callback,
-                                          void *private_data);
+                                          void* private_data);
 
 /* XORs `length` bytes of `source` into `destination` (may be the same buffer) with a key byte
  * derived from a random 16-bit value, which is stored in `key` (optional) and returned. */
-RB_API uint16_t RB_CRC_Encrypt(const uint8_t *source, int32_t length, uint8_t *destination,
-                               uint16_t *key);
+RB_API uint16_t RB_CRC_Encrypt(const uint8_t* source, int32_t length, uint8_t* destination,
+                               uint16_t* key);
 
 #ifdef __cplusplus
 } /* extern "C" */

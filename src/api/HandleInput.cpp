@@ -30,10 +30,12 @@ int32_t HandleInput::Read(uint8_t* buffer, int32_t length, uint32_t timeoutMs,
   return count;
 }
 
-void HandleInput::WaitForData(uint32_t timeoutMs, const std::function<bool()>& keepWaiting) {
+void HandleInput::WaitForData(int32_t minimumBytes, uint32_t timeoutMs,
+                              const std::function<bool()>& keepWaiting) {
   std::unique_lock<std::mutex> lock(mutex_);
-  changed_.wait_for(lock, std::chrono::milliseconds(timeoutMs),
-                    [&] { return !ring_.Empty() || !keepWaiting(); });
+  changed_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] {
+    return static_cast<int32_t>(ring_.Size()) >= minimumBytes || !keepWaiting();
+  });
 }
 
 int32_t HandleInput::Available() {

@@ -25,8 +25,10 @@ class HandleInput {
   int32_t Read(uint8_t* buffer, int32_t length, uint32_t timeoutMs,
                const std::function<bool()>& keepWaiting, const int* stopByte = nullptr);
 
-  // Waits until a byte is available, `timeoutMs` passed or `keepWaiting` says no.
-  void WaitForData(uint32_t timeoutMs, const std::function<bool()>& keepWaiting);
+  // Waits until `minimumBytes` are available, `timeoutMs` passed or `keepWaiting` says no
+  // (checked whenever something arrived).
+  void WaitForData(int32_t minimumBytes, uint32_t timeoutMs,
+                   const std::function<bool()>& keepWaiting);
 
   int32_t Available();
   void Clear();

@@ -70,15 +70,35 @@ void KTPortHandle::StartAutomaticClose() {
 }
 
 void KTPortHandle::ReceiveChunk(const uint8_t* data, int32_t count) {
-  input.Append(data, count);
-  input.Notify();
-  for (int32_t i = 0; i < count; ++i)
+  for (int32_t i = 0; i < count; ++i) {
+    const KTStatusPacketParser::Result result = statusParser.PushStatusByte(data[i]);
+    if (result.packet) RaisePrinterEvent(status.Apply(*result.packet));
+    if (result.dataCount > 0) input.Append(result.data, result.dataCount);
     proto.pushByte(data[i]);
+  }
+  input.Notify();
+}
+
+void KTPortHandle::RaisePrinterEvent(const PrinterEventArgs& event) {
+  switch (event.kind) {
+    case PrinterEvent::kStatus:
+      PortEvents().printerStatus.Raise(value_, event.errorStatus, event.infoStatus);
+      break;
+    case PrinterEvent::kPrinted:
+      PortEvents().printerPrinted.Raise(value_, event.count);
+      break;
+    case PrinterEvent::kReceived:
+      PortEvents().printerReceived.Raise(value_, event.count);
+      break;
+    case PrinterEvent::kNone:
+      break;
+  }
 }
 
 void KTPortHandle::WakeWaiters() {
   input.Notify();
   proto.Notify();
+  status.Notify();
 }
 
 void KTPortHandle::OnPortReceived(const uint8_t* data, int32_t count, void* context) {

@@ -8,7 +8,9 @@
 
 #include "api/HandleInput.h"
 #include "api/KTIOPortConfiguration.h"
+#include "api/KTStatusPacketParser.h"
 #include "api/PortType.h"
+#include "api/PrinterStatusStore.h"
 #include "io/KTFileIO.h"
 #include "io/KTFilter.h"
 #include "io/KTMemoryIO.h"
@@ -63,6 +65,9 @@ class KTPortHandle {
   HandleInput input;
 
   std::atomic<int32_t> statusReportMode{0};
+  KTStatusPacketParser statusParser;  // used by the receiving thread only
+  PrinterStatusStore status;
+  std::atomic<uint32_t> printResultCounter{0};
 
   ProtoReceiver proto;
 
@@ -83,6 +88,7 @@ class KTPortHandle {
   void ReceiveChunk(const uint8_t* data, int32_t count);
   // Wakes everything that waits for received data (the port closed).
   void WakeWaiters();
+  void RaisePrinterEvent(const PrinterEventArgs& event);
 
   KTIO* activePort_ = nullptr;
   RB_HANDLE value_ = nullptr;

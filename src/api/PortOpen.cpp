@@ -6,6 +6,7 @@
 
 #include "api/KTHandleRegistry.h"
 #include "api/PortEvents.h"
+#include "api/StatusHandshake.h"
 #include "util/background_threads.h"
 
 namespace zorvane {
@@ -15,7 +16,8 @@ bool SetupPortHandle(RB_HANDLE value) {
   HandleRef handle(value);
   if (!handle) return false;
   handle->ConnectActivePort();
-  return true;
+  if (handle->statusReportMode == 0) return true;
+  return RunStatusReportHandshake(*handle);
 }
 
 void AnnounceOpenResult(RB_HANDLE value, const char* name) {

@@ -3,6 +3,7 @@
 
 #include "api/ExportGuard.h"
 #include "api/PortOpen.h"
+#include "util/clock.h"
 #include "util/text.h"
 
 using namespace zorvane;
@@ -94,7 +95,13 @@ int RB_Port_SkipAvailable(RB_HANDLE handle) {
 }
 
 int RB_Port_IsConnectionValid(RB_HANDLE handle) {
-  return WithHandle(handle, 0, [](KTPortHandle& h) { return h.IsActivePortOpen() ? 1 : 0; });
+  return WithHandle(handle, 0, [](KTPortHandle& h) {
+    if (!h.IsActivePortOpen()) return 0;
+    if (h.statusReportMode == 0) return 1;
+    // A printer in status-report mode reports at least every few seconds.
+    constexpr uint64_t kSilenceLimitMs = 6000;
+    return NowMs() - h.status.Snapshot().statusTimeMs < kSilenceLimitMs ? 1 : 0;
+  });
 }
 
 int RB_Port_SetDefaultWriteTimeout(RB_HANDLE handle, uint32_t timeout) {

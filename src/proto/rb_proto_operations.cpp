@@ -204,7 +204,7 @@ int RB_Proto_StopAtBootBySenda(RB_HANDLE handle) {
       }
       port->Write(&kA, 1, kSettingWriteTimeoutMs);
       // Ten milliseconds between attempts, cut short when something arrives.
-      h.input.WaitForData(10, canWork);
+      h.input.WaitForData(1, 10, canWork);
     }
     return 0;
   });

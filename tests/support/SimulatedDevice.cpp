@@ -1,8 +1,9 @@
 #include "support/SimulatedDevice.h"
 
+#include "api/PortOpen.h"
 #include "proto/KTProtoPacketParser.h"
-#include "support/ScriptedHandle.h"
 #include "util/background_threads.h"
+#include "util/clock.h"
 
 namespace zorvane::test {
 
@@ -15,8 +16,12 @@ SimulatedDevice::~SimulatedDevice() {
   background::WaitIdle();
 }
 
-RB_HANDLE SimulatedDevice::Open() {
-  handle_ = OpenScriptedHandle(port);
+RB_HANDLE SimulatedDevice::Open(int32_t statusReportMode) {
+  handle_ = OpenPortHandle(
+      [this](KTPortHandle&) {
+        return port.Open("simulated") ? OpenedPort{&port, kPortTypeSerial} : OpenedPort{};
+      },
+      statusReportMode);
   return handle_;
 }
 
@@ -30,7 +35,9 @@ void SimulatedDevice::Answer(const std::vector<uint8_t>& written) {
   std::vector<std::vector<uint8_t>> replies;
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    for (auto& reply : device.Receive(written.data(), written.size()).replies) {
+    sim::DeviceOutput output = device.Receive(written.data(), written.size());
+    output.Append(status.Receive(written.data(), written.size(), static_cast<int64_t>(NowMs())));
+    for (auto& reply : output.replies) {
       if (!drop_ || !drop_(reply)) replies.push_back(std::move(reply));
     }
   }

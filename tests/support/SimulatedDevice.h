@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "FirmwareDevice.h"
+#include "StatusResponder.h"
 #include "proto/KTProtoPackage.h"
 #include "support/ScriptedPort.h"
 #include "zorvane/zorvane.h"
@@ -20,8 +21,9 @@ class SimulatedDevice {
   explicit SimulatedDevice(sim::FirmwareSettings settings = {});
   ~SimulatedDevice();
 
-  // Opens a handle as the protocol opens do (no events, no automatic close).
-  RB_HANDLE Open();
+  // Opens a handle as the protocol opens do (no events, no automatic close); with a non-zero
+  // status-report mode the open runs the status handshake against `status`.
+  RB_HANDLE Open(int32_t statusReportMode = 0);
   RB_HANDLE handle() const { return handle_; }
 
   // The packets the host sent, in order.
@@ -35,6 +37,7 @@ class SimulatedDevice {
   void SetSilent(bool silent) { silent_ = silent; }
 
   sim::FirmwareDevice device;
+  sim::StatusResponder status{sim::StatusSettings{}};
   ScriptedPort port;
 
  private:

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "DeviceOutput.h"
 #include "proto/KTProtoPackage.h"
 #include "proto/KTProtoPacketParser.h"
 
@@ -33,11 +34,7 @@ struct RecordedPacket {
 
 class FirmwareDevice {
  public:
-  // What the device does in answer to received bytes.
-  struct Output {
-    std::vector<std::vector<uint8_t>> replies;  // each written as one unit
-    uint32_t newBaudrate = 0;                   // switch the line after the replies, if not 0
-  };
+  using Output = DeviceOutput;
 
   explicit FirmwareDevice(FirmwareSettings settings);
 

@@ -1,0 +1,181 @@
+// Real-time status and print-result queries: requests written to the printer, answers read
+// from the handle's input ring.
+#include <algorithm>
+#include <chrono>
+#include <vector>
+
+#include "api/ExportGuard.h"
+
+using namespace zorvane;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int64_t kResendIntervalMs = 300;
+constexpr uint32_t kAnswerReadTimeoutMs = 1000;
+const std::vector<uint8_t> kAllStatusRequests = {0x10, 0x04, 0x01, 0x10, 0x04, 0x02,
+                                                 0x10, 0x04, 0x03, 0x10, 0x04, 0x04};
+
+int64_t ElapsedMs(Clock::time_point start) {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+}
+
+bool WriteWhole(KTPortHandle& h, const std::vector<uint8_t>& bytes, uint32_t timeoutMs) {
+  const auto length = static_cast<int32_t>(bytes.size());
+  return h.ActivePort()->Write(bytes.data(), length, timeoutMs) == length;
+}
+
+int32_t ReadInput(KTPortHandle& h, uint8_t* buffer, int32_t length) {
+  return h.input.Read(buffer, length, kAnswerReadTimeoutMs, [&h] { return h.IsActivePortOpen(); });
+}
+
+// Waits until `minimumBytes` arrived, the next resend is due or the time-out passed.
+void WaitForInput(KTPortHandle& h, int32_t minimumBytes, int64_t elapsedMs, int64_t sent,
+                  uint32_t timeoutMs) {
+  const int64_t nextSend = sent * kResendIntervalMs;
+  const int64_t until = std::min<int64_t>(nextSend, timeoutMs);
+  const int64_t waitMs = std::max<int64_t>(1, until - elapsedMs);
+  h.input.WaitForData(minimumBytes, static_cast<uint32_t>(waitMs),
+                      [&h] { return h.IsActivePortOpen(); });
+}
+
+// The printer status byte (DLE EOT n): requests at once and every 300 ms; bytes that are not a
+// status byte (bits 1 and 4 set, bit 0 clear) are skipped. 0 on time-out or closed port.
+uint8_t QueryStatusByte(KTPortHandle& h, uint8_t n, uint32_t timeoutMs) {
+  h.input.Clear();
+  const auto start = Clock::now();
+  const std::vector<uint8_t> request = {0x10, 0x04, n};
+  int64_t sent = 0;
+  while (h.IsActivePortOpen()) {
+    const int64_t elapsed = ElapsedMs(start);
+    if (elapsed >= timeoutMs) return 0;
+    if (sent < elapsed / kResendIntervalMs + 1) {
+      if (!WriteWhole(h, request, timeoutMs)) return 0;
+      ++sent;
+    }
+    if (h.input.Available() >= 1) {
+      uint8_t byte = 0;
+      if (ReadInput(h, &byte, 1) != 1) return 0;
+      if ((byte & 0x13) == 0x12) return byte;
+      continue;
+    }
+    WaitForInput(h, 1, elapsed, sent, timeoutMs);
+  }
+  return 0;
+}
+
+std::vector<uint8_t> PrintResultRequest(uint32_t id) {
+  return {0x1D, 0x28, 0x48, 0x06, 0x00, 0x30, 0x30, static_cast<uint8_t>(id), 0x00, 0x00, 0x00};
+}
+
+// After a 0x37 has been read: 22 and the four id bytes (little-endian) follow, then one more.
+int ReadPrintResultRest(KTPortHandle& h, uint32_t id, bool* incomplete) {
+  uint8_t rest[6];
+  if (ReadInput(h, rest, 6) != 6) {
+    *incomplete = true;
+    return 0;
+  }
+  *incomplete = false;
+  if (rest[0] != 0x22) return 0;
+  const uint32_t answered = static_cast<uint32_t>(rest[1]) | static_cast<uint32_t>(rest[2]) << 8 |
+                            static_cast<uint32_t>(rest[3]) << 16 |
+                            static_cast<uint32_t>(rest[4]) << 24;
+  return answered == id ? 1 : 0;
+}
+
+int QueryPrintResultByQuery(KTPortHandle& h, uint32_t id, uint32_t timeoutMs) {
+  const uint8_t status = QueryStatusByte(h, 1, timeoutMs);
+  if (status == 0 || (status & 0x08) != 0) return 0;  // no answer, or off-line
+
+  h.input.Clear();
+  if (!WriteWhole(h, PrintResultRequest(id), timeoutMs)) return 0;
+  const auto start = Clock::now();
+  const std::vector<uint8_t> statusRequest = {0x10, 0x04, 0x01};
+  int64_t sent = 0;
+  while (h.IsActivePortOpen()) {
+    const int64_t elapsed = ElapsedMs(start);
+    if (elapsed >= timeoutMs) return 0;
+    if (sent < elapsed / kResendIntervalMs) {
+      if (!WriteWhole(h, statusRequest, timeoutMs)) return 0;
+      ++sent;
+    }
+    if (h.input.Available() == 0) {
+      WaitForInput(h, 1, elapsed, sent + 1, timeoutMs);
+      continue;
+    }
+    uint8_t byte = 0;
+    if (ReadInput(h, &byte, 1) != 1) continue;
+    if (byte == 0x37) {
+      bool incomplete = false;
+      const int result = ReadPrintResultRest(h, id, &incomplete);
+      if (!incomplete) return result;
+    } else if ((byte & 0x13) == 0x12 && (byte & 0x08) != 0) {
+      return 0;  // the printer went off-line
+    }
+  }
+  return 0;
+}
+
+int QueryPrintResultInReportMode(KTPortHandle& h, uint32_t id, uint32_t timeoutMs) {
+  h.input.Clear();
+  if (!WriteWhole(h, PrintResultRequest(id), timeoutMs)) return 0;
+  const auto start = Clock::now();
+  while (h.IsActivePortOpen()) {
+    const int64_t elapsed = ElapsedMs(start);
+    if (elapsed > timeoutMs) return 0;
+    if (h.status.ErrorStatus() != 0) return 0;
+    if (h.input.Available() < 7) {
+      // Every received chunk wakes this, status packets included.
+      const int64_t rest = static_cast<int64_t>(timeoutMs) - elapsed + 1;
+      h.input.WaitForData(7, static_cast<uint32_t>(std::max<int64_t>(rest, 1)),
+                          [&h] { return h.IsActivePortOpen() && h.status.ErrorStatus() == 0; });
+      continue;
+    }
+    uint8_t byte = 0;
+    if (ReadInput(h, &byte, 1) != 1) return 0;
+    if (byte != 0x37) continue;
+    bool incomplete = false;
+    return ReadPrintResultRest(h, id, &incomplete);
+  }
+  return 0;
+}
+
+}  // namespace
+
+extern "C" {
+
+uint32_t RB_Pos_QueryRTStatus(RB_HANDLE handle, uint32_t timeout) {
+  return WithHandle(handle, 0u, [timeout](KTPortHandle& h) -> uint32_t {
+    h.input.Clear();
+    const auto start = Clock::now();
+    int64_t sent = 0;
+    if (!h.IsActivePortOpen()) return 0;
+    while (h.IsActivePortOpen()) {
+      const int64_t elapsed = ElapsedMs(start);
+      if (elapsed >= timeout) return 0;
+      if (sent < elapsed / kResendIntervalMs + 1) {
+        if (!WriteWhole(h, kAllStatusRequests, timeout)) return 0;
+        ++sent;
+      }
+      if (h.input.Available() >= 4) {
+        uint8_t answer[4];
+        if (ReadInput(h, answer, 4) != 4) return 0;
+        return static_cast<uint32_t>(answer[0]) | static_cast<uint32_t>(answer[1]) << 8 |
+               static_cast<uint32_t>(answer[2]) << 16 | static_cast<uint32_t>(answer[3]) << 24;
+      }
+      WaitForInput(h, 4, elapsed, sent, timeout);
+    }
+    return 0;
+  });
+}
+
+int RB_Pos_QueryPrintResult(RB_HANDLE handle, uint32_t timeout) {
+  return WithHandle(handle, 0, [timeout](KTPortHandle& h) {
+    const uint32_t id = h.printResultCounter++ % 10;
+    return h.statusReportMode != 0 ? QueryPrintResultInReportMode(h, id, timeout)
+                                   : QueryPrintResultByQuery(h, id, timeout);
+  });
+}
+
+}  // extern "C"

@@ -1,0 +1,116 @@
+#include "StatusResponder.h"
+
+#include <climits>
+
+namespace zorvane::sim {
+namespace {
+
+constexpr size_t kWindow = 16;
+constexpr int kAny = -1;
+
+// CRC-16/XMODEM over the four challenge bytes: the answer this printer family gives.
+uint16_t ChallengeAnswer(const uint8_t c[4]) {
+  uint16_t crc = 0;
+  for (int i = 0; i < 4; ++i) {
+    crc ^= static_cast<uint16_t>(c[i] << 8);
+    for (int bit = 0; bit < 8; ++bit) {
+      crc = (crc & 0x8000) ? static_cast<uint16_t>(crc << 1 ^ 0x1021)
+                           : static_cast<uint16_t>(crc << 1);
+    }
+  }
+  return crc;
+}
+
+}  // namespace
+
+std::vector<uint8_t> StatusResponder::Packet(uint8_t type, uint8_t p1, uint8_t p2, uint8_t p3,
+                                             uint8_t p4, uint8_t p5) {
+  std::vector<uint8_t> packet = {0x53, p1, p2, p3, p4, p5, type};
+  uint8_t check = 0;
+  for (uint8_t b : packet)
+    check ^= b;
+  packet.push_back(check);
+  return packet;
+}
+
+DeviceOutput StatusResponder::Receive(const uint8_t* data, size_t length, int64_t nowMs) {
+  DeviceOutput out;
+  for (size_t i = 0; i < length; ++i)
+    Byte(data[i], nowMs, out);
+  return out;
+}
+
+bool StatusResponder::EndsWith(const std::vector<int>& pattern) const {
+  if (window_.size() < pattern.size()) return false;
+  for (size_t i = 0; i < pattern.size(); ++i) {
+    const int expected = pattern[pattern.size() - 1 - i];
+    if (expected != kAny && Recent(i) != expected) return false;
+  }
+  return true;
+}
+
+void StatusResponder::Byte(uint8_t byte, int64_t nowMs, DeviceOutput& out) {
+  ++received_;
+  window_.push_back(byte);
+  if (window_.size() > kWindow) window_.pop_front();
+  if (settings_.silent) return;
+
+  if (EndsWith({0x10, 0x04, kAny}) && Recent(0) >= 1 && Recent(0) <= 4) {
+    uint8_t status = settings_.realTimeStatus[Recent(0) - 1];
+    if (settings_.offline && Recent(0) <= 2) status |= 0x08;
+    out.replies.push_back({status});
+  } else if (EndsWith({0x1F, 0x28, 0x63, 0x0A, 0x00, 0x1B, 0x40, kAny, kAny, kAny, 0x00, kAny, kAny,
+                       0x1B, 0x40})) {
+    const uint8_t challenge[4] = {Recent(7), Recent(6), Recent(3), Recent(2)};
+    const uint16_t answer = ChallengeAnswer(challenge);
+    out.replies.push_back(Packet(1, static_cast<uint8_t>(answer >> 8), static_cast<uint8_t>(answer),
+                                 settings_.dotsPerMm, settings_.resolution1,
+                                 settings_.resolution2));
+    reportMode_ = true;
+    Report(out);
+    nextReportMs_ = nowMs + settings_.reportIntervalMs;
+  } else if (EndsWith({0x1D, 0x28, 0x48, 0x06, 0x00, 0x30, 0x30, kAny, kAny, kAny, kAny})) {
+    // Everything before the request has been printed by now, unless the printer is off-line
+    // or in error.
+    if (settings_.offline || settings_.errorBits != 0) return;
+    out.replies.push_back({0x37, 0x22, Recent(3), Recent(2), Recent(1), Recent(0), 0x00});
+    if (reportMode_) Counts(out);
+  } else if (EndsWith({0x1F, 0x28, 0x4C, 0x04, 0x00, 0x53, kAny, kAny, kAny})) {
+    labelAdjustment2_ = static_cast<int8_t>(Recent(2));
+    labelAdjustment1_ = static_cast<int8_t>(Recent(1));
+    out.replies.push_back(Packet(4, Recent(2), Recent(1), 0, 0, 0));
+  } else if (EndsWith({0x10, 0x05, 0x01})) {
+    settings_.errorBits = 0;
+  }
+}
+
+void StatusResponder::Report(DeviceOutput& out) {
+  out.replies.push_back(Packet(0, 0, settings_.infoBits, settings_.errorBits,
+                               static_cast<uint8_t>(settings_.reportLevel >> 8),
+                               static_cast<uint8_t>(settings_.reportLevel)));
+}
+
+void StatusResponder::Counts(DeviceOutput& out) {
+  const uint32_t printed = settings_.offline ? 0 : received_;
+  out.replies.push_back(
+      Packet(3, static_cast<uint8_t>(received_ >> 24), static_cast<uint8_t>(received_ >> 16),
+             static_cast<uint8_t>(received_ >> 8), static_cast<uint8_t>(received_), 0));
+  out.replies.push_back(Packet(2, static_cast<uint8_t>(printed), static_cast<uint8_t>(printed >> 8),
+                               static_cast<uint8_t>(printed >> 16),
+                               static_cast<uint8_t>(printed >> 24), 0));
+}
+
+DeviceOutput StatusResponder::Tick(int64_t nowMs) {
+  DeviceOutput out;
+  if (!reportMode_ || settings_.silent || nowMs < nextReportMs_) return out;
+  Report(out);
+  Counts(out);
+  nextReportMs_ = nowMs + settings_.reportIntervalMs;
+  return out;
+}
+
+int64_t StatusResponder::NextTickMs() const {
+  return reportMode_ && !settings_.silent ? nextReportMs_ : INT64_MAX;
+}
+
+}  // namespace zorvane::sim
