@@ -160,7 +160,8 @@ void SerialSimulator::ProcessDueInput(int64_t nowNs) {
 }
 
 void SerialSimulator::SendStatusReports(int64_t nowNs) {
-  if (status_.NextTickMs() * kNsPerMs > nowNs) return;
+  const int64_t dueMs = status_.NextTickMs();
+  if (dueMs == INT64_MAX || dueMs * kNsPerMs > nowNs) return;
   Send(status_.Tick(nowNs / kNsPerMs), nowNs);
 }
 
