@@ -134,6 +134,22 @@ RB_API int RB_Port_IsOpened(RB_HANDLE handle);
 RB_API int RB_Port_IsConnectionValid(RB_HANDLE handle);
 
 /* ---------------------------------------------------------------------------------------------
+ * Serial and parallel ports
+ * ------------------------------------------------------------------------------------------- */
+
+/* Lists the serial ports present as device paths ("/dev/ttyS0", "/dev/ttyUSB0"), in name
+ * order. `name_list` (`list_size` bytes; may be null when the size is 0) receives names that
+ * fit, each followed by a zero byte, and one more zero byte after the last. A name is written
+ * only when more than its length + 1 bytes remain; one that does not fit is skipped and a
+ * shorter later one may still be written. The size the whole list needs (the sum of
+ * length + 2 over all names) is stored through `needed_size` when it is not null. Returns the
+ * number of names written; when it is 0 the buffer is not touched. */
+RB_API int32_t RB_Port_EnumCom(char* name_list, int32_t list_size, int32_t* needed_size);
+
+/* The same for the parallel printer ports ("/dev/lp0"). */
+RB_API int32_t RB_Port_EnumLpt(char* name_list, int32_t list_size, int32_t* needed_size);
+
+/* ---------------------------------------------------------------------------------------------
  * Raw reading and writing
  * ------------------------------------------------------------------------------------------- */
 
