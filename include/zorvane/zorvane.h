@@ -134,6 +134,62 @@ RB_API int RB_Port_IsOpened(RB_HANDLE handle);
 RB_API int RB_Port_IsConnectionValid(RB_HANDLE handle);
 
 /* ---------------------------------------------------------------------------------------------
+ * Serial and parallel ports
+ *
+ * Port names are device paths. A serial name that does not begin with "/dev/" gets that prefix
+ * ("ttyUSB0" opens /dev/ttyUSB0); a parallel name is used exactly as given. Both ports are
+ * opened for this process alone. When the device goes away (an adapter unplugged), the handle
+ * closes by itself as described above.
+ * ------------------------------------------------------------------------------------------- */
+
+/* Serial parity codes. */
+#define RB_COM_PARITY_NONE 0
+#define RB_COM_PARITY_ODD 1
+#define RB_COM_PARITY_EVEN 2
+#define RB_COM_PARITY_MARK 3
+#define RB_COM_PARITY_SPACE 4
+/* Serial stop-bit codes. One and a half stop bits are sent as two on Linux. */
+#define RB_COM_STOPBITS_ONE 0
+#define RB_COM_STOPBITS_ONE_AND_HALF 1
+#define RB_COM_STOPBITS_TWO 2
+/* Serial flow-control codes (they pace the output only). DSR pacing does not exist on Linux:
+ * opening with it fails. */
+#define RB_COM_FLOW_NONE 0
+#define RB_COM_FLOW_XONXOFF 1
+#define RB_COM_FLOW_CTS 2
+#define RB_COM_FLOW_DSR 3
+
+/* Opens the serial port `name` in raw mode: `baudrate` bits per second (any rate the device
+ * accepts), `data_bits` 5 to 8 (4 fails; other values mean 8), parity, stop bits and flow
+ * control by the codes above (other values mean none, one and none). A port that cannot be
+ * opened is tried three times, 500 ms apart, so that failure takes about 1.5 s. With
+ * `status_report_mode` non-zero the printer is expected to send status reports and the port
+ * runs without flow control. Returns the handle or null. */
+RB_API RB_HANDLE RB_Port_OpenCom(const char* name, int32_t baudrate, int32_t data_bits,
+                                 int32_t parity, int32_t stop_bits, int32_t flow_control,
+                                 int32_t status_report_mode);
+
+/* Opens the parallel printer port `name` (for example "/dev/lp0") for writing; one attempt.
+ * Nothing is ever read from it. Returns the handle or null. */
+RB_API RB_HANDLE RB_Port_OpenLpt(const char* name);
+
+/* Changes the baud rate of a serial handle and nothing else. Returns 1, or 0 when the handle
+ * is not a serial one or the device refuses the rate. */
+RB_API int RB_Port_SetComBaudrate(RB_HANDLE handle, int32_t baudrate);
+
+/* Lists the serial ports present as device paths ("/dev/ttyS0", "/dev/ttyUSB0"), in name
+ * order. `name_list` (`list_size` bytes; may be null when the size is 0) receives names that
+ * fit, each followed by a zero byte, and one more zero byte after the last. A name is written
+ * only when more than its length + 1 bytes remain; one that does not fit is skipped and a
+ * shorter later one may still be written. The size the whole list needs (the sum of
+ * length + 2 over all names) is stored through `needed_size` when it is not null. Returns the
+ * number of names written; when it is 0 the buffer is not touched. */
+RB_API int32_t RB_Port_EnumCom(char* name_list, int32_t list_size, int32_t* needed_size);
+
+/* The same for the parallel printer ports ("/dev/lp0"). */
+RB_API int32_t RB_Port_EnumLpt(char* name_list, int32_t list_size, int32_t* needed_size);
+
+/* ---------------------------------------------------------------------------------------------
  * Raw reading and writing
  * ------------------------------------------------------------------------------------------- */
 

@@ -3,6 +3,7 @@
 #include "api/KTHandleRegistry.h"
 #include "api/PortEvents.h"
 #include "util/background_threads.h"
+#include "util/debug_log.h"
 
 namespace zorvane {
 
@@ -135,6 +136,12 @@ void KTPortHandle::OnPortClosedAutomatically(void* context) {
 }
 
 void DestroyPortHandle(KTPortHandle* handle) {
+  if (KTThreadIO::OnPortThread()) {
+    if (background::Start([handle] { delete handle; })) return;
+    // Destroying it here could wait for this very thread; keeping it is the lesser harm.
+    debug::Printf("KTPortHandle: no thread to destroy a released handle; it is kept\n");
+    return;
+  }
   delete handle;
 }
 

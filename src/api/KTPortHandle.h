@@ -14,6 +14,8 @@
 #include "io/KTFileIO.h"
 #include "io/KTFilter.h"
 #include "io/KTMemoryIO.h"
+#include "io/linux/KTComIO_linux.h"
+#include "io/linux/KTLptIO_linux.h"
 #include "printer/KTPrinter.h"
 #include "proto/ProtoReceiver.h"
 #include "zorvane/zorvane.h"
@@ -57,6 +59,8 @@ class KTPortHandle {
   void EnableAutomaticClose();
 
   // Embedded ports.
+  KTComIO_linux serialPort;
+  KTLptIO_linux parallelPort;
   KTFileIO filePort;
   KTMemoryIO memoryPort;
 
@@ -96,7 +100,9 @@ class KTPortHandle {
   std::atomic<bool> registrationClaimed_{false};
 };
 
-// Destroys a handle whose last reference was dropped.
+// Destroys a handle whose last reference was dropped. On a reader or close thread of a port
+// the destruction is handed to a thread of its own: the handle's ports wait for their threads
+// to end when destroyed, which such a thread would never see.
 void DestroyPortHandle(KTPortHandle* handle);
 
 }  // namespace zorvane

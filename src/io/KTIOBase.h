@@ -40,9 +40,15 @@ class KTIOBase {
   virtual bool IsError() const final { return error_; }
   virtual void SetError(bool value) final { error_ = value; }
   virtual bool IsReadCancel() const final { return readCancel_; }
-  virtual void SetReadCancel(bool value) final { readCancel_ = value; }
+  virtual void SetReadCancel(bool value) final {
+    readCancel_ = value;
+    if (value) CancelRequested();
+  }
   virtual bool IsWriteCancel() const final { return writeCancel_; }
-  virtual void SetWriteCancel(bool value) final { writeCancel_ = value; }
+  virtual void SetWriteCancel(bool value) final {
+    writeCancel_ = value;
+    if (value) CancelRequested();
+  }
 
   // Transports release their device here.
   virtual void DoClose();
@@ -64,6 +70,9 @@ class KTIOBase {
   virtual int32_t ReadWithTimeout(uint8_t* buffer, int32_t length, uint32_t timeoutMs) final;
 
  protected:
+  // Called after read-cancel or write-cancel was set, so that a transport waiting on its device
+  // can end that wait at once instead of noticing the flag later.
+  virtual void CancelRequested() {}
   // Sets all six state flags to false.
   void ResetStateFlags();
   // The flags of a port that can only be written (memory, file, parallel).

@@ -1,0 +1,54 @@
+// The RB_Port_* exports that open serial and parallel ports and change the serial baud rate.
+#include "api/ExportGuard.h"
+#include "api/PortOpen.h"
+#include "util/text.h"
+
+using namespace zorvane;
+
+extern "C" {
+
+RB_HANDLE RB_Port_OpenCom(const char* name, int32_t baudrate, int32_t data_bits, int32_t parity,
+                          int32_t stop_bits, int32_t flow_control, int32_t status_report_mode) {
+  return Guarded<RB_HANDLE>(nullptr, [&] {
+    // A port in status-report mode runs without flow control.
+    const int32_t flow = status_report_mode != 0 ? kComFlowNone : flow_control;
+    return OpenAndAnnounce(
+        name,
+        [&](KTPortHandle& handle) {
+          if (!handle.serialPort.Open(name, baudrate, data_bits, parity, stop_bits, flow)) {
+            return OpenedPort{};
+          }
+          KTIOPortConfiguration& config = handle.config;
+          CopyBounded(config.serialPortName, name);
+          config.baudrate = baudrate;
+          config.dataBits = data_bits;
+          config.parity = parity;
+          config.stopBits = stop_bits;
+          config.flowControl = flow;
+          return OpenedPort{&handle.serialPort, kPortTypeSerial};
+        },
+        status_report_mode);
+  });
+}
+
+RB_HANDLE RB_Port_OpenLpt(const char* name) {
+  return Guarded<RB_HANDLE>(nullptr, [&] {
+    return OpenAndAnnounce(
+        name,
+        [name](KTPortHandle& handle) {
+          if (!handle.parallelPort.Open(name)) return OpenedPort{};
+          CopyBounded(handle.config.parallelPortName, name);
+          return OpenedPort{&handle.parallelPort, kPortTypeParallel};
+        },
+        0);
+  });
+}
+
+int RB_Port_SetComBaudrate(RB_HANDLE handle, int32_t baudrate) {
+  return WithHandle(handle, 0, [baudrate](KTPortHandle& h) {
+    if (h.Type() != kPortTypeSerial) return 0;
+    return h.serialPort.SetBaudrate(baudrate) ? 1 : 0;
+  });
+}
+
+}  // extern "C"

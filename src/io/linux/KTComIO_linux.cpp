@@ -1,0 +1,140 @@
+#include "io/linux/KTComIO_linux.h"
+
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <thread>
+
+#include "io/linux/SerialLine.h"
+#include "util/debug_log.h"
+
+namespace zorvane {
+namespace {
+
+constexpr char kDevicePrefix[] = "/dev/";
+
+// Configures a freshly opened device; false (said on the debug channel) when a step fails.
+bool ConfigureDevice(int fd, const char* path, const serial_line::Settings& settings) {
+  int queued = 0;
+  if (::ioctl(fd, FIONREAD, &queued) != 0) {
+    debug::Printf("KTComIO_linux Open: %s: queue query failed with error: %d\n", path, errno);
+    return false;
+  }
+  if (::ioctl(fd, TIOCEXCL) != 0) {
+    debug::Printf("KTComIO_linux Open: %s: exclusive access failed with error: %d\n", path, errno);
+    return false;
+  }
+  if (!serial_line::Apply(fd, settings)) {
+    debug::Printf("KTComIO_linux Open: %s: line settings failed with error: %d\n", path, errno);
+    return false;
+  }
+  serial_line::DropModemLines(fd, settings.flowControl);
+  if (::tcflush(fd, TCIOFLUSH) != 0) {
+    debug::Printf("KTComIO_linux Open: %s: discarding the queues failed with error: %d\n", path,
+                  errno);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+KTComIO_linux::~KTComIO_linux() {
+  Shutdown();
+}
+
+uint32_t KTComIO_linux::WriteMsPerByte(int32_t baudrate) {
+  if (baudrate < 0) baudrate = 0;
+  return 1000u / (static_cast<uint32_t>(baudrate) / 10u + 1u) + 1u;
+}
+
+uint32_t KTComIO_linux::WriteTimeoutMs(uint32_t msPerByte, int32_t length,
+                                       uint32_t callerTimeoutMs) {
+  const uint64_t own = kWriteTimeoutConstantMs + static_cast<uint64_t>(msPerByte) *
+                                                     static_cast<uint64_t>(std::max(length, 0));
+  return static_cast<uint32_t>(std::min<uint64_t>(own, callerTimeoutMs));
+}
+
+bool KTComIO_linux::Open(const char* name, int32_t baudrate, int32_t dataBits, int32_t parity,
+                         int32_t stopBits, int32_t flowControl) {
+  ResetStateFlags();
+  if (name == nullptr || *name == '\0') return false;
+
+  char path[kDevicePathSize] = {};
+  // A bare name ("ttyUSB0") is a device under /dev/; a path ("/dev/ttyS0", a link to a
+  // pseudo-terminal elsewhere) is used as it is.
+  const bool prefixed = name[0] == '/';
+  const int length = prefixed ? std::snprintf(path, sizeof path, "%s", name)
+                              : std::snprintf(path, sizeof path, "%s%s", kDevicePrefix, name);
+  if (length < 0 || static_cast<size_t>(length) >= sizeof path) {
+    debug::Printf("KTComIO_linux Open: the port name is too long (%zu bytes)\n", std::strlen(name));
+    return false;
+  }
+
+  serial_line::Settings settings;
+  if (!serial_line::FromOpenCodes(baudrate, dataBits, parity, stopBits, flowControl, settings)) {
+    return false;
+  }
+  if (!PrepareWakeups()) return false;
+
+  int fd = -1;
+  for (int attempt = 0; attempt < kOpenAttempts && fd < 0; ++attempt) {
+    fd = ::open(path, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) std::this_thread::sleep_for(std::chrono::milliseconds(kOpenRetryWaitMs));
+  }
+  if (fd < 0) return false;
+
+  if (!ConfigureDevice(fd, path, settings)) {
+    ::close(fd);
+    return false;
+  }
+  writeMsPerByte_ = WriteMsPerByte(baudrate);
+  AttachDevice(fd);
+  SetOpened(true);
+  if (!StartReader(kReadChunk)) {
+    ReleaseDevice();
+    SetOpened(false);
+  }
+  return IsOpened();
+}
+
+bool KTComIO_linux::SetBaudrate(int32_t baudrate) {
+  if (baudrate <= 0) return false;
+  DeviceUse use(*this);
+  if (!use) return false;
+  if (!serial_line::SetSpeed(use.fd(), baudrate)) {
+    debug::Printf("KTComIO_linux SetBaudrate: %d refused with error: %d\n", baudrate, errno);
+    return false;
+  }
+  return true;
+}
+
+int32_t KTComIO_linux::ReadRaw(uint8_t* buffer, int32_t length, uint32_t timeoutMs) {
+  int queued = 0;
+  {
+    DeviceUse use(*this);
+    if (!use) return 0;  // being closed: the reader's checks end it
+    if (::ioctl(use.fd(), FIONREAD, &queued) != 0) {
+      debug::Printf("KTComIO_linux ReadRaw: queue query failed with error: %d\n", errno);
+      SetError(true);
+      return 0;
+    }
+  }
+  const int32_t wanted = std::min(queued, length);
+  if (wanted <= 0) return 0;
+  return AsyncFileIOBase_linux::ReadRaw(buffer, wanted, timeoutMs);
+}
+
+int32_t KTComIO_linux::WriteRaw(const uint8_t* data, int32_t length, uint32_t timeoutMs) {
+  return AsyncFileIOBase_linux::WriteRaw(data, length,
+                                         WriteTimeoutMs(writeMsPerByte_, length, timeoutMs));
+}
+
+}  // namespace zorvane

@@ -1,0 +1,77 @@
+// Observers for a port's callbacks in port-level tests: what the received callback saw (and on
+// which thread), and whether the closed callback ran.
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "io/KTIOBase.h"
+
+namespace zorvane::test {
+
+class PortProbe {
+ public:
+  void Attach(KTIOBase& port) {
+    port.SetReceivedCallback(&PortProbe::OnReceived, this);
+    port.SetClosedCallback(&PortProbe::OnClosed, this);
+  }
+
+  // Waits until the received callback has seen `total` bytes in all.
+  bool WaitForReceived(size_t total, int timeoutMs = 5000) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    return changed_.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                             [&] { return received_.size() >= total; });
+  }
+  bool WaitForClosed(int timeoutMs = 5000) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    return changed_.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                             [&] { return closedCalls_ > 0; });
+  }
+
+  std::vector<uint8_t> Received() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return received_;
+  }
+  std::thread::id ReceiveThread() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return receiveThread_;
+  }
+  int ClosedCalls() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return closedCalls_;
+  }
+
+  // Runs inside the received callback, after the chunk was recorded.
+  void (*onReceived)(void* context) = nullptr;
+  void* onReceivedContext = nullptr;
+
+ private:
+  static void OnReceived(const uint8_t* data, int32_t count, void* context) {
+    auto* probe = static_cast<PortProbe*>(context);
+    {
+      std::lock_guard<std::mutex> lock(probe->mutex_);
+      probe->received_.insert(probe->received_.end(), data, data + count);
+      probe->receiveThread_ = std::this_thread::get_id();
+      probe->changed_.notify_all();
+    }
+    if (probe->onReceived != nullptr) probe->onReceived(probe->onReceivedContext);
+  }
+  static void OnClosed(void* context) {
+    auto* probe = static_cast<PortProbe*>(context);
+    std::lock_guard<std::mutex> lock(probe->mutex_);
+    ++probe->closedCalls_;
+    probe->changed_.notify_all();
+  }
+
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::vector<uint8_t> received_;
+  std::thread::id receiveThread_;
+  int closedCalls_ = 0;
+};
+
+}  // namespace zorvane::test
