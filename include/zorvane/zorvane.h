@@ -176,6 +176,151 @@ RB_API const uint8_t* RB_Port_GetMemoryBufferDataPointer(RB_HANDLE handle);
  * for any other handle. */
 RB_API int RB_Port_ClearMemoryBufferData(RB_HANDLE handle);
 
+/* ---------------------------------------------------------------------------------------------
+ * Receipt commands
+ *
+ * Every RB_Pos_* function below builds one ESC/POS-style command and writes it with one write
+ * through the handle's port, with the handle's write time-out (one hour after opening, see
+ * RB_Port_SetDefaultWriteTimeout). Each returns 1 when the port accepted the whole command and
+ * 0 otherwise: null or unknown handle (nothing is sent), null text or data (nothing is sent),
+ * failed or short write (the printer may have received part of the command; nothing is
+ * retried). A one-byte parameter is the low byte of the argument (256 is sent as 00, -1 as FF);
+ * a two-byte parameter is the argument's low 16 bits, little-endian. Ranges are not checked:
+ * the meaning of the values (alignment codes, font numbers, code pages, units) is the
+ * printer's.
+ *
+ * The text-scale, line-height, spacing and barcode setters also remember the argument as
+ * passed (all 32 bits) in the handle's layout settings, which page mode uses, and only when
+ * the command was sent completely. Nothing resets them, RB_Pos_ResetPrinter included.
+ * ------------------------------------------------------------------------------------------- */
+
+/* Sends the bytes of the zero-terminated `text` unchanged, without the terminator. */
+RB_API int RB_Pos_PrintText(RB_HANDLE handle, const char* text);
+
+/* Sends the first `length` bytes of `data` unchanged (zero bytes included). 0 for a negative
+ * length. */
+RB_API int RB_Pos_PrintTextInBytes(RB_HANDLE handle, const void* data, int32_t length);
+
+/* Resets the printer: 1B 40. The handle's layout settings are kept. */
+RB_API int RB_Pos_ResetPrinter(RB_HANDLE handle);
+
+/* Prints the printer's self-test page: 12 54. */
+RB_API int RB_Pos_PrintSelfTestPage(RB_HANDLE handle);
+
+/* Text alignment: 1B 61 n. */
+RB_API int RB_Pos_SetAlignment(RB_HANDLE handle, int32_t alignment);
+
+/* Bold text: 1B 45 n. */
+RB_API int RB_Pos_SetTextBold(RB_HANDLE handle, int32_t bold);
+
+/* Underline for single-byte and multi-byte text: 1B 2D n and 1C 2D n, two writes. Both are
+ * always sent; 1 only when both were accepted completely. */
+RB_API int RB_Pos_SetTextUnderline(RB_HANDLE handle, int32_t underline);
+
+/* Character size multiples: 1D 21 s, s = (width_scale & 7) << 4 | (height_scale & 7) (a scale
+ * of 8 acts as 0). Remembers both arguments. */
+RB_API int RB_Pos_SetTextScale(RB_HANDLE handle, int32_t width_scale, int32_t height_scale);
+
+/* 90-degree rotated text: 1B 56 n. */
+RB_API int RB_Pos_SetTextRotate(RB_HANDLE handle, int32_t rotate);
+
+/* Upside-down text: 1B 7B n. */
+RB_API int RB_Pos_SetTextUpsideDown(RB_HANDLE handle, int32_t upside_down);
+
+/* White-on-black text: 1D 42 n. */
+RB_API int RB_Pos_SetTextWhiteOnBlack(RB_HANDLE handle, int32_t white_on_black);
+
+/* Line height: 1B 33 n. Remembers the line height (default 32). */
+RB_API int RB_Pos_SetTextLineHeight(RB_HANDLE handle, int32_t line_height);
+
+/* Font of single-byte text: 1B 4D n. */
+RB_API int RB_Pos_SetAsciiTextFontType(RB_HANDLE handle, int32_t font_type);
+
+/* Space to the right of single-byte characters: 1B 20 n. Remembers it (default 0). */
+RB_API int RB_Pos_SetAsciiTextCharRightSpacing(RB_HANDLE handle, int32_t right_spacing);
+
+/* Space left and right of multi-byte characters: 1C 53 l r. Remembers both (default 0). */
+RB_API int RB_Pos_SetKanjiTextCharSpacing(RB_HANDLE handle, int32_t left_spacing,
+                                          int32_t right_spacing);
+
+/* Single-byte character mode: 1C 2E. */
+RB_API int RB_Pos_SetSingleByteMode(RB_HANDLE handle);
+
+/* Multi-byte character mode: 1C 26. */
+RB_API int RB_Pos_SetMultiByteMode(RB_HANDLE handle);
+
+/* Multi-byte encoding of the printer: 1B 39 n. */
+RB_API int RB_Pos_SetMultiByteEncoding(RB_HANDLE handle, int32_t encoding);
+
+/* International character set: 1B 52 n. */
+RB_API int RB_Pos_SetCharacterSet(RB_HANDLE handle, int32_t character_set);
+
+/* Single-byte code page: 1B 74 n. */
+RB_API int RB_Pos_SetCharacterCodepage(RB_HANDLE handle, int32_t code_page);
+
+/* Absolute horizontal print position: 1B 24 nL nH. */
+RB_API int RB_Pos_SetHorizontalAbsolutePrintPosition(RB_HANDLE handle, int32_t position);
+
+/* Relative horizontal print position: 1B 5C nL nH; a negative offset goes out as 16-bit two's
+ * complement (-1 as FF FF). */
+RB_API int RB_Pos_SetHorizontalRelativePrintPosition(RB_HANDLE handle, int32_t offset);
+
+/* Absolute vertical print position: 1D 24 nL nH. */
+RB_API int RB_Pos_SetVerticalAbsolutePrintPosition(RB_HANDLE handle, int32_t position);
+
+/* Relative vertical print position: 1D 5C nL nH, negative offsets as for the horizontal one. */
+RB_API int RB_Pos_SetVerticalRelativePrintPosition(RB_HANDLE handle, int32_t offset);
+
+/* Horizontal and vertical movement units: 1D 50 x y. */
+RB_API int RB_Pos_SetMovementUnit(RB_HANDLE handle, int32_t horizontal_unit, int32_t vertical_unit);
+
+/* Left margin of the print area: 1D 4C nL nH. */
+RB_API int RB_Pos_SetPrintAreaLeftMargin(RB_HANDLE handle, int32_t left_margin);
+
+/* Width of the print area: 1D 57 nL nH. */
+RB_API int RB_Pos_SetPrintAreaWidth(RB_HANDLE handle, int32_t width);
+
+/* Print density: 12 23 n. */
+RB_API int RB_Pos_SetPrintDensity(RB_HANDLE handle, int32_t density);
+
+/* Print speed: 1F 28 73 02 00 nL nH. */
+RB_API int RB_Pos_SetPrintSpeed(RB_HANDLE handle, int32_t speed);
+
+/* Prints and feeds `lines` lines: 1B 64 n. */
+RB_API int RB_Pos_FeedLine(RB_HANDLE handle, int32_t lines);
+
+/* Prints and feeds `dots` dots: 1B 4A n; a count above 255 is sent as 255 (a negative count
+ * wraps like any one-byte parameter). */
+RB_API int RB_Pos_FeedDot(RB_HANDLE handle, int32_t dots);
+
+/* Full cut: 1B 69. */
+RB_API int RB_Pos_FullCutPaper(RB_HANDLE handle);
+
+/* Half cut: 1B 6D. */
+RB_API int RB_Pos_HalfCutPaper(RB_HANDLE handle);
+
+/* Feeds to the cutting position and half-cuts: 1D 56 42 00. */
+RB_API int RB_Pos_FeedAndHalfCutPaper(RB_HANDLE handle);
+
+/* Cash-drawer pulse: 1B 70 m t1 t2, the low bytes of the arguments (not scaled). */
+RB_API int RB_Pos_KickOutDrawer(RB_HANDLE handle, int32_t drawer, int32_t on_time,
+                                int32_t off_time);
+
+/* Buzzer: 1B 42 n t, n = count, t = duration_ms / 100 (fraction dropped: 250 ms gives 2). */
+RB_API int RB_Pos_Beep(RB_HANDLE handle, int32_t count, int32_t duration_ms);
+
+/* Barcode module width: 1D 77 n. Remembers it (default 2). */
+RB_API int RB_Pos_SetBarcodeUnitWidth(RB_HANDLE handle, int32_t unit_width);
+
+/* Barcode height: 1D 68 n. Remembers it (default 60). */
+RB_API int RB_Pos_SetBarcodeHeight(RB_HANDLE handle, int32_t height);
+
+/* Position of the barcode's human-readable text: 1D 48 n. Remembers it (default 2). */
+RB_API int RB_Pos_SetBarcodeReadableTextPosition(RB_HANDLE handle, int32_t position);
+
+/* Font of the barcode's human-readable text: 1D 66 n. Remembers it (default 0). */
+RB_API int RB_Pos_SetBarcodeReadableTextFontType(RB_HANDLE handle, int32_t font_type);
+
 #ifdef __cplusplus
 } /* extern "C" */
 #endif

@@ -12,6 +12,7 @@
 #include "io/KTFileIO.h"
 #include "io/KTFilter.h"
 #include "io/KTMemoryIO.h"
+#include "printer/KTPosLayoutSettings.h"
 #include "printer/KTPrinter.h"
 #include "zorvane/zorvane.h"
 
@@ -66,6 +67,8 @@ class KTPortHandle {
   KTPosPrinter posPrinter;
   KTLabelPrinter labelPrinter;
   KTIOSettingPackage settingPackage;
+  // The text, barcode and page settings last sent through this handle.
+  KTPosLayoutSettings layout;
 
  private:
   static void OnPortReceived(const uint8_t* data, int32_t count, void* context);
