@@ -321,6 +321,33 @@ RB_API int RB_Pos_SetBarcodeReadableTextPosition(RB_HANDLE handle, int32_t posit
 /* Font of the barcode's human-readable text: 1D 66 n. Remembers it (default 0). */
 RB_API int RB_Pos_SetBarcodeReadableTextFontType(RB_HANDLE handle, int32_t font_type);
 
+/* ---------------------------------------------------------------------------------------------
+ * Receipt text in named encodings
+ *
+ * Each converts the zero-terminated UTF-16 `text` as a whole to the named encoding and sends
+ * the converted bytes (no terminator) with one write. 1 when the port accepted all of them.
+ * 0 and nothing sent for a null or unknown handle, a null text, or a text with a character the
+ * encoding cannot represent (nothing is replaced or dropped; the failure is reported on the
+ * diagnostic channel, see ZORVANE_DEBUG). An empty text makes a write of no bytes. The printer
+ * is not told which encoding follows: select it with RB_Pos_SetMultiByteMode and
+ * RB_Pos_SetMultiByteEncoding as the printer expects.
+ * ------------------------------------------------------------------------------------------- */
+
+/* Text in GBK (simplified Chinese). */
+RB_API int RB_Pos_PrintTextInGBK(RB_HANDLE handle, const char16_t* text);
+
+/* Text in Big5 (traditional Chinese). */
+RB_API int RB_Pos_PrintTextInBIG5(RB_HANDLE handle, const char16_t* text);
+
+/* Text in EUC-KR (Korean). */
+RB_API int RB_Pos_PrintTextInEUCKR(RB_HANDLE handle, const char16_t* text);
+
+/* Text in Shift-JIS (Japanese). */
+RB_API int RB_Pos_PrintTextInShiftJIS(RB_HANDLE handle, const char16_t* text);
+
+/* Text in UTF-8. Only unpaired surrogates are rejected. */
+RB_API int RB_Pos_PrintTextInUTF8(RB_HANDLE handle, const char16_t* text);
+
 #ifdef __cplusplus
 } /* extern "C" */
 #endif
