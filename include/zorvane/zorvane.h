@@ -348,6 +348,66 @@ RB_API int RB_Pos_PrintTextInShiftJIS(RB_HANDLE handle, const char16_t* text);
 /* Text in UTF-8. Only unpaired surrogates are rejected. */
 RB_API int RB_Pos_PrintTextInUTF8(RB_HANDLE handle, const char16_t* text);
 
+/* ---------------------------------------------------------------------------------------------
+ * Barcodes, QR codes, PDF417 and horizontal lines
+ *
+ * The printer draws these symbols itself; the library builds the whole command sequence and
+ * sends it with one write, with the same results and failures as the receipt commands. Text
+ * data is zero-terminated and sent unchanged. Where a command carries a length in one byte
+ * (two bytes), that field is the length's low byte (low 16 bits), and the full data is sent
+ * all the same. The meaning of the one-byte parameters is the printer's.
+ * ------------------------------------------------------------------------------------------- */
+
+/* Barcode of type `barcode_type`: 1D 6B t n data, n = the data length's low byte. */
+RB_API int RB_Pos_PrintBarcode(RB_HANDLE handle, int32_t barcode_type, const char* data);
+
+/* Code 128 barcode with code sets chosen automatically: 1D 6B 49 n stream. The stream uses
+ * code set C ("{C", two digits per byte) for runs of four or more digits and code set B ("{B",
+ * byte for byte) for everything else; a '{' of the data is sent as "{{". n is the stream
+ * length's low byte. An empty text sends 1D 6B 49 00. */
+RB_API int RB_Pos_PrintBarcode_Code128Auto(RB_HANDLE handle, const char* data);
+
+/* QR code, native command: 1D 6B 61 v e nL nH data (v, e: low bytes of `version` and
+ * `error_correction_level`). */
+RB_API int RB_Pos_PrintQRCode(RB_HANDLE handle, int32_t version, int32_t error_correction_level,
+                              const char* data);
+
+/* QR code through the four GS ( k commands: module size, error-correction level (1 to 4, sent
+ * as 47 + level), store data, print. */
+RB_API int RB_Pos_PrintQRCodeUseEpsonCmd(RB_HANDLE handle, int32_t module_size,
+                                         int32_t error_correction_level, const char* data);
+
+/* PDF417 symbol through the eight GS ( k commands: columns, rows, module width, row height,
+ * error-correction level (sent as 48 + level), options, store data, print. */
+RB_API int RB_Pos_PrintPDF417BarcodeUseEpsonCmd(RB_HANDLE handle, int32_t columns, int32_t rows,
+                                                int32_t module_width, int32_t row_height,
+                                                int32_t error_correction_level, int32_t options,
+                                                const char* data);
+
+/* Two QR codes side by side in one command: 1F 51 02 s, then for each symbol its position and
+ * data length as 16-bit big-endian values, its two one-byte parameters in the order
+ * parameter2, parameter1, and its data. 0 and nothing sent when either data is null. */
+RB_API int RB_Pos_PrintDoubleQRCode(RB_HANDLE handle, int32_t shared_parameter,
+                                    int32_t first_position, int32_t first_parameter1,
+                                    int32_t first_parameter2, const char* first_data,
+                                    int32_t second_position, int32_t second_parameter1,
+                                    int32_t second_parameter2, const char* second_data);
+
+/* A one-dot horizontal line from start_x to end_x: 1D 27 01 xL xH yL yH. */
+RB_API int RB_Pos_PrintHorizontalLine(RB_HANDLE handle, int32_t start_x, int32_t end_x);
+
+/* The line of RB_Pos_PrintHorizontalLine `thickness` times, in one write. 0 and nothing sent
+ * for a thickness below 1 or above 306783378 (the command would not fit one write). */
+RB_API int RB_Pos_PrintHorizontalLineSpecifyThickness(RB_HANDLE handle, int32_t start_x,
+                                                      int32_t end_x, int32_t thickness);
+
+/* Several lines on one dot row: 1D 27 c, then start and end (16-bit little-endian) of c lines
+ * taken from the two arrays, c = the low byte of `line_count`. 0 and nothing sent for a
+ * negative count or a null array. */
+RB_API int RB_Pos_PrintMultipleHorizontalLinesAtOneRow(RB_HANDLE handle, int32_t line_count,
+                                                       const int32_t* start_x,
+                                                       const int32_t* end_x);
+
 #ifdef __cplusplus
 } /* extern "C" */
 #endif
