@@ -408,6 +408,48 @@ RB_API int RB_Pos_PrintMultipleHorizontalLinesAtOneRow(RB_HANDLE handle, int32_t
                                                        const int32_t* start_x,
                                                        const int32_t* end_x);
 
+/* ---------------------------------------------------------------------------------------------
+ * Black-mark paper
+ *
+ * Fixed commands, sent and reported like the receipt commands. Units of lengths and offsets
+ * are the printer's.
+ * ------------------------------------------------------------------------------------------- */
+
+/* Switches black-mark paper handling on: 1F 1B 1F 80 04 05 06 44. */
+RB_API int RB_BlackMark_EnableBlackMarkMode(RB_HANDLE handle);
+
+/* Switches black-mark paper handling off: 1F 1B 1F 80 04 05 06 66. */
+RB_API int RB_BlackMark_DisableBlackMarkMode(RB_HANDLE handle);
+
+/* How far the printer searches for a mark: 1F 1B 1F 81 04 05 06 nL nH. */
+RB_API int RB_BlackMark_SetBlackMarkMaxFindLength(RB_HANDLE handle, int32_t max_length);
+
+/* Feeds to the next black mark: 1D 0C. */
+RB_API int RB_BlackMark_FindNextBlackMark(RB_HANDLE handle);
+
+/* Print start relative to the mark: 1D 28 46 04 00 01 m nL nH, m = 00 and n = offset for an
+ * offset of 0 or more, m = 01 and n = -offset (low 16 bits) for a negative one. */
+RB_API int RB_BlackMark_SetBlackMarkPaperPrintPosition(RB_HANDLE handle, int32_t offset);
+
+/* Cut position relative to the mark: 1D 28 46 04 00 02 m nL nH, m and n as above. */
+RB_API int RB_BlackMark_SetBlackMarkPaperCutPosition(RB_HANDLE handle, int32_t offset);
+
+/* Full cut of black-mark paper: 1D 56 00. */
+RB_API int RB_BlackMark_FullCutBlackMarkPaper(RB_HANDLE handle);
+
+/* Half cut of black-mark paper: 1D 56 01. */
+RB_API int RB_BlackMark_HalfCutBlackMarkPaper(RB_HANDLE handle);
+
+/* ---------------------------------------------------------------------------------------------
+ * Hardware settings
+ * ------------------------------------------------------------------------------------------- */
+
+/* Sets the printer's print speed through the 31-byte hardware settings packet (1F 53 ...,
+ * with only the speed present; the speed travels as its low byte). Written with a fixed
+ * time-out of 10 seconds, not the handle's write time-out. 1 when the port accepted all 31
+ * bytes; 0 for a null or unknown handle or a failed or short write. */
+RB_API int RB_Settings_Hardware_SetPrintSpeed(RB_HANDLE handle, int32_t speed);
+
 #ifdef __cplusplus
 } /* extern "C" */
 #endif
