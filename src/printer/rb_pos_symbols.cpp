@@ -23,6 +23,7 @@ void AppendBytes(Command& command, const std::vector<uint8_t>& bytes) {
   command.insert(command.end(), bytes.begin(), bytes.end());
 }
 
+// A data length for a length field; the fields keep only its low 8 or 16 bits.
 int32_t LengthField(size_t length) {
   return static_cast<int32_t>(length & 0xFFFFFFFFu);
 }
