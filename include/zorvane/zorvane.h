@@ -407,6 +407,281 @@ RB_API int RB_Proto_UpdateProgramFromFile(RB_HANDLE handle, const char* path,
 RB_API uint16_t RB_CRC_Encrypt(const uint8_t* source, int32_t length, uint8_t* destination,
                                uint16_t* key);
 
+/* ---------------------------------------------------------------------------------------------
+ * Receipt commands
+ *
+ * Every RB_Pos_* function below builds one ESC/POS-style command and writes it with one write
+ * through the handle's port, with the handle's write time-out (one hour after opening, see
+ * RB_Port_SetDefaultWriteTimeout). Each returns 1 when the port accepted the whole command and
+ * 0 otherwise: null or unknown handle (nothing is sent), null text or data (nothing is sent),
+ * failed or short write (the printer may have received part of the command; nothing is
+ * retried). A one-byte parameter is the low byte of the argument (256 is sent as 00, -1 as FF);
+ * a two-byte parameter is the argument's low 16 bits, little-endian. Ranges are not checked:
+ * the meaning of the values (alignment codes, font numbers, code pages, units) is the
+ * printer's.
+ *
+ * The text-scale, line-height, spacing and barcode setters also remember the argument as
+ * passed (all 32 bits) in the handle's layout settings, which page mode uses, and only when
+ * the command was sent completely. Nothing resets them, RB_Pos_ResetPrinter included.
+ * ------------------------------------------------------------------------------------------- */
+
+/* Sends the bytes of the zero-terminated `text` unchanged, without the terminator. */
+RB_API int RB_Pos_PrintText(RB_HANDLE handle, const char* text);
+
+/* Sends the first `length` bytes of `data` unchanged (zero bytes included). 0 for a negative
+ * length. */
+RB_API int RB_Pos_PrintTextInBytes(RB_HANDLE handle, const void* data, int32_t length);
+
+/* Resets the printer: 1B 40. The handle's layout settings are kept. */
+RB_API int RB_Pos_ResetPrinter(RB_HANDLE handle);
+
+/* Prints the printer's self-test page: 12 54. */
+RB_API int RB_Pos_PrintSelfTestPage(RB_HANDLE handle);
+
+/* Text alignment: 1B 61 n. */
+RB_API int RB_Pos_SetAlignment(RB_HANDLE handle, int32_t alignment);
+
+/* Bold text: 1B 45 n. */
+RB_API int RB_Pos_SetTextBold(RB_HANDLE handle, int32_t bold);
+
+/* Underline for single-byte and multi-byte text: 1B 2D n and 1C 2D n, two writes. Both are
+ * always sent; 1 only when both were accepted completely. */
+RB_API int RB_Pos_SetTextUnderline(RB_HANDLE handle, int32_t underline);
+
+/* Character size multiples: 1D 21 s, s = (width_scale & 7) << 4 | (height_scale & 7) (a scale
+ * of 8 acts as 0). Remembers both arguments. */
+RB_API int RB_Pos_SetTextScale(RB_HANDLE handle, int32_t width_scale, int32_t height_scale);
+
+/* 90-degree rotated text: 1B 56 n. */
+RB_API int RB_Pos_SetTextRotate(RB_HANDLE handle, int32_t rotate);
+
+/* Upside-down text: 1B 7B n. */
+RB_API int RB_Pos_SetTextUpsideDown(RB_HANDLE handle, int32_t upside_down);
+
+/* White-on-black text: 1D 42 n. */
+RB_API int RB_Pos_SetTextWhiteOnBlack(RB_HANDLE handle, int32_t white_on_black);
+
+/* Line height: 1B 33 n. Remembers the line height (default 32). */
+RB_API int RB_Pos_SetTextLineHeight(RB_HANDLE handle, int32_t line_height);
+
+/* Font of single-byte text: 1B 4D n. */
+RB_API int RB_Pos_SetAsciiTextFontType(RB_HANDLE handle, int32_t font_type);
+
+/* Space to the right of single-byte characters: 1B 20 n. Remembers it (default 0). */
+RB_API int RB_Pos_SetAsciiTextCharRightSpacing(RB_HANDLE handle, int32_t right_spacing);
+
+/* Space left and right of multi-byte characters: 1C 53 l r. Remembers both (default 0). */
+RB_API int RB_Pos_SetKanjiTextCharSpacing(RB_HANDLE handle, int32_t left_spacing,
+                                          int32_t right_spacing);
+
+/* Single-byte character mode: 1C 2E. */
+RB_API int RB_Pos_SetSingleByteMode(RB_HANDLE handle);
+
+/* Multi-byte character mode: 1C 26. */
+RB_API int RB_Pos_SetMultiByteMode(RB_HANDLE handle);
+
+/* Multi-byte encoding of the printer: 1B 39 n. */
+RB_API int RB_Pos_SetMultiByteEncoding(RB_HANDLE handle, int32_t encoding);
+
+/* International character set: 1B 52 n. */
+RB_API int RB_Pos_SetCharacterSet(RB_HANDLE handle, int32_t character_set);
+
+/* Single-byte code page: 1B 74 n. */
+RB_API int RB_Pos_SetCharacterCodepage(RB_HANDLE handle, int32_t code_page);
+
+/* Absolute horizontal print position: 1B 24 nL nH. */
+RB_API int RB_Pos_SetHorizontalAbsolutePrintPosition(RB_HANDLE handle, int32_t position);
+
+/* Relative horizontal print position: 1B 5C nL nH; a negative offset goes out as 16-bit two's
+ * complement (-1 as FF FF). */
+RB_API int RB_Pos_SetHorizontalRelativePrintPosition(RB_HANDLE handle, int32_t offset);
+
+/* Absolute vertical print position: 1D 24 nL nH. */
+RB_API int RB_Pos_SetVerticalAbsolutePrintPosition(RB_HANDLE handle, int32_t position);
+
+/* Relative vertical print position: 1D 5C nL nH, negative offsets as for the horizontal one. */
+RB_API int RB_Pos_SetVerticalRelativePrintPosition(RB_HANDLE handle, int32_t offset);
+
+/* Horizontal and vertical movement units: 1D 50 x y. */
+RB_API int RB_Pos_SetMovementUnit(RB_HANDLE handle, int32_t horizontal_unit, int32_t vertical_unit);
+
+/* Left margin of the print area: 1D 4C nL nH. */
+RB_API int RB_Pos_SetPrintAreaLeftMargin(RB_HANDLE handle, int32_t left_margin);
+
+/* Width of the print area: 1D 57 nL nH. */
+RB_API int RB_Pos_SetPrintAreaWidth(RB_HANDLE handle, int32_t width);
+
+/* Print density: 12 23 n. */
+RB_API int RB_Pos_SetPrintDensity(RB_HANDLE handle, int32_t density);
+
+/* Print speed: 1F 28 73 02 00 nL nH. */
+RB_API int RB_Pos_SetPrintSpeed(RB_HANDLE handle, int32_t speed);
+
+/* Prints and feeds `lines` lines: 1B 64 n. */
+RB_API int RB_Pos_FeedLine(RB_HANDLE handle, int32_t lines);
+
+/* Prints and feeds `dots` dots: 1B 4A n; a count above 255 is sent as 255 (a negative count
+ * wraps like any one-byte parameter). */
+RB_API int RB_Pos_FeedDot(RB_HANDLE handle, int32_t dots);
+
+/* Full cut: 1B 69. */
+RB_API int RB_Pos_FullCutPaper(RB_HANDLE handle);
+
+/* Half cut: 1B 6D. */
+RB_API int RB_Pos_HalfCutPaper(RB_HANDLE handle);
+
+/* Feeds to the cutting position and half-cuts: 1D 56 42 00. */
+RB_API int RB_Pos_FeedAndHalfCutPaper(RB_HANDLE handle);
+
+/* Cash-drawer pulse: 1B 70 m t1 t2, the low bytes of the arguments (not scaled). */
+RB_API int RB_Pos_KickOutDrawer(RB_HANDLE handle, int32_t drawer, int32_t on_time,
+                                int32_t off_time);
+
+/* Buzzer: 1B 42 n t, n = count, t = duration_ms / 100 (fraction dropped: 250 ms gives 2). */
+RB_API int RB_Pos_Beep(RB_HANDLE handle, int32_t count, int32_t duration_ms);
+
+/* Barcode module width: 1D 77 n. Remembers it (default 2). */
+RB_API int RB_Pos_SetBarcodeUnitWidth(RB_HANDLE handle, int32_t unit_width);
+
+/* Barcode height: 1D 68 n. Remembers it (default 60). */
+RB_API int RB_Pos_SetBarcodeHeight(RB_HANDLE handle, int32_t height);
+
+/* Position of the barcode's human-readable text: 1D 48 n. Remembers it (default 2). */
+RB_API int RB_Pos_SetBarcodeReadableTextPosition(RB_HANDLE handle, int32_t position);
+
+/* Font of the barcode's human-readable text: 1D 66 n. Remembers it (default 0). */
+RB_API int RB_Pos_SetBarcodeReadableTextFontType(RB_HANDLE handle, int32_t font_type);
+
+/* ---------------------------------------------------------------------------------------------
+ * Receipt text in named encodings
+ *
+ * Each converts the zero-terminated UTF-16 `text` as a whole to the named encoding and sends
+ * the converted bytes (no terminator) with one write. 1 when the port accepted all of them.
+ * 0 and nothing sent for a null or unknown handle, a null text, or a text with a character the
+ * encoding cannot represent (nothing is replaced or dropped; the failure is reported on the
+ * diagnostic channel, see ZORVANE_DEBUG). An empty text makes a write of no bytes. The printer
+ * is not told which encoding follows: select it with RB_Pos_SetMultiByteMode and
+ * RB_Pos_SetMultiByteEncoding as the printer expects.
+ * ------------------------------------------------------------------------------------------- */
+
+/* Text in GBK (simplified Chinese). */
+RB_API int RB_Pos_PrintTextInGBK(RB_HANDLE handle, const char16_t* text);
+
+/* Text in Big5 (traditional Chinese). */
+RB_API int RB_Pos_PrintTextInBIG5(RB_HANDLE handle, const char16_t* text);
+
+/* Text in EUC-KR (Korean). */
+RB_API int RB_Pos_PrintTextInEUCKR(RB_HANDLE handle, const char16_t* text);
+
+/* Text in Shift-JIS (Japanese). */
+RB_API int RB_Pos_PrintTextInShiftJIS(RB_HANDLE handle, const char16_t* text);
+
+/* Text in UTF-8. Only unpaired surrogates are rejected. */
+RB_API int RB_Pos_PrintTextInUTF8(RB_HANDLE handle, const char16_t* text);
+
+/* ---------------------------------------------------------------------------------------------
+ * Barcodes, QR codes, PDF417 and horizontal lines
+ *
+ * The printer draws these symbols itself; the library builds the whole command sequence and
+ * sends it with one write, with the same results and failures as the receipt commands. Text
+ * data is zero-terminated and sent unchanged. Where a command carries a length in one byte
+ * (two bytes), that field is the length's low byte (low 16 bits), and the full data is sent
+ * all the same. The meaning of the one-byte parameters is the printer's.
+ * ------------------------------------------------------------------------------------------- */
+
+/* Barcode of type `barcode_type`: 1D 6B t n data, n = the data length's low byte. */
+RB_API int RB_Pos_PrintBarcode(RB_HANDLE handle, int32_t barcode_type, const char* data);
+
+/* Code 128 barcode with code sets chosen automatically: 1D 6B 49 n stream. The stream uses
+ * code set C ("{C", two digits per byte) for runs of four or more digits and code set B ("{B",
+ * byte for byte) for everything else. Data bytes go unchanged, so a '{' in the data must
+ * already be escaped as the printer expects ("{{"). n is the stream length's low byte. An empty
+ * text sends 1D 6B 49 00. */
+RB_API int RB_Pos_PrintBarcode_Code128Auto(RB_HANDLE handle, const char* data);
+
+/* QR code, native command: 1D 6B 61 v e nL nH data (v, e: low bytes of `version` and
+ * `error_correction_level`). */
+RB_API int RB_Pos_PrintQRCode(RB_HANDLE handle, int32_t version, int32_t error_correction_level,
+                              const char* data);
+
+/* QR code through the four GS ( k commands: module size, error-correction level (1 to 4, sent
+ * as 47 + level), store data, print. */
+RB_API int RB_Pos_PrintQRCodeUseEpsonCmd(RB_HANDLE handle, int32_t module_size,
+                                         int32_t error_correction_level, const char* data);
+
+/* PDF417 symbol through the eight GS ( k commands: columns, rows, module width, row height,
+ * error-correction level (sent as 48 + level), options, store data, print. */
+RB_API int RB_Pos_PrintPDF417BarcodeUseEpsonCmd(RB_HANDLE handle, int32_t columns, int32_t rows,
+                                                int32_t module_width, int32_t row_height,
+                                                int32_t error_correction_level, int32_t options,
+                                                const char* data);
+
+/* Two QR codes side by side in one command: 1F 51 02 s, then for each symbol its position and
+ * data length as 16-bit big-endian values, its two one-byte parameters in the order
+ * parameter2, parameter1, and its data. 0 and nothing sent when either data is null. */
+RB_API int RB_Pos_PrintDoubleQRCode(RB_HANDLE handle, int32_t shared_parameter,
+                                    int32_t first_position, int32_t first_parameter1,
+                                    int32_t first_parameter2, const char* first_data,
+                                    int32_t second_position, int32_t second_parameter1,
+                                    int32_t second_parameter2, const char* second_data);
+
+/* A one-dot horizontal line from start_x to end_x: 1D 27 01 xL xH yL yH. */
+RB_API int RB_Pos_PrintHorizontalLine(RB_HANDLE handle, int32_t start_x, int32_t end_x);
+
+/* The line of RB_Pos_PrintHorizontalLine `thickness` times, in one write. 0 and nothing sent
+ * for a thickness below 1 or above 306783378 (the command would not fit one write). */
+RB_API int RB_Pos_PrintHorizontalLineSpecifyThickness(RB_HANDLE handle, int32_t start_x,
+                                                      int32_t end_x, int32_t thickness);
+
+/* Several lines on one dot row: 1D 27 c, then start and end (16-bit little-endian) of c lines
+ * taken from the two arrays, c = the low byte of `line_count`. 0 and nothing sent for a
+ * negative count or a null array. */
+RB_API int RB_Pos_PrintMultipleHorizontalLinesAtOneRow(RB_HANDLE handle, int32_t line_count,
+                                                       const int32_t* start_x,
+                                                       const int32_t* end_x);
+
+/* ---------------------------------------------------------------------------------------------
+ * Black-mark paper
+ *
+ * Fixed commands, sent and reported like the receipt commands. Units of lengths and offsets
+ * are the printer's.
+ * ------------------------------------------------------------------------------------------- */
+
+/* Switches black-mark paper handling on: 1F 1B 1F 80 04 05 06 44. */
+RB_API int RB_BlackMark_EnableBlackMarkMode(RB_HANDLE handle);
+
+/* Switches black-mark paper handling off: 1F 1B 1F 80 04 05 06 66. */
+RB_API int RB_BlackMark_DisableBlackMarkMode(RB_HANDLE handle);
+
+/* How far the printer searches for a mark: 1F 1B 1F 81 04 05 06 nL nH. */
+RB_API int RB_BlackMark_SetBlackMarkMaxFindLength(RB_HANDLE handle, int32_t max_length);
+
+/* Feeds to the next black mark: 1D 0C. */
+RB_API int RB_BlackMark_FindNextBlackMark(RB_HANDLE handle);
+
+/* Print start relative to the mark: 1D 28 46 04 00 01 m nL nH, m = 00 and n = offset for an
+ * offset of 0 or more, m = 01 and n = -offset (low 16 bits) for a negative one. */
+RB_API int RB_BlackMark_SetBlackMarkPaperPrintPosition(RB_HANDLE handle, int32_t offset);
+
+/* Cut position relative to the mark: 1D 28 46 04 00 02 m nL nH, m and n as above. */
+RB_API int RB_BlackMark_SetBlackMarkPaperCutPosition(RB_HANDLE handle, int32_t offset);
+
+/* Full cut of black-mark paper: 1D 56 00. */
+RB_API int RB_BlackMark_FullCutBlackMarkPaper(RB_HANDLE handle);
+
+/* Half cut of black-mark paper: 1D 56 01. */
+RB_API int RB_BlackMark_HalfCutBlackMarkPaper(RB_HANDLE handle);
+
+/* ---------------------------------------------------------------------------------------------
+ * Hardware settings
+ * ------------------------------------------------------------------------------------------- */
+
+/* Sets the printer's print speed through the 31-byte hardware settings packet (1F 53 ...,
+ * with only the speed present; the speed travels as its low byte). Written with a fixed
+ * time-out of 10 seconds, not the handle's write time-out. 1 when the port accepted all 31
+ * bytes; 0 for a null or unknown handle or a failed or short write. */
+RB_API int RB_Settings_Hardware_SetPrintSpeed(RB_HANDLE handle, int32_t speed);
+
 #ifdef __cplusplus
 } /* extern "C" */
 #endif

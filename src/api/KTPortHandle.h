@@ -16,6 +16,7 @@
 #include "io/KTMemoryIO.h"
 #include "io/linux/KTComIO_linux.h"
 #include "io/linux/KTLptIO_linux.h"
+#include "printer/KTPosLayoutSettings.h"
 #include "printer/KTPrinter.h"
 #include "proto/ProtoReceiver.h"
 #include "zorvane/zorvane.h"
@@ -78,6 +79,8 @@ class KTPortHandle {
   KTPosPrinter posPrinter;
   KTLabelPrinter labelPrinter;
   KTIOSettingPackage settingPackage;
+  // The text, barcode and page settings last sent through this handle.
+  KTPosLayoutSettings layout;
 
  private:
   static void OnPortReceived(const uint8_t* data, int32_t count, void* context);

@@ -22,6 +22,11 @@ bool KTPrinter::SendCommand(const std::vector<uint8_t>& command) {
   return WriteWhole(*this, command.data(), command.size(), writeTimeoutMs_);
 }
 
+bool KTPrinter::SendCommand(std::string_view bytes) {
+  return WriteWhole(*this, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(),
+                    writeTimeoutMs_);
+}
+
 bool KTIOSettingPackage::SendCommand(const std::vector<uint8_t>& command) {
   return WriteWhole(*this, command.data(), command.size(), kWriteTimeoutMs);
 }

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "io/KTIOHolder.h"
@@ -20,6 +21,8 @@ class KTPrinter : public KTIOHolder {
   // Writes one whole command with the write time-out; true when every byte was accepted.
   bool SendCommand(const uint8_t* data, int32_t length);
   bool SendCommand(const std::vector<uint8_t>& command);
+  // Text bytes as they are (no terminator is added).
+  bool SendCommand(std::string_view bytes);
 
  private:
   std::atomic<uint32_t> writeTimeoutMs_{kConstructedWriteTimeoutMs};

@@ -15,8 +15,8 @@
 #include "api/KTPortHandle.h"
 #include "support/DebugCapture.h"
 #include "support/EventRecorder.h"
-#include "support/SimProcess.h"
 #include "support/Pty.h"
+#include "support/SimProcess.h"
 #include "support/TempDir.h"
 #include "util/background_threads.h"
 

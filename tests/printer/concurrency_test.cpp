@@ -1,0 +1,61 @@
+// Command exports called from several threads on one handle: every command arrives whole, and
+// the layout settings end at a value one of the callers stored.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <thread>
+#include <vector>
+
+#include "api/KTHandleRegistry.h"
+#include "api/KTPortHandle.h"
+#include "printer/CommandTable.h"
+
+namespace zorvane::test {
+namespace {
+
+TEST(PrinterConcurrencyTest, CommandsFromSeveralThreadsArriveWhole) {
+  constexpr int kThreads = 4;
+  constexpr int kRounds = 200;
+  MemoryBufferHandle memory(1 << 20);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&memory, t] {
+      for (int i = 0; i < kRounds; ++i) {
+        EXPECT_EQ(RB_Pos_SetBarcodeHeight(memory.get(), 100 + t), 1);
+        EXPECT_EQ(RB_Pos_PrintBarcode_Code128Auto(memory.get(), "AB1234"), 1);
+      }
+    });
+  }
+  for (auto& thread : threads)
+    thread.join();
+
+  const std::vector<uint8_t> height = {0x1D, 0x68};
+  const std::vector<uint8_t> barcode = FromHex("1D 6B 49 08 7B 42 41 42 7B 43 0C 22");
+  const std::vector<uint8_t> bytes = memory.Bytes();
+  size_t position = 0;
+  int heights = 0;
+  int barcodes = 0;
+  while (position < bytes.size()) {
+    if (std::equal(height.begin(), height.end(), bytes.begin() + position)) {
+      position += 3;
+      ++heights;
+    } else {
+      ASSERT_LE(position + barcode.size(), bytes.size());
+      ASSERT_TRUE(std::equal(barcode.begin(), barcode.end(), bytes.begin() + position))
+          << "at " << position;
+      position += barcode.size();
+      ++barcodes;
+    }
+  }
+  EXPECT_EQ(heights, kThreads * kRounds);
+  EXPECT_EQ(barcodes, kThreads * kRounds);
+
+  HandleRef handle(memory.get());
+  ASSERT_TRUE(handle);
+  const int32_t last = handle->layout.barcodeHeight;
+  EXPECT_GE(last, 100);
+  EXPECT_LT(last, 100 + kThreads);
+}
+
+}  // namespace
+}  // namespace zorvane::test
