@@ -307,6 +307,16 @@ RB_API int RB_Pos_QueryPrintResult(RB_HANDLE handle, uint32_t timeout);
 typedef void (*RB_ProgressCallback)(const char* operation, const char* progress,
                                     void* private_data);
 
+/* Opens a serial port for the firmware protocol (no flow control): like RB_Port_OpenCom, but
+ * without open or close events, without the automatic close and without status reports. The
+ * work-enabled flag starts cleared. Returns the handle or null. */
+RB_API RB_HANDLE RB_Proto_OpenCom(const char* name, int32_t baudrate, int32_t data_bits,
+                                  int32_t parity, int32_t stop_bits);
+
+/* Changes the host side's baud rate of a serial handle (nothing is sent to the device).
+ * 1 on success; 0 for other port types or failure. */
+RB_API int RB_Proto_SetComBaudrate(RB_HANDLE handle, int32_t baudrate);
+
 /* Sets the handle's work-enabled flag (non-zero = enabled). Always returns 0. */
 RB_API int RB_Proto_SetWorkEnabled(RB_HANDLE handle, int enabled);
 

@@ -1,6 +1,7 @@
 // The RB_Port_* exports that open serial and parallel ports and change the serial baud rate.
 #include "api/ExportGuard.h"
 #include "api/PortOpen.h"
+#include "api/SerialPortOpener.h"
 #include "util/text.h"
 
 using namespace zorvane;
@@ -12,22 +13,9 @@ RB_HANDLE RB_Port_OpenCom(const char* name, int32_t baudrate, int32_t data_bits,
   return Guarded<RB_HANDLE>(nullptr, [&] {
     // A port in status-report mode runs without flow control.
     const int32_t flow = status_report_mode != 0 ? kComFlowNone : flow_control;
-    return OpenAndAnnounce(
-        name,
-        [&](KTPortHandle& handle) {
-          if (!handle.serialPort.Open(name, baudrate, data_bits, parity, stop_bits, flow)) {
-            return OpenedPort{};
-          }
-          KTIOPortConfiguration& config = handle.config;
-          CopyBounded(config.serialPortName, name);
-          config.baudrate = baudrate;
-          config.dataBits = data_bits;
-          config.parity = parity;
-          config.stopBits = stop_bits;
-          config.flowControl = flow;
-          return OpenedPort{&handle.serialPort, kPortTypeSerial};
-        },
-        status_report_mode);
+    return OpenAndAnnounce(name,
+                           SerialPortOpener(name, baudrate, data_bits, parity, stop_bits, flow),
+                           status_report_mode);
   });
 }
 
