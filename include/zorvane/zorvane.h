@@ -136,10 +136,10 @@ RB_API int RB_Port_IsConnectionValid(RB_HANDLE handle);
 /* ---------------------------------------------------------------------------------------------
  * Serial and parallel ports
  *
- * Port names are device paths. A serial name that does not begin with "/dev/" gets that prefix
- * ("ttyUSB0" opens /dev/ttyUSB0); a parallel name is used exactly as given. Both ports are
- * opened for this process alone. When the device goes away (an adapter unplugged), the handle
- * closes by itself as described above.
+ * Port names are device paths. A serial name gets the prefix "/dev/" ("ttyUSB0" opens
+ * /dev/ttyUSB0); an absolute path, or one starting with "./" or "../", is opened as it is; a
+ * parallel name is used exactly as given. Both ports are opened for this process alone. When the
+ * device goes away (an adapter unplugged), the handle closes by itself as described above.
  * ------------------------------------------------------------------------------------------- */
 
 /* Serial parity codes. */

@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <termios.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -17,6 +19,7 @@
 #include "io/linux/SerialLine.h"
 #include "support/DebugCapture.h"
 #include "support/Pty.h"
+#include "support/TempDir.h"
 
 namespace zorvane {
 namespace {
@@ -205,6 +208,18 @@ TEST(KTComIOLinuxTest, ANameWithoutTheDevicePrefixGetsIt) {
   ASSERT_EQ(shortName.rfind("pts/", 0), 0u);
   KTComIO_linux port;
   EXPECT_TRUE(port.Open(shortName.c_str(), 9600, 8, 0, 0, 0));
+}
+
+TEST(KTComIOLinuxTest, PathsAreOpenedAsTheyAre) {
+  Pty pty;
+  test::TempDir dir;
+  const std::string link = dir.File("printer");
+  ASSERT_EQ(symlink(pty.SlaveName().c_str(), link.c_str()), 0);
+  const std::string relative = "./" + std::filesystem::relative(link).string();
+  for (const std::string& name : {link, relative}) {
+    KTComIO_linux port;
+    EXPECT_TRUE(port.Open(name.c_str(), 9600, 8, 0, 0, 0)) << name;
+  }
 }
 
 TEST(KTComIOLinuxTest, TheDeviceIsOpenedExclusively) {

@@ -68,9 +68,10 @@ bool KTComIO_linux::Open(const char* name, int32_t baudrate, int32_t dataBits, i
   if (name == nullptr || *name == '\0') return false;
 
   char path[kDevicePathSize] = {};
-  // A bare name ("ttyUSB0") is a device under /dev/; a path ("/dev/ttyS0", a link to a
-  // pseudo-terminal elsewhere) is used as it is.
-  const bool prefixed = name[0] == '/';
+  // A name ("ttyUSB0", "pts/3") is a device under /dev/; an absolute path ("/dev/ttyS0", a
+  // link to a pseudo-terminal elsewhere) or one starting at "./" or "../" is used as it is.
+  const bool prefixed =
+      name[0] == '/' || std::strncmp(name, "./", 2) == 0 || std::strncmp(name, "../", 3) == 0;
   const int length = prefixed ? std::snprintf(path, sizeof path, "%s", name)
                               : std::snprintf(path, sizeof path, "%s%s", kDevicePrefix, name);
   if (length < 0 || static_cast<size_t>(length) >= sizeof path) {
