@@ -2,6 +2,7 @@
 // automatic Code 128 code sets), QR codes in the native and the GS ( k dialects, two QR codes
 // side by side, PDF417 and horizontal lines. Each builds its whole command sequence and sends
 // it with one write; the full data always goes out, even where a length field wraps.
+#include <algorithm>
 #include <initializer_list>
 #include <limits>
 #include <string_view>
@@ -19,10 +20,6 @@ void AppendBytes(Command& command, std::string_view bytes) {
   command.insert(command.end(), bytes.begin(), bytes.end());
 }
 
-void AppendBytes(Command& command, const std::vector<uint8_t>& bytes) {
-  command.insert(command.end(), bytes.begin(), bytes.end());
-}
-
 // A data length for a length field; the fields keep only its low 8 or 16 bits.
 int32_t LengthField(size_t length) {
   return static_cast<int32_t>(length & 0xFFFFFFFFu);
@@ -30,8 +27,13 @@ int32_t LengthField(size_t length) {
 
 // 1D 6B t n data, with n the data length's low byte.
 Command Barcode(uint8_t type, const std::vector<uint8_t>& data) {
-  Command command{0x1D, 0x6B, type, LowByte(LengthField(data.size()))};
-  AppendBytes(command, data);
+  // Sized up front: GCC 12 misreads an insert after a braced initialisation as an overflow.
+  Command command(4 + data.size());
+  command[0] = 0x1D;
+  command[1] = 0x6B;
+  command[2] = type;
+  command[3] = LowByte(LengthField(data.size()));
+  std::copy(data.begin(), data.end(), command.begin() + 4);
   return command;
 }
 
