@@ -1,6 +1,7 @@
 // The firmware protocol over a real pseudo-terminal against the printer simulator.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -140,6 +141,87 @@ TEST_F(SerialProtocolTest, StopAtBootEndsWhenTheBootLoaderAnswers) {
   ASSERT_NE(h, nullptr);
   RB_Proto_SetWorkEnabled(h, 1);
   EXPECT_EQ(RB_Proto_StopAtBootBySenda(h), 1);
+}
+
+TEST_F(SerialProtocolTest, APresetCancelFlagSendsNoData) {
+  SimProcess sim({"--record", "{dir}/record.bin"});
+  RB_HANDLE h = Open(sim);
+  ASSERT_NE(h, nullptr);
+  const auto image = Image(600, 3);
+  const int cancel = 1;
+  ProgressLog progress;
+  EXPECT_EQ(RB_Proto_UpdateProgramFromData(h, image.data(), 600, &cancel, &ProgressLog::Record,
+                                           &progress),
+            0);
+  EXPECT_EQ(progress.texts, std::vector<std::string>{"Canceled"});
+  sim.Stop();
+  // Only the begin request went out.
+  EXPECT_EQ(test::ReadWholeFile(sim.File("record.bin")).size(), 12u);
+}
+
+TEST_F(SerialProtocolTest, SettingsAreSentWithinTheirLimits) {
+  SimProcess sim;
+  RB_HANDLE h = Open(sim);
+  ASSERT_NE(h, nullptr);
+  EXPECT_EQ(RB_Proto_SetBluetoothNameAndPassword(h, std::string(200, 'n').c_str(),
+                                                 std::string(60, 'p').c_str()),
+            0);
+  EXPECT_EQ(RB_Proto_SetBluetoothNameAndPassword(h, std::string(200, 'n').c_str(),
+                                                 std::string(54, 'p').c_str()),
+            1);
+  EXPECT_EQ(RB_Proto_SetSystemNameAndSerialNumber(h, "POS-7", "SN-7"), 1);
+  RB_Proto_SetWorkEnabled(h, 1);
+  EXPECT_EQ(RB_Proto_ClearParameters(h, 0xFF, 1000, 1000, 1), 1);  // the settings came first
+  sim.Stop();
+  const std::string log = sim.Log();
+  EXPECT_NE(log.find("setting 0x0061 taken, 256 bytes"), std::string::npos) << log;
+  EXPECT_NE(log.find("setting 0x0064 taken, 11 bytes"), std::string::npos) << log;
+  EXPECT_EQ(log.find("setting 0x0061 taken, 262"), std::string::npos);
+}
+
+TEST_F(SerialProtocolTest, ABatteryTextWithoutDigitsGivesZero) {
+  SimProcess sim({"--battery", "unknown"});
+  RB_HANDLE h = Open(sim);
+  ASSERT_NE(h, nullptr);
+  EXPECT_EQ(RB_Proto_QueryBatteryLevel(h, 1000), 0);
+}
+
+TEST(StatusOverSerialTest, ASilentPrinterFailsTheStatusReportOpen) {
+  SimProcess sim({"--status-silent"});
+  ASSERT_TRUE(sim.Ready());
+  EXPECT_EQ(RB_Port_OpenCom(sim.Link().c_str(), 9600, 8, 0, 0, 0, 1), nullptr);
+}
+
+struct StatusEvents {
+  std::atomic<int> reports{0};
+  std::atomic<uint64_t> lastError{0};
+  static void OnStatus(RB_HANDLE, uint64_t error, uint64_t, void* user) {
+    auto* events = static_cast<StatusEvents*>(user);
+    events->lastError = error;
+    events->reports++;
+  }
+};
+
+TEST(StatusOverSerialTest, ReportsQueriesAndPrintResults) {
+  SimProcess sim(
+      {"--status-interval", "50", "--error-bits", "0", "--rt-status", "0x16,0x12,0x12,0x72"});
+  ASSERT_TRUE(sim.Ready());
+  StatusEvents events;
+  ASSERT_EQ(RB_Printer_AddOnPrinterStatusEvent(&StatusEvents::OnStatus, &events), 1);
+  RB_HANDLE h = RB_Port_OpenCom(sim.Link().c_str(), 9600, 8, 0, 0, 0, 1);
+  ASSERT_NE(h, nullptr) << sim.Log();
+  EXPECT_EQ(RB_Pos_QueryRTStatus(h, 2000), 0x72121216u);
+  EXPECT_EQ(RB_Pos_PrintText(h, "receipt\n"), 1);
+  EXPECT_EQ(RB_Pos_QueryPrintResult(h, 2000), 1);
+  char buffer[16];
+  RB_Port_Read(h, buffer, sizeof buffer, 300);  // a few reports arrive meanwhile
+  EXPECT_GE(events.reports.load(), 2);
+  uint32_t received = 0;
+  RB_Printer_GetPrinterReceivedInfo(h, &received, nullptr);
+  EXPECT_GT(received, 0u);
+  EXPECT_EQ(RB_Port_IsConnectionValid(h), 1);
+  RB_Port_Close(h);
+  RB_Printer_RemoveOnPrinterStatusEvent(&StatusEvents::OnStatus);
 }
 
 TEST(ProtoOpenTest, BadOpensAndOtherPortTypes) {
