@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "io/linux/SerialLine.h"
+
 namespace zorvane::test {
 
 class Pty {
@@ -39,18 +41,7 @@ class Pty {
 };
 
 // The line settings of a tty, read with termios2 (which shows any baud rate).
-struct LineSettings {
-  uint32_t iflag = 0;
-  uint32_t oflag = 0;
-  uint32_t cflag = 0;
-  uint32_t lflag = 0;
-  uint32_t ispeed = 0;
-  uint32_t ospeed = 0;
-  uint8_t vstart = 0;
-  uint8_t vstop = 0;
-  uint8_t vmin = 0;
-  uint8_t vtime = 0;
-};
+using LineSettings = serial_line::LineFlags;
 LineSettings ReadLineSettings(int fd);  // throws std::runtime_error on failure
 // Whether the tty has exclusive mode on (TIOCGEXCL).
 bool IsExclusive(int fd);

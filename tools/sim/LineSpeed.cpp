@@ -1,15 +1,12 @@
-// Kept apart from <termios.h>: the kernel's termios2 (any baud rate) conflicts with it.
 #include "LineSpeed.h"
 
-#include <asm/termbits.h>
-#include <sys/ioctl.h>
+#include "io/linux/SerialLine.h"
 
 namespace zorvane::sim {
 
 uint32_t HostLineSpeed(int masterFd) {
-  struct termios2 settings {};
-  if (ioctl(masterFd, TCGETS2, &settings) != 0) return 0;
-  return settings.c_ospeed;
+  serial_line::LineFlags line;
+  return serial_line::Read(masterFd, line) ? line.ospeed : 0;
 }
 
 }  // namespace zorvane::sim

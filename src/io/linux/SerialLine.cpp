@@ -136,6 +136,13 @@ void Compose(const Settings& settings, LineFlags& line) {
   SetAnySpeed(line, settings.baudrate);
 }
 
+bool Read(int fd, LineFlags& line) {
+  termios2 kernel{};
+  if (::ioctl(fd, TCGETS2, &kernel) != 0) return false;
+  line = FromKernel(kernel);
+  return true;
+}
+
 bool Apply(int fd, const Settings& settings) {
   termios2 kernel{};
   if (::ioctl(fd, TCGETS2, &kernel) != 0) return false;

@@ -42,6 +42,9 @@ struct LineFlags {
 // directions as a number (BOTHER).
 void Compose(const Settings& settings, LineFlags& line);
 
+// Reads the device's current flags. False with errno set when it is not a tty.
+bool Read(int fd, LineFlags& line);
+
 // Reads the device's flags, composes, writes them back. False with errno set when the device
 // refuses (not a tty, or rejected settings).
 bool Apply(int fd, const Settings& settings);
