@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The README's main command: builds the library, the simulator and the examples, then shows the
-# library at work against the bundled printer simulator on a pseudo-terminal.
+# The README's main command: builds the library, the simulator, the examples and duskforge-cli,
+# then shows them at work against the bundled printer simulator on a pseudo-terminal.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=${ZORVANE_JOBS:-2}
@@ -29,9 +29,17 @@ echo "== 3. Status-report mode"
 $bin/examples/zorvane-status-demo "$out/printer"
 
 echo
-echo "== 4. A firmware download (64 KiB) with progress"
+echo "== 4. A firmware download (64 KiB) with duskforge-cli update"
 head -c 65536 /dev/urandom >"$out/firmware.bin"
-$bin/examples/zorvane-firmware-update-demo "$out/printer" "$out/firmware.bin"
+update=("$bin/app/cli/duskforge-cli" update --port "serial:$out/printer" "$out/firmware.bin")
+if [ -t 1 ]; then
+  "${update[@]}"  # progress redrawn in place
+else
+  # Every progress step would be a line of its own here: show one per tenth of the way.
+  "${update[@]}" | awk '/\.\.\.[0-9]+\.[0-9][0-9]%$/ {
+      p = $NF; sub(/.*\.\.\./, "", p); if (p + 0 < shown) next; shown = int(p / 10) * 10 + 10 }
+    { print }'
+fi
 for _ in $(seq 100); do grep -q 'program image received' "$out/sim.out" && break; sleep 0.05; done
 sent=$(sha256sum "$out/firmware.bin" | cut -d' ' -f1)
 received=$(grep -o 'sha256 [0-9a-f]*' "$out/sim.out" | tail -1 | cut -d' ' -f2)

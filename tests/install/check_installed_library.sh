@@ -41,4 +41,9 @@ cmake -S "$scratch/consumer" -B "$scratch/consumer/build" -G Ninja \
 cmake --build "$scratch/consumer/build" >/dev/null
 out=$(LD_LIBRARY_PATH="$scratch/prefix/lib" "$scratch/consumer/build/consumer")
 [ "$out" = "1.0.7.20210716.01" ] || { echo "consumer printed '$out'"; exit 1; }
+# duskforge-cli, when the build has it, finds the installed library by itself.
+cli="$scratch/prefix/bin/duskforge-cli"
+if [ -x "$cli" ]; then
+  "$cli" --help | grep -q '^usage: duskforge-cli' || { echo "duskforge-cli --help failed"; exit 1; }
+fi
 echo "installed library OK"

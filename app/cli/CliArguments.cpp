@@ -1,0 +1,373 @@
+#include "CliArguments.h"
+
+#include <QFileInfo>
+#include <QMap>
+
+#include <cstring>
+
+namespace {
+
+struct OptionRule {
+  const char* name;
+  // Commands that take the option; empty means every command.
+  QList<CliCommand> commands;
+};
+
+const QList<OptionRule>& Options() {
+  static const QList<OptionRule> options = {
+      {"--port", {}},
+      {"--start-baud", {}},
+      {"--update-baud", {}},
+      {"--pktsize", {}},
+      {"--pktcount", {}},
+      {"--send-timeout", {}},
+      {"--recv-timeout", {}},
+      {"--retries", {}},
+      {"--address", {CliCommand::ReadFlash}},
+      {"--length", {CliCommand::ReadFlash}},
+      {"--cmd", {CliCommand::ReadFlash, CliCommand::WriteFlash}},
+  };
+  return options;
+}
+
+const QMap<QString, CliCommand>& Commands() {
+  static const QMap<QString, CliCommand> commands = {
+      {"update", CliCommand::Update},        {"test", CliCommand::Test},
+      {"clear", CliCommand::Clear},          {"stop-at-boot", CliCommand::StopAtBoot},
+      {"read-flash", CliCommand::ReadFlash}, {"write-flash", CliCommand::WriteFlash},
+  };
+  return commands;
+}
+
+// Copies `text` into a fixed-size field of the port record; false when it does not fit.
+bool SetField(char (&field)[KTIOPortConfiguration::kTextSize], const QString& text) {
+  const QByteArray bytes = text.toLocal8Bit();
+  if (bytes.size() >= KTIOPortConfiguration::kTextSize || bytes.contains('\0')) return false;
+  std::memcpy(field, bytes.constData(), static_cast<size_t>(bytes.size()));
+  field[bytes.size()] = '\0';
+  return true;
+}
+
+class Parser {
+ public:
+  Parser(CliJob* job, QString* error) : job_(job), error_(error) {}
+
+  bool Fail(const QString& message) {
+    *error_ = message;
+    return false;
+  }
+
+  // The value of an option as a number within [min, max], or the option's default.
+  bool Number(const QString& option, uint64_t min, uint64_t max, uint64_t fallback,
+              uint64_t* value) {
+    if (!values_.contains(option)) {
+      *value = fallback;
+      return true;
+    }
+    const QString text = values_.value(option);
+    if (!ParseCliNumber(text, max, value) || *value < min) {
+      return Fail(QStringLiteral("%1: '%2' is not a number from %3 to %4")
+                      .arg(option, text, QString::number(min), QString::number(max)));
+    }
+    return true;
+  }
+
+  bool Parse(const QStringList& arguments) {
+    if (arguments.size() < 2) return Fail(QStringLiteral("no command given"));
+    const QString commandName = arguments.at(1);
+    if (!Commands().contains(commandName)) {
+      if (commandName.startsWith(QLatin1Char('-'))) {
+        return Fail(QStringLiteral("expected a command before '%1'").arg(commandName));
+      }
+      return Fail(QStringLiteral("unknown command '%1'").arg(commandName));
+    }
+    job_->command = Commands().value(commandName);
+
+    QStringList positional;
+    bool optionsEnded = false;
+    for (int i = 2; i < arguments.size(); ++i) {
+      const QString argument = arguments.at(i);
+      if (optionsEnded || !argument.startsWith(QLatin1String("--"))) {
+        if (!optionsEnded && argument.startsWith(QLatin1Char('-')) && argument.size() > 1) {
+          return Fail(QStringLiteral("unknown option '%1'").arg(argument));
+        }
+        positional << argument;
+        continue;
+      }
+      if (argument == QLatin1String("--")) {
+        optionsEnded = true;
+        continue;
+      }
+      const int equals = argument.indexOf(QLatin1Char('='));
+      const QString name = equals < 0 ? argument : argument.left(equals);
+      const OptionRule* rule = nullptr;
+      for (const OptionRule& candidate : Options()) {
+        if (name == QLatin1String(candidate.name)) rule = &candidate;
+      }
+      if (rule == nullptr) return Fail(QStringLiteral("unknown option '%1'").arg(name));
+      if (!rule->commands.isEmpty() && !rule->commands.contains(job_->command)) {
+        return Fail(QStringLiteral("%1 is not an option of %2").arg(name, commandName));
+      }
+      QString value;
+      if (equals >= 0) {
+        value = argument.mid(equals + 1);
+      } else if (i + 1 < arguments.size()) {
+        value = arguments.at(++i);
+      } else {
+        return Fail(QStringLiteral("%1 needs a value").arg(name));
+      }
+      values_.insert(name, value);
+    }
+
+    return Protocol() && Port() && CommandArguments(commandName, positional);
+  }
+
+ private:
+  bool Protocol() {
+    uint64_t updateBaud = 0, pktsize = 0, pktcount = 0, sendTimeout = 0, recvTimeout = 0,
+             retries = 0;
+    const KTProtoParameters defaults = DefaultProtoParameters();
+    if (!Number("--update-baud", 1, INT32_MAX, static_cast<uint64_t>(defaults.updateBaudrate),
+                &updateBaud) ||
+        !Number("--pktsize", 1, 0xFFFF, defaults.pktsize, &pktsize) ||
+        !Number("--pktcount", 1, 0xFFFF, defaults.pktcount, &pktcount) ||
+        !Number("--send-timeout", 0, UINT32_MAX, defaults.sendtimeout, &sendTimeout) ||
+        !Number("--recv-timeout", 0, UINT32_MAX, defaults.recvtimeout, &recvTimeout) ||
+        !Number("--retries", 1, INT32_MAX, defaults.maxretry, &retries)) {
+      return false;
+    }
+    job_->proto = DefaultProtoParameters(static_cast<int32_t>(updateBaud));
+    job_->proto.pktsize = static_cast<uint32_t>(pktsize);
+    job_->proto.pktcount = static_cast<uint32_t>(pktcount);
+    job_->proto.sendtimeout = static_cast<uint32_t>(sendTimeout);
+    job_->proto.recvtimeout = static_cast<uint32_t>(recvTimeout);
+    job_->proto.maxretry = static_cast<uint32_t>(retries);
+    return true;
+  }
+
+  bool Port() {
+    uint64_t startBaud = 0;
+    if (!Number("--start-baud", 1, INT32_MAX, kCliDefaultStartBaud, &startBaud)) return false;
+    if (!values_.contains("--port")) return Fail(QStringLiteral("--port PORT is required"));
+    const QString text = values_.value("--port");
+    const int colon = text.indexOf(QLatin1Char(':'));
+    const QString kind = colon < 0 ? QString() : text.left(colon);
+    const QString rest = colon < 0 ? QString() : text.mid(colon + 1);
+    KTIOPortConfiguration& port = job_->port;
+    port = KTIOPortConfiguration{};
+    const QString tooLong = QStringLiteral("--port: '%1' is empty or longer than %2 bytes")
+                                .arg(rest)
+                                .arg(KTIOPortConfiguration::kTextSize - 1);
+    if (kind == QLatin1String("serial")) {
+      if (rest.isEmpty() || !SetField(port.serialPortName, rest)) return Fail(tooLong);
+      SetField(port.displayName, rest);
+      port.portType = kPortKindSerial;
+      port.baudrate = static_cast<int32_t>(startBaud);
+      port.dataBits = 8;
+      return true;
+    }
+    if (kind == QLatin1String("udp")) {
+      QString host = rest;
+      uint64_t number = kCliDefaultUdpPort;
+      const int portColon = rest.lastIndexOf(QLatin1Char(':'));
+      if (portColon >= 0) {
+        host = rest.left(portColon);
+        const QString portText = rest.mid(portColon + 1);
+        if (!ParseCliNumber(portText, 0xFFFF, &number) || number == 0) {
+          return Fail(
+              QStringLiteral("--port: '%1' is not a UDP port from 1 to 65535").arg(portText));
+        }
+      }
+      if (host.isEmpty() || !SetField(port.networkAddress, host)) {
+        return Fail(QStringLiteral("--port: host '%1' is empty or longer than %2 bytes")
+                        .arg(host)
+                        .arg(KTIOPortConfiguration::kTextSize - 1));
+      }
+      const QString display = QStringLiteral("%1:%2").arg(host).arg(number);
+      if (!SetField(port.displayName, display)) {
+        return Fail(QStringLiteral("--port: '%1' is too long").arg(display));
+      }
+      port.portType = kPortKindUdp;
+      port.udpPort = static_cast<int32_t>(number);
+      return true;
+    }
+    if (kind == QLatin1String("usb")) {
+      if (rest.isEmpty() || !SetField(port.usbName, rest)) return Fail(tooLong);
+      SetField(port.displayName, rest);
+      port.portType = kPortKindUsb;
+      return true;
+    }
+    return Fail(
+        QStringLiteral("--port: '%1' is not serial:DEVICE, udp:HOST[:PORT] or usb:NAME").arg(text));
+  }
+
+  bool CommandArguments(const QString& commandName, const QStringList& positional) {
+    auto exactly = [&](int count, const char* names) {
+      if (positional.size() == count) return true;
+      if (positional.size() > count) {
+        return Fail(QStringLiteral("unexpected argument '%1'").arg(positional.at(count)));
+      }
+      return Fail(QStringLiteral("%1 needs %2").arg(commandName, QLatin1String(names)));
+    };
+    switch (job_->command) {
+      case CliCommand::Update:
+        if (!exactly(1, "FILE")) return false;
+        if (positional.at(0).isEmpty()) return Fail(QStringLiteral("FILE: the name is empty"));
+        job_->update.beginEndCmd = kCmdProgramBeginEnd;
+        job_->update.dataCmd = kCmdProgramData;
+        job_->update.programFileName = QFileInfo(positional.at(0)).absoluteFilePath();
+        return true;
+      case CliCommand::Test:
+      case CliCommand::Clear:
+      case CliCommand::StopAtBoot:
+        return exactly(0, "");
+      case CliCommand::ReadFlash: {
+        uint64_t address = 0, length = 0, cmd = 0;
+        if (!values_.contains("--address")) return Fail(QStringLiteral("--address A is required"));
+        if (!values_.contains("--length")) return Fail(QStringLiteral("--length N is required"));
+        if (!Number("--address", 0, UINT32_MAX, 0, &address) ||
+            !Number("--length", 0, kCliLargestRead, 0, &length) ||
+            !Number("--cmd", 0, 0xFFFF, kCliDefaultReadCmd, &cmd) || !exactly(1, "OUT")) {
+          return false;
+        }
+        if (positional.at(0).isEmpty()) return Fail(QStringLiteral("OUT: the name is empty"));
+        job_->read.cmd = static_cast<uint16_t>(cmd);
+        job_->read.address = static_cast<uint32_t>(address);
+        job_->read.length = static_cast<uint32_t>(length);
+        job_->outputPath = QFileInfo(positional.at(0)).absoluteFilePath();
+        return true;
+      }
+      case CliCommand::WriteFlash: {
+        uint64_t cmd = 0;
+        if (!Number("--cmd", 0, 0xFFFF, kCliDefaultWriteCmd, &cmd)) return false;
+        if (positional.isEmpty()) {
+          return Fail(QStringLiteral("write-flash needs at least one ADDRESS=FILE"));
+        }
+        for (const QString& region : positional) {
+          const int equals = region.indexOf(QLatin1Char('='));
+          uint64_t address = 0;
+          if (equals < 0 || region.mid(equals + 1).isEmpty()) {
+            return Fail(QStringLiteral("'%1' is not ADDRESS=FILE").arg(region));
+          }
+          if (!ParseCliNumber(region.left(equals), UINT32_MAX, &address)) {
+            return Fail(QStringLiteral("'%1': '%2' is not a flash address")
+                            .arg(region, region.left(equals)));
+          }
+          KTWriteFlashParameters element;
+          element.cmd = static_cast<uint16_t>(cmd);
+          element.address = static_cast<uint32_t>(address);
+          element.fileName = QFileInfo(region.mid(equals + 1)).absoluteFilePath();
+          job_->writes.append(element);
+        }
+        return true;
+      }
+    }
+    return false;
+  }
+
+  CliJob* job_;
+  QString* error_;
+  QMap<QString, QString> values_;
+};
+
+}  // namespace
+
+bool ParseCliNumber(const QString& text, uint64_t max, uint64_t* value) {
+  const bool hex = text.startsWith(QLatin1String("0x")) || text.startsWith(QLatin1String("0X"));
+  const QString digits = hex ? text.mid(2) : text;
+  if (digits.isEmpty()) return false;
+  const uint64_t base = hex ? 16 : 10;
+  uint64_t result = 0;
+  for (const QChar c : digits) {
+    const ushort u = c.unicode();
+    uint64_t digit = 0;
+    if (u >= '0' && u <= '9') {
+      digit = u - '0';
+    } else if (hex && u >= 'a' && u <= 'f') {
+      digit = u - 'a' + 10;
+    } else if (hex && u >= 'A' && u <= 'F') {
+      digit = u - 'A' + 10;
+    } else {
+      return false;
+    }
+    if (digit > max || result > (max - digit) / base) return false;
+    result = result * base + digit;
+  }
+  *value = result;
+  return true;
+}
+
+ParseResult ParseCliArguments(const QStringList& arguments, CliJob* job, QString* error) {
+  for (int i = 1; i < arguments.size(); ++i) {
+    if (arguments.at(i) == QLatin1String("--")) break;
+    if (arguments.at(i) == QLatin1String("--help") || arguments.at(i) == QLatin1String("-h")) {
+      return ParseResult::Help;
+    }
+  }
+  Parser parser(job, error);
+  return parser.Parse(arguments) ? ParseResult::Run : ParseResult::UsageError;
+}
+
+QString CliUsageText() {
+  return QStringLiteral(
+      "usage: duskforge-cli COMMAND --port PORT [options] [arguments]\n"
+      "\n"
+      "Updates the firmware of a printer and reads and writes its flash, through the same\n"
+      "worker as the Duskforge window. Every step is printed as one line: the local time\n"
+      "(HH:mm:ss.zzz), a blank and the message. When standard output is a terminal, the\n"
+      "progress of a transfer is redrawn in place with a bar, the bytes per second and the\n"
+      "time left; otherwise every progress step is a line of its own.\n"
+      "\n"
+      "Commands:\n"
+      "  update --port PORT [--start-baud N] [--update-baud N] FILE\n"
+      "        download the program image FILE into the printer; a serial printer switched to\n"
+      "        the update rate stays at that rate afterwards\n"
+      "  test --port PORT\n"
+      "        ask the printer for its identification\n"
+      "  clear --port PORT\n"
+      "        clear the printer's parameters\n"
+      "  stop-at-boot --port PORT\n"
+      "        send the byte 'a' every 10 ms until the printer's boot loader answers; there is\n"
+      "        no time limit: Ctrl-C (or SIGTERM) closes the port and ends it\n"
+      "  read-flash --port PORT --address A --length N [--cmd C] OUT\n"
+      "        read N bytes of flash from address A into the file OUT (written only when\n"
+      "        every byte was read)\n"
+      "  write-flash --port PORT [--cmd C] ADDRESS=FILE...\n"
+      "        write each FILE into flash at its ADDRESS, in the order given, stopping at the\n"
+      "        first failure; every file is read before the port is opened\n"
+      "\n"
+      "PORT:\n"
+      "  serial:DEVICE    a serial line, opened at the start baud rate: an absolute path (a\n"
+      "                   device or a link to one) or a name under /dev such as ttyUSB0;\n"
+      "                   messages name the port DEVICE exactly as given\n"
+      "  udp:HOST[:PORT]  a network printer; PORT defaults to 5100\n"
+      "  usb:NAME         a USB printer\n"
+      "  UDP and USB ports cannot be opened by this version yet (exit status 3).\n"
+      "\n"
+      "Options (the protocol options default to the window's values):\n"
+      "  --start-baud N    baud rate the serial printer listens at (default 9600)\n"
+      "  --update-baud N   baud rate for transfers (default 115200); update, read-flash and\n"
+      "                    write-flash first switch a serial printer that starts slower\n"
+      "  --pktsize N       data bytes per packet, 1 to 65535 (default 256)\n"
+      "  --pktcount N      packets per burst, 1 to 65535 (default 1)\n"
+      "  --send-timeout MS write time-out of a request (default 60000)\n"
+      "  --recv-timeout MS reply time-out of a request or burst (default 1100)\n"
+      "  --retries N       attempts per request or burst, at least 1 (default 20)\n"
+      "  --address A       read-flash: the first flash address\n"
+      "  --length N        read-flash: the number of bytes, up to 1073741824\n"
+      "  --cmd C           command code, 0 to 0xFFFF: of the read requests for read-flash\n"
+      "                    (default 0x002C), of the data packets for write-flash (default\n"
+      "                    0x002E)\n"
+      "  -h, --help        show this text\n"
+      "\n"
+      "Numbers are decimal, or hexadecimal after 0x. An option takes its value as the next\n"
+      "argument or after '=' (--port=serial:/dev/ttyS0); '--' ends the options. Relative file\n"
+      "names are taken from the current folder.\n"
+      "\n"
+      "Exit status:\n"
+      "  0  the job succeeded\n"
+      "  1  the job failed: no reply, a transfer failed, a file could not be read or written,\n"
+      "     or it was interrupted\n"
+      "  2  usage error\n"
+      "  3  the port could not be opened\n");
+}

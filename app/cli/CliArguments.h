@@ -1,0 +1,42 @@
+// The command line of duskforge-cli, turned into the records of one worker job.
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+
+#include "WorkRecords.h"
+
+enum class CliCommand { Update, Test, Clear, StopAtBoot, ReadFlash, WriteFlash };
+
+struct CliJob {
+  CliCommand command = CliCommand::Test;
+  KTIOPortConfiguration port;
+  KTProtoParameters proto;
+  KTUpdateProgramParameters update;      // update
+  KTReadFlashParameters read;            // read-flash
+  QString outputPath;                    // read-flash: absolute path of OUT
+  QList<KTWriteFlashParameters> writes;  // write-flash, in the order given
+};
+
+enum class ParseResult { Run, Help, UsageError };
+
+// Parses the arguments (the first one is the program's name). On UsageError, `error` says
+// what is wrong and names the argument. Relative file names are made absolute against the
+// current folder, so that the worker opens exactly the files the user meant.
+ParseResult ParseCliArguments(const QStringList& arguments, CliJob* job, QString* error);
+
+// The --help text.
+QString CliUsageText();
+
+// A number in decimal or, with 0x, hexadecimal, at most `max`. False for anything else.
+bool ParseCliNumber(const QString& text, uint64_t max, uint64_t* value);
+
+// Defaults of the options that have one.
+constexpr uint32_t kCliDefaultStartBaud = 9600;
+constexpr uint16_t kCliDefaultReadCmd = 0x002C;   // the protocol's flash read request
+constexpr uint16_t kCliDefaultWriteCmd = 0x002E;  // the protocol's data write request
+constexpr uint16_t kCliDefaultUdpPort = 5100;
+constexpr uint32_t kCliLargestRead = 0x40000000;  // bytes read-flash may ask for

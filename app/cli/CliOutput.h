@@ -1,0 +1,39 @@
+// How duskforge-cli shows the worker's messages: one line per message, the local time
+// "HH:mm:ss.zzz", a blank and the message. On a terminal the progress lines of a transfer are
+// redrawn in place with a bar, the bytes per second and the time left.
+#pragma once
+
+#include <QElapsedTimer>
+#include <QString>
+
+#include <cstdio>
+
+class CliOutput {
+ public:
+  CliOutput(std::FILE* out, bool terminal);
+
+  // The worker announces that its next message is a progress line: `done` of `total` bytes.
+  void progress(quint64 done, quint64 total);
+  void message(const QString& text);
+  // Ends a progress line that is being redrawn.
+  void finish();
+
+ private:
+  void write(const QString& text);
+
+  std::FILE* out_;
+  bool terminal_;
+  bool progressPending_ = false;
+  bool lineOpen_ = false;
+  quint64 done_ = 0;
+  quint64 total_ = 0;
+  // The transfer whose speed is being measured.
+  bool measuring_ = false;
+  quint64 measuredFrom_ = 0;
+  quint64 measuredTotal_ = 0;
+  QElapsedTimer clock_;
+};
+
+// What follows a progress message on a terminal: " [####......] 12.5 KiB/s, 00:03 left".
+// A negative speed means not known yet.
+QString ProgressSuffix(quint64 done, quint64 total, double bytesPerSecond);

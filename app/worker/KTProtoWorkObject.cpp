@@ -1,0 +1,5 @@
+#include "KTProtoWorkObject.h"
+
+KTProtoWorkObject::KTProtoWorkObject(QObject* parent) : QObject(parent) {}
+
+KTProtoWorkObject::~KTProtoWorkObject() = default;

@@ -1,0 +1,575 @@
+#include "WorkObject.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+
+#include "StoredPath.h"
+
+namespace {
+
+constexpr uint16_t kCmdIdentify = 0x0020;
+constexpr uint16_t kCmdSetBaudrate = 0x002B;
+constexpr uint16_t kCmdClearParameters = 0x00FD;
+constexpr uint32_t kParaEnd = 0xFFFFFFFF;
+constexpr int kReplyBufferSize = 300;
+// Bytes per read request of the library's block read.
+constexpr uint64_t kReadSpan = 256;
+// The largest flash read the worker collects in memory; a longer one fails before it starts
+// instead of failing an allocation halfway.
+constexpr uint32_t kLargestRead = 0x40000000;
+
+const QByteArray kIdentifyRequest = QByteArrayLiteral("DEVICE??");
+
+// A fixed-size text field of the port record, which may lack its terminator.
+QByteArray FieldBytes(const char* field) {
+  return QByteArray(field, static_cast<int>(strnlen(field, KTIOPortConfiguration::kTextSize)));
+}
+
+QString FieldText(const char* field) {
+  return QString::fromLocal8Bit(FieldBytes(field));
+}
+
+// The whole file; false when it cannot be opened, cannot be read or is empty.
+bool ReadWholeFile(const QString& path, QByteArray* contents) {
+  QFile file(path);
+  if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) return false;
+  *contents = file.readAll();
+  return file.error() == QFileDevice::NoError && !contents->isEmpty();
+}
+
+QString ResolveForApplication(const QString& storedPath) {
+  // Without an application object there is no executable path; the path then stays as given.
+  const QString executable =
+      QCoreApplication::instance() != nullptr ? QCoreApplication::applicationFilePath() : QString();
+  return ResolveStoredPath(storedPath, executable);
+}
+
+QString ProgressText(const QString& hint, uint64_t done, uint64_t total) {
+  return hint + QString::asprintf("%.2f%%",
+                                  static_cast<double>(done) * 100.0 / static_cast<double>(total));
+}
+
+int32_t Attempts(uint32_t count) {
+  return static_cast<int32_t>(std::min<uint32_t>(count, INT32_MAX));
+}
+
+// The packet size of a request record as the 16-bit value the transfer takes; larger values
+// are limited instead of wrapping around to a small or zero size.
+uint16_t PacketSize(uint32_t pktsize) {
+  return static_cast<uint16_t>(std::min<uint32_t>(pktsize, 0xFFFF));
+}
+
+}  // namespace
+
+WorkObject::WorkObject(QObject* parent) : KTProtoWorkObject(parent) {}
+
+WorkObject::~WorkObject() {
+  closePort();
+}
+
+void WorkObject::shutDown() {
+  RB_HANDLE open = nullptr;
+  {
+    std::lock_guard<std::mutex> lock(handleMutex_);
+    shutDown_ = true;
+    std::swap(open, handle_);
+  }
+  if (open != nullptr) RB_Port_Close(open);
+}
+
+RB_HANDLE WorkObject::handle() const {
+  std::lock_guard<std::mutex> lock(handleMutex_);
+  return handle_;
+}
+
+void WorkObject::closePort() {
+  RB_HANDLE open = nullptr;
+  {
+    std::lock_guard<std::mutex> lock(handleMutex_);
+    std::swap(open, handle_);
+  }
+  if (open != nullptr) RB_Port_Close(open);
+}
+
+QString WorkObject::usedTimeText(qint64 elapsedMs) {
+  const qint64 seconds = std::max<qint64>(elapsedMs, 0) / 1000;
+  return QString::asprintf("Used Time %02lld:%02lld", seconds / 60, seconds % 60);
+}
+
+bool WorkObject::portIsOpen() const {
+  return RB_Port_IsOpened(handle()) == 1;
+}
+
+bool WorkObject::needsFasterLine(const KTIOPortConfiguration& ktPortPara,
+                                 const KTProtoParameters& ktProtoPara) {
+  return ktPortPara.portType == kPortKindSerial && ktPortPara.baudrate < ktProtoPara.updateBaudrate;
+}
+
+bool WorkObject::exchange(uint8_t sendhead, uint16_t cmd, uint32_t para, const QByteArray& data,
+                          uint32_t sendtimeout, uint32_t recvtimeout, uint32_t attempts,
+                          QByteArray* reply) {
+  uint8_t buffer[kReplyBufferSize];
+  int32_t length = 0;
+  const int ok = RB_Proto_SendPackageAndRecvResponseWithRetry(
+      handle(), sendhead, cmd, para, static_cast<uint16_t>(data.size()),
+      reinterpret_cast<const uint8_t*>(data.constData()), sendtimeout, recvtimeout,
+      kReplyBufferSize, buffer, &length, Attempts(attempts));
+  if (ok == 1 && reply != nullptr) {
+    *reply = QByteArray(reinterpret_cast<const char*>(buffer), std::max(length, 0));
+  }
+  return ok == 1;
+}
+
+void WorkObject::finishJob(JobOutcome outcome, void (WorkObject::*finished)()) {
+  emit onJobOutcome(outcome);
+  emit(this->*finished)();
+}
+
+// ---- building blocks --------------------------------------------------------------------------
+
+void WorkObject::doOpenPort(const KTIOPortConfiguration& ktPortPara,
+                            const KTProtoParameters& /*ktProtoPara*/) {
+  const QString name = FieldText(ktPortPara.displayName);
+  emit onMessage(tr("Opening Port") + QStringLiteral(" ... ") + name);
+
+  bool stopping = false;
+  {
+    std::lock_guard<std::mutex> lock(handleMutex_);
+    stopping = shutDown_;
+  }
+  closePort();  // a handle left by a caller of the building blocks
+  RB_HANDLE opened = nullptr;
+  if (!stopping) {
+    switch (ktPortPara.portType) {
+      case kPortKindSerial:
+        opened =
+            RB_Proto_OpenCom(FieldBytes(ktPortPara.serialPortName).constData(), ktPortPara.baudrate,
+                             ktPortPara.dataBits, ktPortPara.parity, ktPortPara.stopBits);
+        break;
+      case kPortKindUsb:
+        // RB_Proto_OpenUsb(usbName) goes here: the library has no USB transport yet.
+        break;
+      case kPortKindUdp:
+        // RB_Proto_OpenUdp("0.0.0.0", 0, networkAddress, udpPort) goes here: the library has
+        // no UDP transport yet.
+        break;
+      default:
+        break;
+    }
+  }
+  {
+    std::lock_guard<std::mutex> lock(handleMutex_);
+    if (!shutDown_) {
+      handle_ = opened;
+      opened = nullptr;
+    }
+  }
+  // The controller went away while the port opened: the job must not start working on it.
+  if (opened != nullptr) RB_Port_Close(opened);
+
+  RB_Proto_SetWorkEnabled(handle(), 1);
+  if (portIsOpen()) {
+    emit onMessage(tr("Open Port Success") + QLatin1Char(' ') + name);
+  } else {
+    emit onMessage(tr("Open Port Failed") + QLatin1Char(' ') + name);
+  }
+}
+
+bool WorkObject::doChangeBaudrate(uint8_t sendhead, uint32_t sendtimeout, uint32_t recvtimeout,
+                                  uint32_t baudrate) {
+  const QString rate = QString::number(baudrate);
+  emit onMessage(QStringLiteral("Changing Device Baudrate To ") + rate);
+  if (!exchange(sendhead, kCmdSetBaudrate, baudrate, QByteArray(), sendtimeout, recvtimeout, 1)) {
+    emit onMessage(QStringLiteral("Change Device Baudrate To %1 Failed").arg(rate));
+    return false;
+  }
+  emit onMessage(QStringLiteral("Change Device Baudrate To %1 Success").arg(rate));
+  if (RB_Proto_SetComBaudrate(handle(), static_cast<int32_t>(baudrate)) != 1) {
+    emit onMessage(QStringLiteral("Set Local Baudrate To %1 Failed").arg(rate));
+    return false;
+  }
+  emit onMessage(QStringLiteral("Set Local Baudrate To %1 Success").arg(rate));
+  return true;
+}
+
+int WorkObject::doGetPacketSize(uint8_t sendhead, uint32_t sendtimeout, uint32_t recvtimeout) {
+  QByteArray reply;
+  if (!exchange(sendhead, kCmdIdentify, 0, kIdentifyRequest, sendtimeout, recvtimeout, 1, &reply)) {
+    return -1;
+  }
+  const int zero = reply.indexOf('\0');
+  if (zero >= 0) reply.truncate(zero);
+  const QString text = QString::fromUtf8(reply);
+  const QString key = QStringLiteral("PaketSize:");
+  const int at = text.indexOf(key, 0, Qt::CaseInsensitive);
+  if (at < 0) return -1;
+  bool ok = false;
+  const int size = text.mid(at + key.size()).trimmed().toInt(&ok, 10);
+  return ok ? size : 0;
+}
+
+bool WorkObject::doSendData(uint8_t sendhead, uint16_t cmd, uint32_t para, uint32_t data_length,
+                            uint8_t* data_buffer, uint16_t pktsize, uint32_t pktcount,
+                            uint32_t pktsendtimeout, uint32_t pktrecvtimeout, uint32_t pktmaxretry,
+                            const QString& progress_hint) {
+  const uint64_t burst = static_cast<uint64_t>(pktsize) * pktcount;
+  uint32_t offset = 0;
+  while (portIsOpen() && RB_Proto_IsWorkEnabled(handle()) == 1) {
+    if (offset == data_length) {
+      emit onMessage(tr("Download Success"));
+      break;
+    }
+    emit onTransferProgress(offset, data_length);
+    emit onMessage(ProgressText(progress_hint, offset, data_length));
+    const auto chunk = static_cast<uint32_t>(std::min<uint64_t>(burst, data_length - offset));
+    if (chunk == 0) break;  // a burst of no bytes would never get anywhere
+    if (RB_Proto_SendDataWithRetry(handle(), sendhead, cmd, para + offset, chunk,
+                                   data_buffer + offset, pktsize, pktsendtimeout, pktrecvtimeout,
+                                   Attempts(pktmaxretry)) != 1) {
+      break;
+    }
+    offset += chunk;
+  }
+  return offset == data_length;
+}
+
+QByteArray WorkObject::doRecvData(uint8_t sendhead, uint16_t cmd, uint32_t para,
+                                  uint32_t data_length, uint32_t pktcount, uint32_t pktsendtimeout,
+                                  uint32_t pktrecvtimeout, uint32_t pktmaxretry) {
+  QByteArray result;
+  if (data_length == 0 || data_length > kLargestRead) return result;
+  const uint64_t burst = static_cast<uint64_t>(pktcount) * kReadSpan;
+  while (portIsOpen() && RB_Proto_IsWorkEnabled(handle()) == 1) {
+    const auto size = static_cast<uint32_t>(result.size());
+    if (size == data_length) {
+      emit onMessage(tr("Read Success"));
+      break;
+    }
+    emit onTransferProgress(size, data_length);
+    emit onMessage(ProgressText(tr("Reading..."), size, data_length));
+    const auto chunk = static_cast<uint32_t>(std::min<uint64_t>(burst, data_length - size));
+    if (chunk == 0) break;  // a burst of no bytes would never get anywhere
+    QByteArray block(static_cast<int>(chunk), '\0');
+    uint32_t received = 0;
+    if (RB_Proto_RecvDataWithRetry(handle(), sendhead, cmd, para + size, pktsendtimeout,
+                                   pktrecvtimeout, chunk, reinterpret_cast<uint8_t*>(block.data()),
+                                   &received, Attempts(pktmaxretry)) != 1) {
+      break;
+    }
+    // A device that answers with empty blocks would otherwise keep the loop going for ever.
+    if (received == 0) break;
+    result.append(block.constData(), static_cast<int>(std::min(received, chunk)));
+  }
+  return result;
+}
+
+// ---- jobs -------------------------------------------------------------------------------------
+
+void WorkObject::doUpdateProgram(const KTIOPortConfiguration& ktPortPara,
+                                 const KTProtoParameters& ktProtoPara,
+                                 const KTUpdateProgramParameters& ktUpdatePara) {
+  const QString path = ResolveForApplication(ktUpdatePara.programFileName);
+  QByteArray image;
+  if (!ReadWholeFile(path, &image)) {
+    emit onMessage(tr("Unable Open File") + QLatin1Char(' ') + path);
+    finishJob(JobOutcome::Failed, &WorkObject::onUpdateProgramFinished);
+    return;
+  }
+  doOpenPort(ktPortPara, ktProtoPara);
+  if (!portIsOpen()) {
+    closePort();
+    finishJob(JobOutcome::PortNotOpened, &WorkObject::onUpdateProgramFinished);
+    return;
+  }
+  QElapsedTimer timer;
+  timer.start();
+
+  const KTProtoParameters& p = ktProtoPara;
+  JobOutcome outcome = JobOutcome::Failed;
+  const bool lineReady =
+      !needsFasterLine(ktPortPara, p) || doChangeBaudrate(p.sendhead, p.sendtimeout, p.recvtimeout,
+                                                          static_cast<uint32_t>(p.updateBaudrate));
+  if (lineReady &&
+      exchange(p.sendhead, ktUpdatePara.beginEndCmd, 0, QByteArray(), p.sendtimeout, p.recvtimeout,
+               p.maxretry) &&
+      doSendData(p.sendhead, ktUpdatePara.dataCmd, 0, static_cast<uint32_t>(image.size()),
+                 reinterpret_cast<uint8_t*>(image.data()), PacketSize(p.pktsize), p.pktcount,
+                 p.sendtimeout, p.recvtimeout, p.maxretry,
+                 QFileInfo(path).fileName() + QStringLiteral("..."))) {
+    // The end request's outcome does not change the result: the image is in the device.
+    exchange(p.sendhead, ktUpdatePara.beginEndCmd, kParaEnd, QByteArray(), p.sendtimeout,
+             p.recvtimeout, p.maxretry);
+    emit onMessage(tr("Update Success") + QLatin1Char(' ') + usedTimeText(timer.elapsed()));
+    outcome = JobOutcome::Succeeded;
+  }
+  closePort();
+  finishJob(outcome, &WorkObject::onUpdateProgramFinished);
+}
+
+void WorkObject::doCommunicationTest(const KTIOPortConfiguration& ktPortPara,
+                                     const KTProtoParameters& ktProtoPara) {
+  JobOutcome outcome = JobOutcome::PortNotOpened;
+  doOpenPort(ktPortPara, ktProtoPara);
+  if (portIsOpen()) {
+    const KTProtoParameters& p = ktProtoPara;
+    emit onMessage(tr("Communicating..."));
+    QByteArray reply;
+    if (exchange(p.sendhead, kCmdIdentify, 0, kIdentifyRequest, p.sendtimeout, p.recvtimeout,
+                 p.maxretry, &reply)) {
+      const int zero = reply.indexOf('\0');
+      if (zero >= 0) reply.truncate(zero);
+      emit onMessage(tr("Find Printer") + QLatin1Char(' ') + QString::fromUtf8(reply));
+      outcome = JobOutcome::Succeeded;
+    } else {
+      emit onMessage(tr("Communication Failed"));
+      outcome = JobOutcome::Failed;
+    }
+  }
+  closePort();
+  finishJob(outcome, &WorkObject::onCommunicationTestFinished);
+}
+
+void WorkObject::doClearParameters(const KTIOPortConfiguration& ktPortPara,
+                                   const KTProtoParameters& ktProtoPara) {
+  JobOutcome outcome = JobOutcome::PortNotOpened;
+  doOpenPort(ktPortPara, ktProtoPara);
+  if (portIsOpen()) {
+    const KTProtoParameters& p = ktProtoPara;
+    emit onMessage(tr("Clearing..."));
+    if (exchange(p.sendhead, kCmdClearParameters, 0, QByteArray(), p.sendtimeout, p.recvtimeout,
+                 p.maxretry)) {
+      emit onMessage(tr("Clear Successful"));
+      outcome = JobOutcome::Succeeded;
+    } else {
+      emit onMessage(tr("Clear Failed"));
+      outcome = JobOutcome::Failed;
+    }
+  }
+  closePort();
+  finishJob(outcome, &WorkObject::onClearParametersFinished);
+}
+
+void WorkObject::doStopAtBoot(const KTIOPortConfiguration& ktPortPara,
+                              const KTProtoParameters& ktProtoPara) {
+  JobOutcome outcome = JobOutcome::PortNotOpened;
+  doOpenPort(ktPortPara, ktProtoPara);  // sets the work-enabled flag the wait needs
+  if (portIsOpen()) {
+    emit onMessage(tr("Sending a..."));
+    // No time limit: ends when the device answers, the port closes or work is disabled.
+    if (RB_Proto_StopAtBootBySenda(handle()) == 1) {
+      emit onMessage(tr("Stoped at boot"));
+      outcome = JobOutcome::Succeeded;
+    } else {
+      emit onMessage(tr("Failed to stop at boot"));
+      outcome = JobOutcome::Failed;
+    }
+  }
+  closePort();
+  finishJob(outcome, &WorkObject::onStopAtBootFinished);
+}
+
+void WorkObject::doReadFlash(const KTIOPortConfiguration& ktPortPara,
+                             const KTProtoParameters& ktProtoPara,
+                             const KTReadFlashParameters& ktReadPara) {
+  bool result = false;
+  QByteArray received;
+  JobOutcome outcome = JobOutcome::PortNotOpened;
+  doOpenPort(ktPortPara, ktProtoPara);
+  if (portIsOpen()) {
+    QElapsedTimer timer;
+    timer.start();
+    const KTProtoParameters& p = ktProtoPara;
+    const bool faster = needsFasterLine(ktPortPara, p);
+    if (!faster || doChangeBaudrate(p.sendhead, p.sendtimeout, p.recvtimeout,
+                                    static_cast<uint32_t>(p.updateBaudrate))) {
+      received = doRecvData(p.sendhead, ktReadPara.cmd, ktReadPara.address, ktReadPara.length,
+                            p.pktcount, p.sendtimeout, p.recvtimeout, p.maxretry);
+      result = static_cast<uint32_t>(received.size()) == ktReadPara.length;
+      if (faster) {
+        doChangeBaudrate(p.sendhead, p.sendtimeout, p.recvtimeout,
+                         static_cast<uint32_t>(ktPortPara.baudrate));
+      }
+    }
+    if (result) {
+      emit onMessage(tr("Read Success") + QLatin1Char(' ') + usedTimeText(timer.elapsed()));
+    }
+    outcome = result ? JobOutcome::Succeeded : JobOutcome::Failed;
+  }
+  closePort();
+  emit onJobOutcome(outcome);
+  emit onReadFlashFinished(result, ktReadPara, received);
+}
+
+void WorkObject::onDownloadBootMessage(const char* message, const void* private_data) {
+  auto* worker = static_cast<WorkObject*>(const_cast<void*>(private_data));
+  if (worker == nullptr) return;
+  emit worker->onMessage(QString::asprintf("%s", message != nullptr ? message : ""));
+}
+
+void WorkObject::doDownloadBoot(const KTIOPortConfiguration& ktPortPara,
+                                const KTProtoParameters& ktProtoPara,
+                                const KTDownloadBootParameters& ktDownloadPara) {
+  const QString path = ResolveForApplication(ktDownloadPara.bootFileName);
+  QByteArray boot;
+  if (!ReadWholeFile(path, &boot)) {
+    emit onMessage(tr("Unable Open File") + QLatin1Char(' ') + path);
+    finishJob(JobOutcome::Failed, &WorkObject::onDownloadBootFinished);
+    return;
+  }
+  // The job checks the file and the port and transfers no boot data, so it never reports
+  // success.
+  doOpenPort(ktPortPara, ktProtoPara);
+  const JobOutcome outcome = portIsOpen() ? JobOutcome::Failed : JobOutcome::PortNotOpened;
+  closePort();
+  finishJob(outcome, &WorkObject::onDownloadBootFinished);
+}
+
+void WorkObject::doWriteFlash(const KTIOPortConfiguration& ktPortPara,
+                              const KTProtoParameters& inProtoPara,
+                              const QList<KTWriteFlashParameters>& ktWriteFlashParametersList) {
+  writeFlash(ktPortPara, inProtoPara, ktWriteFlashParametersList);
+}
+
+JobOutcome WorkObject::writeFlash(const KTIOPortConfiguration& ktPortPara,
+                                  const KTProtoParameters& inProtoPara,
+                                  const QList<KTWriteFlashParameters>& list) {
+  JobOutcome outcome = JobOutcome::PortNotOpened;
+  doOpenPort(ktPortPara, inProtoPara);
+  if (portIsOpen()) {
+    outcome = JobOutcome::Failed;
+    QElapsedTimer timer;
+    timer.start();
+    const KTProtoParameters& p = inProtoPara;
+
+    uint32_t packetSize = p.pktsize;
+    if (ktPortPara.portType == kPortKindUsb) {
+      // A USB device may take larger packets; it says so in its identification text.
+      const int answer = doGetPacketSize(p.sendhead, p.sendtimeout, p.recvtimeout);
+      if (answer >= 1 && answer <= 65535 && p.pktsize == 256) {
+        packetSize = static_cast<uint32_t>(answer);
+        const QString line = QStringLiteral("Set PacketSize To %1").arg(answer);
+        qDebug().noquote() << line;
+        emit onMessage(line);
+      }
+    }
+
+    const bool faster = needsFasterLine(ktPortPara, p);
+    if (!faster || doChangeBaudrate(p.sendhead, p.sendtimeout, p.recvtimeout,
+                                    static_cast<uint32_t>(p.updateBaudrate))) {
+      bool written = false;  // the last element was written completely
+      for (KTWriteFlashParameters element : list) {
+        const QString path = ResolveForApplication(element.fileName);
+        written = doSendData(p.sendhead, element.cmd, element.address,
+                             static_cast<uint32_t>(element.data.size()),
+                             reinterpret_cast<uint8_t*>(element.data.data()),
+                             PacketSize(packetSize), p.pktcount, p.sendtimeout, p.recvtimeout,
+                             p.maxretry, QFileInfo(path).fileName() + QStringLiteral("..."));
+        if (!written) break;
+      }
+      if (faster) {
+        doChangeBaudrate(p.sendhead, p.sendtimeout, p.recvtimeout,
+                         static_cast<uint32_t>(ktPortPara.baudrate));
+      }
+      if (written) {
+        emit onMessage(tr("All Download Success") + QLatin1Char(' ') +
+                       usedTimeText(timer.elapsed()));
+        outcome = JobOutcome::Succeeded;
+      }
+    }
+  }
+  closePort();
+  finishJob(outcome, &WorkObject::onWriteFlashFinished);
+  return outcome;
+}
+
+bool WorkObject::appendFilesToWriteList(const QList<KTWriteFlashParameters>& source,
+                                        const QString& failureText,
+                                        QList<KTWriteFlashParameters>* out) {
+  for (const KTWriteFlashParameters& element : source) {
+    const QString path = ResolveForApplication(element.fileName);
+    KTWriteFlashParameters copy = element;
+    if (!ReadWholeFile(path, &copy.data)) {
+      emit onMessage(failureText + path);
+      return false;
+    }
+    out->append(copy);
+  }
+  return true;
+}
+
+void WorkObject::doDownloadFonts(const KTIOPortConfiguration& ktPortPara,
+                                 const KTProtoParameters& inProtoPara,
+                                 const QList<KTWriteFlashParameters>& fontParametersList) {
+  JobOutcome outcome = JobOutcome::Failed;
+  QList<KTWriteFlashParameters> list;
+  if (appendFilesToWriteList(fontParametersList, tr("Unable Read File") + QLatin1Char(' '),
+                             &list)) {
+    outcome = writeFlash(ktPortPara, inProtoPara, list);
+  }
+  finishJob(outcome, &WorkObject::onDownloadFontsFinished);
+}
+
+void WorkObject::doDownloadBurnBoardFlash(
+    const KTIOPortConfiguration& /*ktPortPara*/, const KTProtoParameters& /*inProtoPara*/,
+    const QList<KTWriteFlashParameters>& /*fontParametersList*/, size_t /*fontSize*/) {
+  // This layout has nothing to transfer: it opens no port and so never reports success.
+  emit onMessage(QString());
+  finishJob(JobOutcome::Failed, &WorkObject::onDownloadBurnBoardFlashFinished);
+}
+
+void WorkObject::doDownloadConfigBoardFlash(
+    const KTIOPortConfiguration& ktPortPara, const KTProtoParameters& inProtoPara,
+    bool iniParaDownload, const QList<KTWriteFlashParameters>& iniParaList,
+    bool programParaDownload, const QList<KTWriteFlashParameters>& programParaList,
+    bool fontParaDownload, const QList<KTWriteFlashParameters>& /*fontParaList*/,
+    size_t /*fontSize*/, bool iflashfontParaDownload,
+    const QList<KTWriteFlashParameters>& iflashfontParaList) {
+  const QString failureText = QString::fromUtf8("读取文件失败");
+  QList<KTWriteFlashParameters> combined;
+  bool read = true;
+  if (iniParaDownload) read = appendFilesToWriteList(iniParaList, failureText, &combined);
+  if (read && programParaDownload) {
+    read = appendFilesToWriteList(programParaList, failureText, &combined);
+  }
+  JobOutcome outcome = JobOutcome::Failed;
+  if (read) {
+    if (fontParaDownload) {
+      // Fonts are not written in this layout: nothing at all is written then.
+      emit onMessage(QString());
+    } else if (!iflashfontParaDownload ||
+               appendFilesToWriteList(iflashfontParaList, failureText, &combined)) {
+      outcome = writeFlash(ktPortPara, inProtoPara, combined);
+    }
+  }
+  finishJob(outcome, &WorkObject::onDownloadConfigBoardFlashFinished);
+}
+
+void WorkObject::doDownloadConfigBoardV2Flash(
+    const KTIOPortConfiguration& ktPortPara, const KTProtoParameters& inProtoPara,
+    bool iniParaDownload, const QList<KTWriteFlashParameters>& iniParaList,
+    bool programParaDownload, const QList<KTWriteFlashParameters>& programParaList,
+    bool fontParaDownload, const QList<KTWriteFlashParameters>& fontParaList,
+    bool extraDataDownload, const QList<KTWriteFlashParameters>& extraDataList) {
+  const QString failureText = QString::fromUtf8("读取文件失败");
+  QList<KTWriteFlashParameters> combined;
+  bool read = true;
+  if (iniParaDownload) read = appendFilesToWriteList(iniParaList, failureText, &combined);
+  if (read && programParaDownload) {
+    read = appendFilesToWriteList(programParaList, failureText, &combined);
+  }
+  JobOutcome outcome = JobOutcome::Failed;
+  if (read) {
+    // The font and extra-data elements already carry their data.
+    if (fontParaDownload) combined += fontParaList;
+    if (extraDataDownload) combined += extraDataList;
+    outcome = writeFlash(ktPortPara, inProtoPara, combined);
+  }
+  finishJob(outcome, &WorkObject::onDownloadConfigBoardV2FlashFinished);
+}

@@ -1,0 +1,133 @@
+// The updater's worker. Every job opens a port through the library's firmware protocol, works,
+// closes the port and emits its finished signal; every step is reported as a line of text
+// through onMessage. The jobs run on the thread the object lives on (WorkController gives it
+// one); the building blocks are called by the jobs on that thread.
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <cstddef>
+#include <cstdint>
+#include <mutex>
+
+#include "KTProtoWorkObject.h"
+#include "WorkRecords.h"
+#include "zorvane/zorvane.h"
+
+class QElapsedTimer;
+
+class WorkObject : public KTProtoWorkObject {
+  Q_OBJECT
+
+ public:
+  explicit WorkObject(QObject* parent = nullptr);
+  ~WorkObject() override;
+
+  // Closes the port of a running job from any thread, so that the job's next protocol call
+  // fails and the job ends; ports opened from now on are closed at once. Used when the
+  // controller goes away.
+  void shutDown();
+
+  // The current port handle: null whenever no job is running.
+  RB_HANDLE handle() const;
+
+  // Closes the current port, if any, and forgets it.
+  void closePort();
+
+  // "Used Time mm:ss" for an elapsed time in milliseconds.
+  static QString usedTimeText(qint64 elapsedMs);
+
+ signals:
+  void onMessage(QString msg);
+  void onCommunicationTestFinished();
+  void onClearParametersFinished();
+  void onStopAtBootFinished();
+  void onReadFlashFinished(bool result, KTReadFlashParameters ktReadPara, QByteArray received);
+  void onDownloadBootFinished();
+  void onUpdateProgramFinished();
+  void onWriteFlashFinished();
+  void onDownloadFontsFinished();
+  void onDownloadBurnBoardFlashFinished();
+  void onDownloadConfigBoardFlashFinished();
+  void onDownloadConfigBoardV2FlashFinished();
+
+  // Emitted right before each progress line of a transfer: `done` of `total` bytes.
+  void onTransferProgress(quint64 done, quint64 total);
+  // Emitted right before every finished signal with the outcome of that job.
+  void onJobOutcome(JobOutcome outcome);
+
+ public slots:
+  void doOpenPort(const KTIOPortConfiguration& ktPortPara, const KTProtoParameters& ktProtoPara);
+  void doCommunicationTest(const KTIOPortConfiguration& ktPortPara,
+                           const KTProtoParameters& ktProtoPara);
+  void doClearParameters(const KTIOPortConfiguration& ktPortPara,
+                         const KTProtoParameters& ktProtoPara);
+  void doStopAtBoot(const KTIOPortConfiguration& ktPortPara, const KTProtoParameters& ktProtoPara);
+  bool doChangeBaudrate(uint8_t sendhead, uint32_t sendtimeout, uint32_t recvtimeout,
+                        uint32_t baudrate);
+  QByteArray doRecvData(uint8_t sendhead, uint16_t cmd, uint32_t para, uint32_t data_length,
+                        uint32_t pktcount, uint32_t pktsendtimeout, uint32_t pktrecvtimeout,
+                        uint32_t pktmaxretry);
+  void doReadFlash(const KTIOPortConfiguration& ktPortPara, const KTProtoParameters& ktProtoPara,
+                   const KTReadFlashParameters& ktReadPara);
+  // A boot-loader message callback: emits `message` through onMessage of the WorkObject given
+  // as `private_data`.
+  static void onDownloadBootMessage(const char* message, const void* private_data);
+  void doDownloadBoot(const KTIOPortConfiguration& ktPortPara, const KTProtoParameters& ktProtoPara,
+                      const KTDownloadBootParameters& ktDownloadPara);
+  bool doSendData(uint8_t sendhead, uint16_t cmd, uint32_t para, uint32_t data_length,
+                  uint8_t* data_buffer, uint16_t pktsize, uint32_t pktcount,
+                  uint32_t pktsendtimeout, uint32_t pktrecvtimeout, uint32_t pktmaxretry,
+                  const QString& progress_hint);
+  void doUpdateProgram(const KTIOPortConfiguration& ktPortPara,
+                       const KTProtoParameters& ktProtoPara,
+                       const KTUpdateProgramParameters& ktUpdatePara);
+  int doGetPacketSize(uint8_t sendhead, uint32_t sendtimeout, uint32_t recvtimeout);
+  void doWriteFlash(const KTIOPortConfiguration& ktPortPara, const KTProtoParameters& inProtoPara,
+                    const QList<KTWriteFlashParameters>& ktWriteFlashParametersList);
+  void doDownloadFonts(const KTIOPortConfiguration& ktPortPara,
+                       const KTProtoParameters& inProtoPara,
+                       const QList<KTWriteFlashParameters>& fontParametersList);
+  void doDownloadBurnBoardFlash(const KTIOPortConfiguration& ktPortPara,
+                                const KTProtoParameters& inProtoPara,
+                                const QList<KTWriteFlashParameters>& fontParametersList,
+                                size_t fontSize);
+  void doDownloadConfigBoardFlash(
+      const KTIOPortConfiguration& ktPortPara, const KTProtoParameters& inProtoPara,
+      bool iniParaDownload, const QList<KTWriteFlashParameters>& iniParaList,
+      bool programParaDownload, const QList<KTWriteFlashParameters>& programParaList,
+      bool fontParaDownload, const QList<KTWriteFlashParameters>& fontParaList, size_t fontSize,
+      bool iflashfontParaDownload, const QList<KTWriteFlashParameters>& iflashfontParaList);
+  void doDownloadConfigBoardV2Flash(
+      const KTIOPortConfiguration& ktPortPara, const KTProtoParameters& inProtoPara,
+      bool iniParaDownload, const QList<KTWriteFlashParameters>& iniParaList,
+      bool programParaDownload, const QList<KTWriteFlashParameters>& programParaList,
+      bool fontParaDownload, const QList<KTWriteFlashParameters>& fontParaList,
+      bool extraDataDownload, const QList<KTWriteFlashParameters>& extraDataList);
+
+ private:
+  bool portIsOpen() const;
+  // One request with its reply (300-byte reply buffer); the reply's data goes to `reply`.
+  bool exchange(uint8_t sendhead, uint16_t cmd, uint32_t para, const QByteArray& data,
+                uint32_t sendtimeout, uint32_t recvtimeout, uint32_t attempts,
+                QByteArray* reply = nullptr);
+  // Whether a serial port starts below the update rate and so needs the device switched.
+  static bool needsFasterLine(const KTIOPortConfiguration& ktPortPara,
+                              const KTProtoParameters& ktProtoPara);
+  // The doWriteFlash job; returns its outcome (also emitted) for the jobs that run it.
+  JobOutcome writeFlash(const KTIOPortConfiguration& ktPortPara,
+                        const KTProtoParameters& inProtoPara,
+                        const QList<KTWriteFlashParameters>& list);
+  // Appends copies of `source` carrying their files' contents to `out`. On the first file
+  // that cannot be read (or is empty) emits `failureText` followed by its resolved path and
+  // returns false.
+  bool appendFilesToWriteList(const QList<KTWriteFlashParameters>& source,
+                              const QString& failureText, QList<KTWriteFlashParameters>* out);
+  void finishJob(JobOutcome outcome, void (WorkObject::*finished)());
+
+  mutable std::mutex handleMutex_;
+  RB_HANDLE handle_ = nullptr;  // guarded by handleMutex_
+  bool shutDown_ = false;       // guarded by handleMutex_
+};

@@ -1,0 +1,426 @@
+// duskforge-cli: its arguments, its output, and the program itself against the simulator.
+#include <gtest/gtest.h>
+#include <QDir>
+#include <QProcess>
+#include <QRegularExpression>
+
+#include <signal.h>
+
+#include <cstdio>
+
+#include "CliArguments.h"
+#include "CliOutput.h"
+#include "WorkerHarness.h"
+#include "support/SimProcess.h"
+#include "support/TempDir.h"
+
+namespace duskforge::test {
+namespace {
+
+using zorvane::test::SimProcess;
+
+QStringList Args(const QString& line) {
+  return QStringList{"duskforge-cli"} + line.split(' ', Qt::SkipEmptyParts);
+}
+
+TEST(CliArgumentsTest, UsageErrorsNameTheBadArgument) {
+  struct Case {
+    const char* line;
+    const char* named;  // the error text contains this
+  };
+  const Case cases[] = {
+      {"", "no command"},
+      {"flash --port serial:/dev/ttyS0", "'flash'"},
+      {"--port serial:/dev/ttyS0 test", "'--port'"},
+      {"test", "--port"},
+      {"test --port", "--port needs a value"},
+      {"test --port com3", "'com3'"},
+      {"test --port serial:", "--port"},
+      {"test --port usb:", "--port"},
+      {"test --port udp::5100", "host ''"},
+      {"test --port udp:printer:0", "'0'"},
+      {"test --port udp:printer:0x10000", "'0x10000'"},
+      {"test --port serial:/dev/ttyS0 --bogus 1", "'--bogus'"},
+      {"test --port serial:/dev/ttyS0 -v", "'-v'"},
+      {"test --port serial:/dev/ttyS0 extra", "'extra'"},
+      {"test --port serial:/dev/ttyS0 --start-baud 96OO", "--start-baud: '96OO'"},
+      {"test --port serial:/dev/ttyS0 --start-baud 0", "--start-baud: '0'"},
+      {"test --port serial:/dev/ttyS0 --update-baud -5", "--update-baud: '-5'"},
+      {"test --port serial:/dev/ttyS0 --pktsize 0", "--pktsize: '0'"},
+      {"test --port serial:/dev/ttyS0 --pktsize 65536", "--pktsize: '65536'"},
+      {"test --port serial:/dev/ttyS0 --pktcount 0x", "--pktcount: '0x'"},
+      {"test --port serial:/dev/ttyS0 --retries 0", "--retries: '0'"},
+      {"test --port serial:/dev/ttyS0 --recv-timeout 0x100000000", "--recv-timeout"},
+      {"test --port serial:/dev/ttyS0 --address 5", "--address is not an option of test"},
+      {"update --port serial:/dev/ttyS0", "update needs FILE"},
+      {"update --port serial:/dev/ttyS0 a.bin b.bin", "'b.bin'"},
+      {"read-flash --port serial:/dev/ttyS0 --length 4 out.bin", "--address"},
+      {"read-flash --port serial:/dev/ttyS0 --address 0 out.bin", "--length"},
+      {"read-flash --port serial:/dev/ttyS0 --address 0 --length 0x40000001 o", "--length"},
+      {"read-flash --port serial:/dev/ttyS0 --address 0 --length 4 --cmd 0x10000 o", "--cmd"},
+      {"read-flash --port serial:/dev/ttyS0 --address 0 --length 4", "read-flash needs OUT"},
+      {"write-flash --port serial:/dev/ttyS0", "ADDRESS=FILE"},
+      {"write-flash --port serial:/dev/ttyS0 0x100", "'0x100'"},
+      {"write-flash --port serial:/dev/ttyS0 0x100=", "'0x100='"},
+      {"write-flash --port serial:/dev/ttyS0 zz=a.bin", "'zz'"},
+  };
+  for (const Case& c : cases) {
+    CliJob job;
+    QString error;
+    EXPECT_EQ(ParseCliArguments(Args(c.line), &job, &error), ParseResult::UsageError) << c.line;
+    EXPECT_TRUE(error.contains(c.named)) << c.line << " gave: " << error.toStdString();
+  }
+  CliJob job;
+  QString error;
+  const QString longName = "serial:/" + QString(299, 'x');
+  EXPECT_EQ(ParseCliArguments({"duskforge-cli", "test", "--port", longName}, &job, &error),
+            ParseResult::UsageError);
+}
+
+TEST(CliArgumentsTest, HelpWinsOverEverythingElse) {
+  for (const char* line : {"--help", "-h", "update --help", "test --port nonsense -h"}) {
+    CliJob job;
+    QString error;
+    EXPECT_EQ(ParseCliArguments(Args(line), &job, &error), ParseResult::Help) << line;
+  }
+}
+
+TEST(CliArgumentsTest, RecordsBuiltFromTheCommandLine) {
+  CliJob job;
+  QString error;
+  ASSERT_EQ(ParseCliArguments(Args("update --port serial:/dev/ttyUSB0 fw/main.bin"), &job, &error),
+            ParseResult::Run)
+      << error.toStdString();
+  EXPECT_EQ(job.command, CliCommand::Update);
+  EXPECT_EQ(job.port.portType, kPortKindSerial);
+  EXPECT_STREQ(job.port.serialPortName, "/dev/ttyUSB0");
+  EXPECT_STREQ(job.port.displayName, "/dev/ttyUSB0");
+  EXPECT_EQ(job.port.baudrate, 9600);
+  EXPECT_EQ(job.port.dataBits, 8);
+  EXPECT_EQ(job.proto.updateBaudrate, 115200);
+  EXPECT_EQ(job.proto.sendhead, 0xFF);
+  EXPECT_EQ(job.proto.sendhead2, 0xFE);
+  EXPECT_EQ(job.proto.pktcount, 1u);
+  EXPECT_EQ(job.proto.pktsize, 256u);
+  EXPECT_EQ(job.proto.sendtimeout, 60000u);
+  EXPECT_EQ(job.proto.recvtimeout, 1100u);
+  EXPECT_EQ(job.proto.maxretry, 20u);
+  EXPECT_EQ(job.update.beginEndCmd, 0x002F);
+  EXPECT_EQ(job.update.dataCmd, 0x002E);
+  EXPECT_EQ(job.update.programFileName, QDir::current().absoluteFilePath("fw/main.bin"));
+
+  job = CliJob{};
+  ASSERT_EQ(ParseCliArguments(Args("test --port=udp:printer.local --start-baud 0x2580 "
+                                   "--update-baud=230400 --pktsize 0x400 --pktcount 4 "
+                                   "--send-timeout 0 --recv-timeout 250 --retries 3"),
+                              &job, &error),
+            ParseResult::Run)
+      << error.toStdString();
+  EXPECT_EQ(job.port.portType, kPortKindUdp);
+  EXPECT_STREQ(job.port.networkAddress, "printer.local");
+  EXPECT_EQ(job.port.udpPort, 5100);
+  EXPECT_STREQ(job.port.displayName, "printer.local:5100");
+  EXPECT_EQ(job.proto.updateBaudrate, 230400);
+  EXPECT_EQ(job.proto.pktsize, 1024u);
+  EXPECT_EQ(job.proto.pktcount, 4u);
+  EXPECT_EQ(job.proto.sendtimeout, 0u);
+  EXPECT_EQ(job.proto.recvtimeout, 250u);
+  EXPECT_EQ(job.proto.maxretry, 3u);
+
+  job = CliJob{};
+  ASSERT_EQ(ParseCliArguments(Args("clear --port udp:10.0.0.9:0x1000"), &job, &error),
+            ParseResult::Run);
+  EXPECT_EQ(job.port.udpPort, 4096);
+  EXPECT_STREQ(job.port.displayName, "10.0.0.9:4096");
+
+  job = CliJob{};
+  ASSERT_EQ(ParseCliArguments(Args("stop-at-boot --port usb:VID:0x0FE6,PID:0x811E"), &job, &error),
+            ParseResult::Run);
+  EXPECT_EQ(job.port.portType, kPortKindUsb);
+  EXPECT_STREQ(job.port.usbName, "VID:0x0FE6,PID:0x811E");
+
+  job = CliJob{};
+  ASSERT_EQ(ParseCliArguments(Args("read-flash --port serial:ttyS0 --address 0x1000 --length 0 "
+                                   "/tmp/out.bin"),
+                              &job, &error),
+            ParseResult::Run);
+  EXPECT_EQ(job.read.cmd, 0x002C);
+  EXPECT_EQ(job.read.address, 0x1000u);
+  EXPECT_EQ(job.read.length, 0u);
+  EXPECT_EQ(job.outputPath, "/tmp/out.bin");
+
+  job = CliJob{};
+  ASSERT_EQ(ParseCliArguments(Args("write-flash --port serial:ttyS0 --cmd 0x31 0x100=/a.bin "
+                                   "-- 16=--odd.bin"),
+                              &job, &error),
+            ParseResult::Run);
+  ASSERT_EQ(job.writes.size(), 2);
+  EXPECT_EQ(job.writes[0].cmd, 0x31);
+  EXPECT_EQ(job.writes[0].address, 0x100u);
+  EXPECT_EQ(job.writes[0].fileName, "/a.bin");
+  EXPECT_EQ(job.writes[1].address, 16u);
+  EXPECT_EQ(job.writes[1].fileName, QDir::current().absoluteFilePath("--odd.bin"));
+  EXPECT_TRUE(job.writes[1].data.isEmpty());
+}
+
+TEST(CliArgumentsTest, Numbers) {
+  const struct {
+    const char* text;
+    uint64_t max;
+    bool ok;
+    uint64_t value;
+  } cases[] = {
+      {"0", 10, true, 0},
+      {"115200", UINT32_MAX, true, 115200},
+      {"0x2B", 0xFFFF, true, 43},
+      {"0XfF", 0xFFFF, true, 255},
+      {"010", 100, true, 10},
+      {"4294967295", UINT32_MAX, true, UINT32_MAX},
+      {"4294967296", UINT32_MAX, false, 0},
+      {"0x10000", 0xFFFF, false, 0},
+      {"", 10, false, 0},
+      {"0x", 10, false, 0},
+      {"-1", 10, false, 0},
+      {"+1", 10, false, 0},
+      {" 1", 10, false, 0},
+      {"1e3", 10000, false, 0},
+      {"12a", 1000, false, 0},
+      {"99999999999999999999999", UINT64_MAX, false, 0},
+  };
+  for (const auto& c : cases) {
+    uint64_t value = 0;
+    EXPECT_EQ(ParseCliNumber(c.text, c.max, &value), c.ok) << c.text;
+    if (c.ok) {
+      EXPECT_EQ(value, c.value) << c.text;
+    }
+  }
+}
+
+TEST(CliOutputTest, ProgressSuffix) {
+  EXPECT_EQ(ProgressSuffix(0, 600, -1), " [........................] -- B/s, --:-- left");
+  EXPECT_EQ(ProgressSuffix(300, 600, 100), " [############............] 100 B/s, 00:03 left");
+  EXPECT_EQ(ProgressSuffix(512, 1024, 2048), " [############............] 2.0 KiB/s, 00:01 left");
+  EXPECT_EQ(ProgressSuffix(600, 600, 3 * 1048576.0),
+            " [########################] 3.0 MiB/s, 00:00 left");
+  EXPECT_EQ(ProgressSuffix(0, 0, -1), " [########################] -- B/s, --:-- left");
+}
+
+// What CliOutput writes for a short transfer, on a terminal or not.
+std::string Render(bool terminal) {
+  std::FILE* file = std::tmpfile();
+  {
+    CliOutput output(file, terminal);
+    output.message("Opening Port ... /dev/ttyS0");
+    output.progress(0, 600);
+    output.message("main.bin...0.00%");
+    output.progress(256, 600);
+    output.message("main.bin...42.67%");
+    output.message("Download Success");
+    output.progress(0, 10);
+    output.message("x...0.00%");
+    output.finish();
+  }
+  std::rewind(file);
+  std::string text;
+  char buffer[512];
+  size_t n = 0;
+  while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+    text.append(buffer, n);
+  std::fclose(file);
+  // Time stamps vary: replace them.
+  return QString::fromStdString(text)
+      .replace(QRegularExpression("\\d\\d:\\d\\d:\\d\\d\\.\\d\\d\\d "), "T ")
+      .toStdString();
+}
+
+TEST(CliOutputTest, OneLinePerMessageUnlessOnATerminal) {
+  EXPECT_EQ(Render(false),
+            "T Opening Port ... /dev/ttyS0\nT main.bin...0.00%\nT main.bin...42.67%\n"
+            "T Download Success\nT x...0.00%\n");
+  // On a terminal the progress lines of one transfer share a line; the speed of the second
+  // step depends on the clock, so only its start is fixed.
+  const std::string terminal = Render(true);
+  const std::string empty = " [........................] -- B/s, --:-- left\x1b[K";
+  const std::string first = "T Opening Port ... /dev/ttyS0\n\rT main.bin...0.00%" + empty;
+  const std::string last = "left\x1b[K\nT Download Success\n\rT x...0.00%" + empty + "\n";
+  EXPECT_EQ(terminal.substr(0, first.size()), first) << terminal;
+  EXPECT_NE(terminal.find("\rT main.bin...42.67% [##########..............] "), std::string::npos)
+      << terminal;
+  ASSERT_GE(terminal.size(), last.size());
+  EXPECT_EQ(terminal.substr(terminal.size() - last.size()), last) << terminal;
+}
+
+// ---- the program ---------------------------------------------------------------------------
+
+struct CliRun {
+  int exitCode = -1;
+  QString out;
+  QString err;
+};
+
+CliRun RunCli(const QStringList& arguments, int timeoutMs = 30000) {
+  QProcess process;
+  process.start(DUSKFORGE_CLI_PATH, arguments);
+  CliRun run;
+  if (!process.waitForFinished(timeoutMs)) {
+    process.kill();
+    process.waitForFinished();
+    return run;
+  }
+  run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+  run.out = QString::fromLocal8Bit(process.readAllStandardOutput());
+  run.err = QString::fromLocal8Bit(process.readAllStandardError());
+  return run;
+}
+
+// The messages without their time stamps; every line must carry one.
+QStringList Messages(const QString& out) {
+  QStringList messages;
+  const QRegularExpression stamped("^\\d\\d:\\d\\d:\\d\\d\\.\\d\\d\\d (.*)$");
+  for (const QString& line : out.split('\n', Qt::SkipEmptyParts)) {
+    const QRegularExpressionMatch match = stamped.match(line);
+    EXPECT_TRUE(match.hasMatch()) << line.toStdString();
+    messages << match.captured(1);
+  }
+  return messages;
+}
+
+TEST(CliProgramTest, UpdateDeliversTheImage) {
+  SimProcess sim({"--program-out", "{dir}/received.bin"});
+  ASSERT_TRUE(sim.Ready()) << sim.Log();
+  zorvane::test::TempDir dir;
+  const QString file = QString::fromStdString(dir.File("main.bin"));
+  WriteFile(file, TestBytes(1000, 4));
+  const QString port = "serial:" + QString::fromStdString(sim.Link());
+
+  const CliRun run = RunCli({"update", "--port", port, file});
+  EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+  const QStringList messages = Messages(run.out);
+  const QString link = QString::fromStdString(sim.Link());
+  ASSERT_GE(messages.size(), 11) << run.out.toStdString();
+  EXPECT_EQ(
+      messages.mid(0, 6),
+      (QStringList{"Opening Port ... " + link, "Open Port Success " + link,
+                   "Changing Device Baudrate To 115200", "Change Device Baudrate To 115200 Success",
+                   "Set Local Baudrate To 115200 Success", "main.bin...0.00%"}));
+  EXPECT_EQ(messages.at(messages.size() - 2), "Download Success");
+  EXPECT_TRUE(messages.last().startsWith("Update Success Used Time "));
+  EXPECT_FALSE(run.out.contains('\r'));  // not a terminal
+  ASSERT_TRUE(sim.WaitForOutput("program image received: 1000 bytes"));
+  EXPECT_EQ(ReadFile(QString::fromStdString(sim.File("received.bin"))), ReadFile(file));
+}
+
+TEST(CliProgramTest, WriteFlashThenReadItBack) {
+  SimProcess sim;
+  ASSERT_TRUE(sim.Ready()) << sim.Log();
+  zorvane::test::TempDir dir;
+  const QString a = QString::fromStdString(dir.File("a.bin"));
+  const QString b = QString::fromStdString(dir.File("b.bin"));
+  const QString out = QString::fromStdString(dir.File("out.bin"));
+  WriteFile(a, TestBytes(300, 1));
+  WriteFile(b, TestBytes(100, 2));
+  const QString port = "serial:" + QString::fromStdString(sim.Link());
+
+  const CliRun writing =
+      RunCli({"write-flash", "--port", port, "--cmd", "0x31", "0x1000=" + a, "0x112C=" + b});
+  EXPECT_EQ(writing.exitCode, 0) << writing.out.toStdString() << writing.err.toStdString();
+  EXPECT_TRUE(Messages(writing.out).last().startsWith("All Download Success Used Time "));
+
+  const CliRun reading =
+      RunCli({"read-flash", "--port", port, "--address", "0x1000", "--length", "400", out});
+  EXPECT_EQ(reading.exitCode, 0) << reading.out.toStdString() << reading.err.toStdString();
+  EXPECT_EQ(ReadFile(out), TestBytes(300, 1) + TestBytes(100, 2));
+}
+
+TEST(CliProgramTest, ExitStatusTellsTheOutcome) {
+  SimProcess silent({"--drop-replies", "1"});
+  ASSERT_TRUE(silent.Ready()) << silent.Log();
+  zorvane::test::TempDir dir;
+  const QString port = "serial:" + QString::fromStdString(silent.Link());
+  const QString quick[] = {"--recv-timeout", "100", "--retries", "1"};
+  const QString out = QString::fromStdString(dir.File("out.bin"));
+  struct Case {
+    QStringList arguments;
+    int exitCode;
+    const char* lastMessage;  // null: no message expected
+  };
+  const std::vector<Case> cases = {
+      {QStringList{"test", "--port", port} + QStringList(std::begin(quick), std::end(quick)), 1,
+       "Communication Failed"},
+      {QStringList{"clear", "--port", port} + QStringList(std::begin(quick), std::end(quick)), 1,
+       "Clear Failed"},
+      {{"update", "--port", port, QString::fromStdString(dir.File("missing.bin"))},
+       1,
+       "Unable Open File"},
+      {{"read-flash", "--port", port, "--start-baud", "115200", "--address", "0", "--length", "16",
+        "--recv-timeout", "100", "--retries", "1", out},
+       1,
+       "Reading...0.00%"},
+      {{"test", "--port", "usb:lp0"}, 3, "Open Port Failed lp0"},
+      {{"test", "--port", "udp:127.0.0.1"}, 3, "Open Port Failed 127.0.0.1:5100"},
+      {{"test", "--port", "serial:" + QString::fromStdString(dir.File("no-tty"))},
+       3,
+       "Open Port Failed"},
+      {{"test", "--port", "serial:/dev/ttyS0", "--retries", "many"}, 2, nullptr},
+      {{"read-flash", "--port", port, "--address", "0", "--length", "1",
+        QString::fromStdString(dir.File("no-folder/out.bin"))},
+       2,
+       nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments.join(' ').toStdString());
+    const CliRun run = RunCli(c.arguments);
+    EXPECT_EQ(run.exitCode, c.exitCode) << run.err.toStdString();
+    if (c.lastMessage != nullptr) {
+      const QStringList messages = Messages(run.out);
+      ASSERT_FALSE(messages.isEmpty());
+      EXPECT_TRUE(messages.last().startsWith(c.lastMessage)) << messages.last().toStdString();
+    } else {
+      EXPECT_EQ(run.out, "");
+      EXPECT_TRUE(run.err.startsWith("duskforge-cli: ")) << run.err.toStdString();
+    }
+  }
+  EXPECT_FALSE(QFile::exists(out));  // a failed read leaves no file
+}
+
+TEST(CliProgramTest, UsageErrorsAndHelp) {
+  const CliRun bad = RunCli({"test", "--port", "serial:/dev/ttyS0", "--pktsize", "70000"});
+  EXPECT_EQ(bad.exitCode, 2);
+  EXPECT_EQ(bad.out, "");
+  EXPECT_TRUE(bad.err.contains("--pktsize: '70000'")) << bad.err.toStdString();
+  EXPECT_TRUE(bad.err.contains("--help")) << bad.err.toStdString();
+
+  const CliRun help = RunCli({"--help"});
+  EXPECT_EQ(help.exitCode, 0);
+  for (const char* word : {"update",     "test",         "clear",          "stop-at-boot",
+                           "read-flash", "write-flash",  "serial:DEVICE",  "udp:HOST[:PORT]",
+                           "5100",       "usb:NAME",     "--start-baud",   "--update-baud",
+                           "--pktsize",  "--pktcount",   "--send-timeout", "--recv-timeout",
+                           "--retries",  "--address",    "--length",       "--cmd",
+                           "0x",         "HH:mm:ss.zzz", "Exit status"}) {
+    EXPECT_TRUE(help.out.contains(word)) << word;
+  }
+}
+
+TEST(CliProgramTest, CtrlCEndsStopAtBoot) {
+  SimProcess sim;  // no boot loader: nobody answers
+  ASSERT_TRUE(sim.Ready()) << sim.Log();
+  QProcess process;
+  process.start(DUSKFORGE_CLI_PATH,
+                {"stop-at-boot", "--port", "serial:" + QString::fromStdString(sim.Link())});
+  QString out;
+  for (int i = 0; i < 100 && !out.contains("Sending a..."); ++i) {
+    ASSERT_TRUE(process.waitForReadyRead(10000));
+    out += QString::fromLocal8Bit(process.readAllStandardOutput());
+  }
+  ASSERT_EQ(::kill(static_cast<pid_t>(process.processId()), SIGINT), 0);
+  ASSERT_TRUE(process.waitForFinished(5000));
+  out += QString::fromLocal8Bit(process.readAllStandardOutput());
+  EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(process.exitCode(), 1);
+  EXPECT_EQ(Messages(out).last(), "Failed to stop at boot");
+  EXPECT_TRUE(process.readAllStandardError().contains("interrupted"));
+}
+
+}  // namespace
+}  // namespace duskforge::test
