@@ -313,66 +313,66 @@ void WorkObject::doUpdateProgram(const KTIOPortConfiguration& ktPortPara,
   finishJob(outcome, &WorkObject::onUpdateProgramFinished);
 }
 
-void WorkObject::doCommunicationTest(const KTIOPortConfiguration& ktPortPara,
-                                     const KTProtoParameters& ktProtoPara) {
+void WorkObject::runOnPort(const KTIOPortConfiguration& ktPortPara,
+                           const KTProtoParameters& ktProtoPara,
+                           const std::function<JobOutcome()>& work,
+                           void (WorkObject::*finished)()) {
   JobOutcome outcome = JobOutcome::PortNotOpened;
   doOpenPort(ktPortPara, ktProtoPara);
-  if (portIsOpen()) {
-    const KTProtoParameters& p = ktProtoPara;
-    emit onMessage(tr("Communicating..."));
-    QByteArray reply;
-    if (exchange(p.sendhead, kCmdIdentify, 0, kIdentifyRequest, p.sendtimeout, p.recvtimeout,
-                 p.maxretry, &reply)) {
-      const int zero = reply.indexOf('\0');
-      if (zero >= 0) reply.truncate(zero);
-      emit onMessage(tr("Find Printer") + QLatin1Char(' ') + QString::fromUtf8(reply));
-      outcome = JobOutcome::Succeeded;
-    } else {
-      emit onMessage(tr("Communication Failed"));
-      outcome = JobOutcome::Failed;
-    }
-  }
+  if (portIsOpen()) outcome = work();
   closePort();
-  finishJob(outcome, &WorkObject::onCommunicationTestFinished);
+  finishJob(outcome, finished);
+}
+
+void WorkObject::doCommunicationTest(const KTIOPortConfiguration& ktPortPara,
+                                     const KTProtoParameters& ktProtoPara) {
+  const KTProtoParameters& p = ktProtoPara;
+  runOnPort(
+      ktPortPara, ktProtoPara,
+      [&] {
+        emit onMessage(tr("Communicating..."));
+        QByteArray reply;
+        if (!exchange(p.sendhead, kCmdIdentify, 0, kIdentifyRequest, p.sendtimeout, p.recvtimeout,
+                      p.maxretry, &reply)) {
+          emit onMessage(tr("Communication Failed"));
+          return JobOutcome::Failed;
+        }
+        const int zero = reply.indexOf('\0');
+        if (zero >= 0) reply.truncate(zero);
+        emit onMessage(tr("Find Printer") + QLatin1Char(' ') + QString::fromUtf8(reply));
+        return JobOutcome::Succeeded;
+      },
+      &WorkObject::onCommunicationTestFinished);
 }
 
 void WorkObject::doClearParameters(const KTIOPortConfiguration& ktPortPara,
                                    const KTProtoParameters& ktProtoPara) {
-  JobOutcome outcome = JobOutcome::PortNotOpened;
-  doOpenPort(ktPortPara, ktProtoPara);
-  if (portIsOpen()) {
-    const KTProtoParameters& p = ktProtoPara;
-    emit onMessage(tr("Clearing..."));
-    if (exchange(p.sendhead, kCmdClearParameters, 0, QByteArray(), p.sendtimeout, p.recvtimeout,
-                 p.maxretry)) {
-      emit onMessage(tr("Clear Successful"));
-      outcome = JobOutcome::Succeeded;
-    } else {
-      emit onMessage(tr("Clear Failed"));
-      outcome = JobOutcome::Failed;
-    }
-  }
-  closePort();
-  finishJob(outcome, &WorkObject::onClearParametersFinished);
+  const KTProtoParameters& p = ktProtoPara;
+  runOnPort(
+      ktPortPara, ktProtoPara,
+      [&] {
+        emit onMessage(tr("Clearing..."));
+        const bool cleared = exchange(p.sendhead, kCmdClearParameters, 0, QByteArray(),
+                                      p.sendtimeout, p.recvtimeout, p.maxretry);
+        emit onMessage(cleared ? tr("Clear Successful") : tr("Clear Failed"));
+        return cleared ? JobOutcome::Succeeded : JobOutcome::Failed;
+      },
+      &WorkObject::onClearParametersFinished);
 }
 
 void WorkObject::doStopAtBoot(const KTIOPortConfiguration& ktPortPara,
                               const KTProtoParameters& ktProtoPara) {
-  JobOutcome outcome = JobOutcome::PortNotOpened;
-  doOpenPort(ktPortPara, ktProtoPara);  // sets the work-enabled flag the wait needs
-  if (portIsOpen()) {
-    emit onMessage(tr("Sending a..."));
-    // No time limit: ends when the device answers, the port closes or work is disabled.
-    if (RB_Proto_StopAtBootBySenda(handle()) == 1) {
-      emit onMessage(tr("Stoped at boot"));
-      outcome = JobOutcome::Succeeded;
-    } else {
-      emit onMessage(tr("Failed to stop at boot"));
-      outcome = JobOutcome::Failed;
-    }
-  }
-  closePort();
-  finishJob(outcome, &WorkObject::onStopAtBootFinished);
+  // Opening sets the work-enabled flag the wait needs.
+  runOnPort(
+      ktPortPara, ktProtoPara,
+      [&] {
+        emit onMessage(tr("Sending a..."));
+        // No time limit: ends when the device answers, the port closes or work is disabled.
+        const bool stopped = RB_Proto_StopAtBootBySenda(handle()) == 1;
+        emit onMessage(stopped ? tr("Stoped at boot") : tr("Failed to stop at boot"));
+        return stopped ? JobOutcome::Succeeded : JobOutcome::Failed;
+      },
+      &WorkObject::onStopAtBootFinished);
 }
 
 void WorkObject::doReadFlash(const KTIOPortConfiguration& ktPortPara,

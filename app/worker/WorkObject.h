@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 
 #include "KTProtoWorkObject.h"
@@ -126,6 +127,10 @@ class WorkObject : public KTProtoWorkObject {
   bool appendFilesToWriteList(const QList<KTWriteFlashParameters>& source,
                               const QString& failureText, QList<KTWriteFlashParameters>* out);
   void finishJob(JobOutcome outcome, void (WorkObject::*finished)());
+  // The frame of the jobs that do one thing on an open port: open it, run `work` while it is
+  // open, close it, end the job with `finished`.
+  void runOnPort(const KTIOPortConfiguration& ktPortPara, const KTProtoParameters& ktProtoPara,
+                 const std::function<JobOutcome()>& work, void (WorkObject::*finished)());
 
   mutable std::mutex handleMutex_;
   RB_HANDLE handle_ = nullptr;  // guarded by handleMutex_
