@@ -2,6 +2,7 @@
 // from the handle's input ring.
 #include <algorithm>
 #include <chrono>
+#include <utility>
 #include <vector>
 
 #include "api/ExportGuard.h"
@@ -30,37 +31,50 @@ int32_t ReadInput(KTPortHandle& h, uint8_t* buffer, int32_t length) {
   return h.input.Read(buffer, length, kAnswerReadTimeoutMs, [&h] { return h.IsActivePortOpen(); });
 }
 
-// Waits until `minimumBytes` arrived, the next resend is due or the time-out passed.
-void WaitForInput(KTPortHandle& h, int32_t minimumBytes, int64_t elapsedMs, int64_t sent,
-                  uint32_t timeoutMs) {
-  const int64_t nextSend = sent * kResendIntervalMs;
-  const int64_t until = std::min<int64_t>(nextSend, timeoutMs);
-  const int64_t waitMs = std::max<int64_t>(1, until - elapsedMs);
-  h.input.WaitForData(minimumBytes, static_cast<uint32_t>(waitMs),
-                      [&h] { return h.IsActivePortOpen(); });
-}
+// A request written to the printer at once and again every 300 ms while its answer is awaited
+// in the input ring. Waiting wakes when bytes arrive, a resend is due or the port closes.
+class RepeatedRequest {
+ public:
+  // `alreadySent` requests count as sent at the start (1: the first goes out after 300 ms).
+  RepeatedRequest(KTPortHandle& h, std::vector<uint8_t> request, uint32_t timeoutMs,
+                  int64_t alreadySent = 0)
+      : h_(h), request_(std::move(request)), timeoutMs_(timeoutMs), sent_(alreadySent) {}
+
+  // True once `minimumBytes` are available; false on time-out, a closed port or a failed write.
+  bool AwaitBytes(int32_t minimumBytes) {
+    while (h_.IsActivePortOpen()) {
+      const int64_t elapsed = ElapsedMs(start_);
+      if (elapsed >= timeoutMs_) return false;
+      if (sent_ < elapsed / kResendIntervalMs + 1) {
+        if (!WriteWhole(h_, request_, timeoutMs_)) return false;
+        ++sent_;
+      }
+      if (h_.input.Available() >= minimumBytes) return true;
+      const int64_t until = std::min<int64_t>(sent_ * kResendIntervalMs, timeoutMs_);
+      const int64_t waitMs = std::max<int64_t>(1, until - elapsed);
+      h_.input.WaitForData(minimumBytes, static_cast<uint32_t>(waitMs),
+                           [this] { return h_.IsActivePortOpen(); });
+    }
+    return false;
+  }
+
+ private:
+  KTPortHandle& h_;
+  const std::vector<uint8_t> request_;
+  const uint32_t timeoutMs_;
+  const Clock::time_point start_ = Clock::now();
+  int64_t sent_;
+};
 
 // The printer status byte (DLE EOT n): requests at once and every 300 ms; bytes that are not a
 // status byte (bits 1 and 4 set, bit 0 clear) are skipped. 0 on time-out or closed port.
 uint8_t QueryStatusByte(KTPortHandle& h, uint8_t n, uint32_t timeoutMs) {
   h.input.Clear();
-  const auto start = Clock::now();
-  const std::vector<uint8_t> request = {0x10, 0x04, n};
-  int64_t sent = 0;
-  while (h.IsActivePortOpen()) {
-    const int64_t elapsed = ElapsedMs(start);
-    if (elapsed >= timeoutMs) return 0;
-    if (sent < elapsed / kResendIntervalMs + 1) {
-      if (!WriteWhole(h, request, timeoutMs)) return 0;
-      ++sent;
-    }
-    if (h.input.Available() >= 1) {
-      uint8_t byte = 0;
-      if (ReadInput(h, &byte, 1) != 1) return 0;
-      if ((byte & 0x13) == 0x12) return byte;
-      continue;
-    }
-    WaitForInput(h, 1, elapsed, sent, timeoutMs);
+  RepeatedRequest request(h, {0x10, 0x04, n}, timeoutMs);
+  while (request.AwaitBytes(1)) {
+    uint8_t byte = 0;
+    if (ReadInput(h, &byte, 1) != 1) return 0;
+    if ((byte & 0x13) == 0x12) return byte;
   }
   return 0;
 }
@@ -90,20 +104,10 @@ int QueryPrintResultByQuery(KTPortHandle& h, uint32_t id, uint32_t timeoutMs) {
 
   h.input.Clear();
   if (!WriteWhole(h, PrintResultRequest(id), timeoutMs)) return 0;
-  const auto start = Clock::now();
-  const std::vector<uint8_t> statusRequest = {0x10, 0x04, 0x01};
-  int64_t sent = 0;
-  while (h.IsActivePortOpen()) {
-    const int64_t elapsed = ElapsedMs(start);
-    if (elapsed >= timeoutMs) return 0;
-    if (sent < elapsed / kResendIntervalMs) {
-      if (!WriteWhole(h, statusRequest, timeoutMs)) return 0;
-      ++sent;
-    }
-    if (h.input.Available() == 0) {
-      WaitForInput(h, 1, elapsed, sent + 1, timeoutMs);
-      continue;
-    }
+  // While the answer is awaited, the printer status is asked for every 300 ms, so that a printer
+  // going off-line ends the wait.
+  RepeatedRequest statusQuery(h, {0x10, 0x04, 0x01}, timeoutMs, /*alreadySent=*/1);
+  while (statusQuery.AwaitBytes(1)) {
     uint8_t byte = 0;
     if (ReadInput(h, &byte, 1) != 1) continue;
     if (byte == 0x37) {
@@ -148,25 +152,11 @@ extern "C" {
 uint32_t RB_Pos_QueryRTStatus(RB_HANDLE handle, uint32_t timeout) {
   return WithHandle(handle, 0u, [timeout](KTPortHandle& h) -> uint32_t {
     h.input.Clear();
-    const auto start = Clock::now();
-    int64_t sent = 0;
-    if (!h.IsActivePortOpen()) return 0;
-    while (h.IsActivePortOpen()) {
-      const int64_t elapsed = ElapsedMs(start);
-      if (elapsed >= timeout) return 0;
-      if (sent < elapsed / kResendIntervalMs + 1) {
-        if (!WriteWhole(h, kAllStatusRequests, timeout)) return 0;
-        ++sent;
-      }
-      if (h.input.Available() >= 4) {
-        uint8_t answer[4];
-        if (ReadInput(h, answer, 4) != 4) return 0;
-        return static_cast<uint32_t>(answer[0]) | static_cast<uint32_t>(answer[1]) << 8 |
-               static_cast<uint32_t>(answer[2]) << 16 | static_cast<uint32_t>(answer[3]) << 24;
-      }
-      WaitForInput(h, 4, elapsed, sent, timeout);
-    }
-    return 0;
+    RepeatedRequest request(h, kAllStatusRequests, timeout);
+    uint8_t answer[4];
+    if (!request.AwaitBytes(4) || ReadInput(h, answer, 4) != 4) return 0;
+    return static_cast<uint32_t>(answer[0]) | static_cast<uint32_t>(answer[1]) << 8 |
+           static_cast<uint32_t>(answer[2]) << 16 | static_cast<uint32_t>(answer[3]) << 24;
   });
 }
 
