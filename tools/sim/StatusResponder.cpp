@@ -2,34 +2,21 @@
 
 #include <climits>
 
+#include "api/StatusHandshake.h"
+#include "proto/KTProtoPackage.h"
+
 namespace zorvane::sim {
 namespace {
 
 constexpr size_t kWindow = 16;
 constexpr int kAny = -1;
 
-// CRC-16/XMODEM over the four challenge bytes: the answer this printer family gives.
-uint16_t ChallengeAnswer(const uint8_t c[4]) {
-  uint16_t crc = 0;
-  for (int i = 0; i < 4; ++i) {
-    crc ^= static_cast<uint16_t>(c[i] << 8);
-    for (int bit = 0; bit < 8; ++bit) {
-      crc = (crc & 0x8000) ? static_cast<uint16_t>(crc << 1 ^ 0x1021)
-                           : static_cast<uint16_t>(crc << 1);
-    }
-  }
-  return crc;
-}
-
 }  // namespace
 
 std::vector<uint8_t> StatusResponder::Packet(uint8_t type, uint8_t p1, uint8_t p2, uint8_t p3,
                                              uint8_t p4, uint8_t p5) {
   std::vector<uint8_t> packet = {0x53, p1, p2, p3, p4, p5, type};
-  uint8_t check = 0;
-  for (uint8_t b : packet)
-    check ^= b;
-  packet.push_back(check);
+  packet.push_back(XorOf(packet.data(), packet.size()));
   return packet;
 }
 
@@ -62,7 +49,7 @@ void StatusResponder::Byte(uint8_t byte, int64_t nowMs, DeviceOutput& out) {
   } else if (EndsWith({0x1F, 0x28, 0x63, 0x0A, 0x00, 0x1B, 0x40, kAny, kAny, kAny, 0x00, kAny, kAny,
                        0x1B, 0x40})) {
     const uint8_t challenge[4] = {Recent(7), Recent(6), Recent(3), Recent(2)};
-    const uint16_t answer = ChallengeAnswer(challenge);
+    const uint16_t answer = zorvane::ChallengeAnswer(challenge);  // the firmware's answer
     out.replies.push_back(Packet(1, static_cast<uint8_t>(answer >> 8), static_cast<uint8_t>(answer),
                                  settings_.dotsPerMm, settings_.resolution1,
                                  settings_.resolution2));
