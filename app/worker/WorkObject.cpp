@@ -26,6 +26,9 @@ constexpr uint64_t kReadSpan = 256;
 constexpr uint32_t kLargestRead = 0x40000000;
 
 const QByteArray kIdentifyRequest = QByteArrayLiteral("DEVICE??");
+// The configuration-board jobs report an unreadable file with this text (not translated),
+// followed directly by the path.
+constexpr char kConfigBoardReadFailure[] = "读取文件失败";
 
 // A fixed-size text field of the port record, which may lack its terminator.
 QByteArray FieldBytes(const char* field) {
@@ -275,10 +278,9 @@ QByteArray WorkObject::doRecvData(uint8_t sendhead, uint16_t cmd, uint32_t para,
 void WorkObject::doUpdateProgram(const KTIOPortConfiguration& ktPortPara,
                                  const KTProtoParameters& ktProtoPara,
                                  const KTUpdateProgramParameters& ktUpdatePara) {
-  const QString path = ResolveForApplication(ktUpdatePara.programFileName);
+  QString path;
   QByteArray image;
-  if (!ReadWholeFile(path, &image)) {
-    emit onMessage(tr("Unable Open File") + QLatin1Char(' ') + path);
+  if (!readJobFile(ktUpdatePara.programFileName, &path, &image)) {
     finishJob(JobOutcome::Failed, &WorkObject::onUpdateProgramFinished);
     return;
   }
@@ -416,10 +418,9 @@ void WorkObject::onDownloadBootMessage(const char* message, const void* private_
 void WorkObject::doDownloadBoot(const KTIOPortConfiguration& ktPortPara,
                                 const KTProtoParameters& ktProtoPara,
                                 const KTDownloadBootParameters& ktDownloadPara) {
-  const QString path = ResolveForApplication(ktDownloadPara.bootFileName);
+  QString path;
   QByteArray boot;
-  if (!ReadWholeFile(path, &boot)) {
-    emit onMessage(tr("Unable Open File") + QLatin1Char(' ') + path);
+  if (!readJobFile(ktDownloadPara.bootFileName, &path, &boot)) {
     finishJob(JobOutcome::Failed, &WorkObject::onDownloadBootFinished);
     return;
   }
@@ -489,6 +490,25 @@ JobOutcome WorkObject::writeFlash(const KTIOPortConfiguration& ktPortPara,
   return outcome;
 }
 
+bool WorkObject::readJobFile(const QString& storedName, QString* path, QByteArray* contents) {
+  *path = ResolveForApplication(storedName);
+  if (ReadWholeFile(*path, contents)) return true;
+  emit onMessage(tr("Unable Open File") + QLatin1Char(' ') + *path);
+  return false;
+}
+
+bool WorkObject::appendConfigBoardFiles(bool iniParaDownload,
+                                        const QList<KTWriteFlashParameters>& iniParaList,
+                                        bool programParaDownload,
+                                        const QList<KTWriteFlashParameters>& programParaList,
+                                        QList<KTWriteFlashParameters>* combined) {
+  const QString failureText = QString::fromUtf8(kConfigBoardReadFailure);
+  if (iniParaDownload && !appendFilesToWriteList(iniParaList, failureText, combined)) {
+    return false;
+  }
+  return !programParaDownload || appendFilesToWriteList(programParaList, failureText, combined);
+}
+
 bool WorkObject::appendFilesToWriteList(const QList<KTWriteFlashParameters>& source,
                                         const QString& failureText,
                                         QList<KTWriteFlashParameters>* out) {
@@ -531,20 +551,16 @@ void WorkObject::doDownloadConfigBoardFlash(
     bool fontParaDownload, const QList<KTWriteFlashParameters>& /*fontParaList*/,
     size_t /*fontSize*/, bool iflashfontParaDownload,
     const QList<KTWriteFlashParameters>& iflashfontParaList) {
-  const QString failureText = QString::fromUtf8("读取文件失败");
   QList<KTWriteFlashParameters> combined;
-  bool read = true;
-  if (iniParaDownload) read = appendFilesToWriteList(iniParaList, failureText, &combined);
-  if (read && programParaDownload) {
-    read = appendFilesToWriteList(programParaList, failureText, &combined);
-  }
   JobOutcome outcome = JobOutcome::Failed;
-  if (read) {
+  if (appendConfigBoardFiles(iniParaDownload, iniParaList, programParaDownload, programParaList,
+                             &combined)) {
     if (fontParaDownload) {
       // Fonts are not written in this layout: nothing at all is written then.
       emit onMessage(QString());
     } else if (!iflashfontParaDownload ||
-               appendFilesToWriteList(iflashfontParaList, failureText, &combined)) {
+               appendFilesToWriteList(iflashfontParaList,
+                                      QString::fromUtf8(kConfigBoardReadFailure), &combined)) {
       outcome = writeFlash(ktPortPara, inProtoPara, combined);
     }
   }
@@ -557,15 +573,10 @@ void WorkObject::doDownloadConfigBoardV2Flash(
     bool programParaDownload, const QList<KTWriteFlashParameters>& programParaList,
     bool fontParaDownload, const QList<KTWriteFlashParameters>& fontParaList,
     bool extraDataDownload, const QList<KTWriteFlashParameters>& extraDataList) {
-  const QString failureText = QString::fromUtf8("读取文件失败");
   QList<KTWriteFlashParameters> combined;
-  bool read = true;
-  if (iniParaDownload) read = appendFilesToWriteList(iniParaList, failureText, &combined);
-  if (read && programParaDownload) {
-    read = appendFilesToWriteList(programParaList, failureText, &combined);
-  }
   JobOutcome outcome = JobOutcome::Failed;
-  if (read) {
+  if (appendConfigBoardFiles(iniParaDownload, iniParaList, programParaDownload, programParaList,
+                             &combined)) {
     // The font and extra-data elements already carry their data.
     if (fontParaDownload) combined += fontParaList;
     if (extraDataDownload) combined += extraDataList;

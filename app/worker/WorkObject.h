@@ -124,6 +124,15 @@ class WorkObject : public KTProtoWorkObject {
   // Appends copies of `source` carrying their files' contents to `out`. On the first file
   // that cannot be read (or is empty) emits `failureText` followed by its resolved path and
   // returns false.
+  // Resolves a stored file name and reads the file; says "Unable Open File" with the path when
+  // it cannot be read or is empty.
+  bool readJobFile(const QString& storedName, QString* path, QByteArray* contents);
+  // The ini and program lists of the configuration-board jobs, read as their flags say.
+  bool appendConfigBoardFiles(bool iniParaDownload,
+                              const QList<KTWriteFlashParameters>& iniParaList,
+                              bool programParaDownload,
+                              const QList<KTWriteFlashParameters>& programParaList,
+                              QList<KTWriteFlashParameters>* combined);
   bool appendFilesToWriteList(const QList<KTWriteFlashParameters>& source,
                               const QString& failureText, QList<KTWriteFlashParameters>* out);
   void finishJob(JobOutcome outcome, void (WorkObject::*finished)());
