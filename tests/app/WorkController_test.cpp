@@ -46,6 +46,16 @@ class ControllerTest : public ::testing::Test {
   static KTWriteFlashParameters Region(const QString& path, uint32_t address) {
     return {kCmdFlashWrite, address, path, {}};
   }
+  // The job's messages are `expected`, then one "<success> Used Time mm:ss" line.
+  void ExpectMessagesThenUsedTime(const QStringList& expected, const QString& success) {
+    const QStringList messages = events_.Messages();
+    ASSERT_EQ(messages.size(), expected.size() + 1) << messages.join('\n').toStdString();
+    EXPECT_EQ(messages.mid(0, expected.size()), expected);
+    EXPECT_TRUE(QRegularExpression("^" + success + " Used Time \\d\\d:\\d\\d$")
+                    .match(messages.last())
+                    .hasMatch())
+        << messages.last().toStdString();
+  }
 
   zorvane::test::TempDir files_;
   std::unique_ptr<WorkController> controller_ = std::make_unique<WorkController>();
@@ -71,13 +81,7 @@ TEST_F(ControllerTest, SerialUpdateShowsEveryStepAndSendsThreeBursts) {
       "main.bin...85.33%",
       "Download Success",
   };
-  const QStringList messages = events_.Messages();
-  ASSERT_EQ(messages.size(), expected.size() + 1) << messages.join('\n').toStdString();
-  EXPECT_EQ(messages.mid(0, expected.size()), expected);
-  EXPECT_TRUE(QRegularExpression("^Update Success Used Time \\d\\d:\\d\\d$")
-                  .match(messages.last())
-                  .hasMatch())
-      << messages.last().toStdString();
+  ExpectMessagesThenUsedTime(expected, "Update Success");
   EXPECT_EQ(events_.Finished(), QStringList{"onUpdateProgramFinished"});
   EXPECT_EQ(events_.Outcomes(), std::vector<JobOutcome>{JobOutcome::Succeeded});
   EXPECT_EQ(controller_->worker()->handle(), nullptr);
@@ -219,12 +223,7 @@ TEST_F(ControllerTest, ReadFlashSwitchesToTheUpdateRateAndBack) {
       "Change Device Baudrate To 9600 Success",
       "Set Local Baudrate To 9600 Success",
   };
-  const QStringList messages = events_.Messages();
-  ASSERT_EQ(messages.size(), expected.size() + 1) << messages.join('\n').toStdString();
-  EXPECT_EQ(messages.mid(0, expected.size()), expected);
-  EXPECT_TRUE(QRegularExpression("^Read Success Used Time \\d\\d:\\d\\d$")
-                  .match(messages.last())
-                  .hasMatch());
+  ExpectMessagesThenUsedTime(expected, "Read Success");
   EXPECT_TRUE(events_.readResult);
   EXPECT_EQ(events_.readPara.address, 0x80u);
   EXPECT_EQ(events_.readPara.length, 600u);
