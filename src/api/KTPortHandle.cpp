@@ -71,12 +71,27 @@ void KTPortHandle::StartAutomaticClose() {
 }
 
 void KTPortHandle::ReceiveChunk(const uint8_t* data, int32_t count) {
+  // Data bytes go to the ring in batches, one lock each; a batch is flushed before a printer
+  // event so a handler sees the data that came before its packet.
+  uint8_t batch[256];
+  int32_t batched = 0;
+  const auto flush = [&] {
+    if (batched > 0) input.Append(batch, batched);
+    batched = 0;
+  };
   for (int32_t i = 0; i < count; ++i) {
     const KTStatusPacketParser::Result result = statusParser.PushStatusByte(data[i]);
-    if (result.packet) RaisePrinterEvent(status.Apply(*result.packet));
-    if (result.dataCount > 0) input.Append(result.data, result.dataCount);
+    if (result.packet) {
+      flush();
+      RaisePrinterEvent(status.Apply(*result.packet));
+    }
+    for (int j = 0; j < result.dataCount; ++j) {
+      if (batched == static_cast<int32_t>(sizeof batch)) flush();
+      batch[batched++] = result.data[j];
+    }
     proto.pushByte(data[i]);
   }
+  flush();
   input.Notify();
 }
 
