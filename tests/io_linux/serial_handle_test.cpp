@@ -91,11 +91,12 @@ TEST_F(SerialHandleTest, TheRingHolds16383BytesOfWhatArrives) {
   ASSERT_EQ(pty.Send(sent), sent.size());
   // Every byte reaches the received event; the ring keeps what fits.
   for (int i = 0; i < 500; ++i) {
+    const auto events = recorder.Events("received");  // one snapshot for the count and the wait
     size_t total = 0;
-    for (const auto& event : recorder.Events("received"))
+    for (const auto& event : events)
       total += event.data.size();
     if (total == sent.size()) break;
-    ASSERT_TRUE(recorder.WaitFor("received", recorder.Events("received").size() + 1, 5000));
+    ASSERT_TRUE(recorder.WaitFor("received", events.size() + 1, 5000));
   }
   EXPECT_EQ(RB_Port_Available(h), 16383);
   std::vector<char> buffer(20000);
