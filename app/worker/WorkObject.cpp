@@ -14,10 +14,10 @@
 
 namespace {
 
-constexpr uint16_t kCmdIdentify = 0x0020;
-constexpr uint16_t kCmdSetBaudrate = 0x002B;
-constexpr uint16_t kCmdClearParameters = 0x00FD;
-constexpr uint32_t kParaEnd = 0xFFFFFFFF;
+constexpr uint16_t kCmdIdentify = RB_PROTO_CMD_IDENTIFY;
+constexpr uint16_t kCmdSetBaudrate = RB_PROTO_CMD_SET_BAUDRATE;
+constexpr uint16_t kCmdClearParameters = RB_PROTO_CMD_CLEAR_PARAMETERS;
+constexpr uint32_t kParaEnd = RB_PROTO_PARA_END;
 constexpr int kReplyBufferSize = 300;
 // Bytes per read request of the library's block read.
 constexpr uint64_t kReadSpan = 256;

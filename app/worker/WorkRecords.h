@@ -11,11 +11,31 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "api/KTIOPortConfiguration.h"
+#include "zorvane/zorvane.h"
 
-// The library's port record, used by the updater to describe the chosen port. Known here under
-// its plain name, which is also the name it is registered under.
-using KTIOPortConfiguration = zorvane::KTIOPortConfiguration;
+// The port a user chose: its kind, the names and line settings the matching RB_Proto_Open*
+// call takes, and the text shown for it. Fields are zero-terminated texts of at most
+// kTextSize - 1 bytes.
+struct KTIOPortConfiguration {
+  static constexpr int kTextSize = 300;
+
+  char displayName[kTextSize] = {};
+  int32_t portType = 0;  // a kPortKind* code
+  char serialPortName[kTextSize] = {};
+  int32_t baudrate = 0;
+  int32_t dataBits = 0;
+  int32_t parity = 0;
+  int32_t stopBits = 0;
+  int32_t flowControl = 0;
+  char networkAddress[kTextSize] = {};
+  int32_t tcpPort = 0;
+  int32_t udpPort = 0;
+  char usbName[kTextSize] = {};
+  char parallelPortName[kTextSize] = {};
+  char filePath[kTextSize] = {};
+  char btSppAddress[kTextSize] = {};
+  char btBleAddress[kTextSize] = {};
+};
 
 // Port kinds the updater puts into KTIOPortConfiguration::portType.
 enum : int32_t {
@@ -77,8 +97,8 @@ enum class JobOutcome {
 KTProtoParameters DefaultProtoParameters(int32_t updateBaudrate = 115200);
 
 // Command codes of the program update.
-constexpr uint16_t kCmdProgramBeginEnd = 0x002F;
-constexpr uint16_t kCmdProgramData = 0x002E;
+constexpr uint16_t kCmdProgramBeginEnd = RB_PROTO_CMD_PROGRAM_BEGIN_END;
+constexpr uint16_t kCmdProgramData = RB_PROTO_CMD_PROGRAM_DATA;
 
 // Registers the records (and "QList<KTWriteFlashParameters>", "size_t" and "JobOutcome") under
 // their names. Safe to call more than once and from any thread.

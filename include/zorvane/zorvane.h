@@ -323,6 +323,18 @@ RB_API int RB_Proto_SetWorkEnabled(RB_HANDLE handle, int enabled);
 /* The handle's work-enabled flag as 1 or 0; 0 for a bad handle. */
 RB_API int RB_Proto_IsWorkEnabled(RB_HANDLE handle);
 
+/* Request codes and parameters of the firmware protocol, for the transfer primitives below. */
+#define RB_PROTO_DEFAULT_SENDHEAD 0xFF
+#define RB_PROTO_CMD_IDENTIFY 0x0020          /* data "DEVICE??": the identification text */
+#define RB_PROTO_CMD_SET_BAUDRATE 0x002B      /* para: the new serial rate */
+#define RB_PROTO_CMD_READ_FLASH 0x002C        /* para: address; reply: up to 256 bytes */
+#define RB_PROTO_CMD_PROGRAM_DATA 0x002E      /* para: offset in the program image */
+#define RB_PROTO_CMD_PROGRAM_BEGIN_END 0x002F /* para: RB_PROTO_PARA_BEGIN or _END */
+#define RB_PROTO_CMD_QUERY 0x003F
+#define RB_PROTO_CMD_CLEAR_PARAMETERS 0x00FD
+#define RB_PROTO_PARA_BEGIN 0x00000000u
+#define RB_PROTO_PARA_END 0xFFFFFFFFu
+
 /* Sends one request packet (cmd, para, data) and waits up to `recvtimeout` ms for the reply
  * with the same cmd and para; up to `maxretry` attempts, 100 ms apart. On success copies up to
  * `reply_size` bytes of the reply's data into `reply` and stores the count in `reply_length`

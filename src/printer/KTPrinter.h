@@ -8,10 +8,11 @@
 #include <vector>
 
 #include "io/KTIOHolder.h"
+#include "printer/CommandSink.h"
 
 namespace zorvane {
 
-class KTPrinter : public KTIOHolder {
+class KTPrinter : public KTIOHolder, public CommandSink {
  public:
   static constexpr uint32_t kConstructedWriteTimeoutMs = 600000;
 
@@ -19,7 +20,7 @@ class KTPrinter : public KTIOHolder {
   uint32_t GetWriteTimeout() const { return writeTimeoutMs_; }
 
   // Writes one whole command with the write time-out; true when every byte was accepted.
-  bool SendCommand(const uint8_t* data, int32_t length);
+  bool SendCommand(const uint8_t* data, int32_t length) override;
   bool SendCommand(const std::vector<uint8_t>& command);
   // Text bytes as they are (no terminator is added).
   bool SendCommand(std::string_view bytes);

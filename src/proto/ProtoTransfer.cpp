@@ -5,8 +5,8 @@
 #include <deque>
 #include <functional>
 
-#include "api/KTPortHandle.h"
 #include "proto/KTProtoPackage.h"
+#include "proto/ProtoLink.h"
 
 namespace zorvane {
 namespace {
@@ -22,25 +22,26 @@ Clock::time_point After(Clock::time_point start, uint32_t ms) {
 
 // Clears the queue once, then runs `attempt` up to maxRetry times while work may go on,
 // pausing after every failed attempt.
-bool WithRetries(KTPortHandle& handle, int32_t maxRetry, const std::function<bool()>& attempt) {
-  handle.proto.clearQueue();
-  const auto canWork = [&handle] { return CanWork(handle); };
+bool WithRetries(ProtoLink& link, int32_t maxRetry, const std::function<bool()>& attempt) {
+  link.Receiver().clearQueue();
+  const auto canWork = [&link] { return CanWork(link); };
   for (int32_t i = 0; i < maxRetry; ++i) {
     if (!canWork()) return false;
     if (attempt()) return true;
-    handle.proto.Pause(Clock::now() + kPauseAfterFailedAttempt, canWork);
+    link.Receiver().Pause(Clock::now() + kPauseAfterFailedAttempt, canWork);
   }
   return false;
 }
 
 // Waits for the replies to the written requests, matching the oldest pending one first, all
 // under one time-out measured from the end of sending.
-bool CollectReplies(KTPortHandle& handle, uint16_t cmd, std::deque<uint32_t>& pending,
+bool CollectReplies(ProtoLink& link, uint16_t cmd, std::deque<uint32_t>& pending,
                     uint32_t recvTimeoutMs, std::vector<KTProtoPackage>* replies) {
   const auto deadline = After(Clock::now(), recvTimeoutMs);
-  const auto canWork = [&handle] { return CanWork(handle); };
+  const auto canWork = [&link] { return CanWork(link); };
   while (!pending.empty() && canWork()) {
-    auto reply = handle.proto.WaitAndTake(cmd, pending.front(), pending.size(), deadline, canWork);
+    auto reply =
+        link.Receiver().WaitAndTake(cmd, pending.front(), pending.size(), deadline, canWork);
     if (!reply) break;
     pending.pop_front();
     if (replies != nullptr) replies->push_back(std::move(*reply));
@@ -50,69 +51,67 @@ bool CollectReplies(KTPortHandle& handle, uint16_t cmd, std::deque<uint32_t>& pe
 
 }  // namespace
 
-bool CanWork(KTPortHandle& handle) {
-  return handle.IsActivePortOpen() && handle.proto.IsWorkEnabled();
+bool CanWork(ProtoLink& link) {
+  return link.IsOpen() && link.Receiver().IsWorkEnabled();
 }
 
-bool SendPacket(KTPortHandle& handle, uint8_t sendhead, uint16_t cmd, uint32_t para,
-                const uint8_t* data, uint16_t dataLength, uint32_t sendTimeoutMs) {
-  KTIO* port = handle.ActivePort();
-  if (port == nullptr || (data == nullptr && dataLength > 0)) return false;
+bool SendPacket(ProtoLink& link, uint8_t sendhead, uint16_t cmd, uint32_t para, const uint8_t* data,
+                uint16_t dataLength, uint32_t sendTimeoutMs) {
+  if (data == nullptr && dataLength > 0) return false;
   const std::vector<uint8_t> packet = BuildProtoPacket(sendhead, cmd, para, data, dataLength);
-  const auto length = static_cast<int32_t>(packet.size());
-  return port->Write(packet.data(), length, sendTimeoutMs) == length;
+  return link.WriteAll(packet.data(), static_cast<int32_t>(packet.size()), sendTimeoutMs);
 }
 
-bool ExchangeWithRetry(KTPortHandle& handle, uint8_t sendhead, uint16_t cmd, uint32_t para,
+bool ExchangeWithRetry(ProtoLink& link, uint8_t sendhead, uint16_t cmd, uint32_t para,
                        const uint8_t* data, uint16_t dataLength, uint32_t sendTimeoutMs,
                        uint32_t recvTimeoutMs, int32_t maxRetry, std::vector<uint8_t>* reply) {
-  return WithRetries(handle, maxRetry, [&] {
-    if (!CanWork(handle)) return false;
-    if (!SendPacket(handle, sendhead, cmd, para, data, dataLength, sendTimeoutMs)) return false;
+  return WithRetries(link, maxRetry, [&] {
+    if (!CanWork(link)) return false;
+    if (!SendPacket(link, sendhead, cmd, para, data, dataLength, sendTimeoutMs)) return false;
     std::deque<uint32_t> pending{para};
     std::vector<KTProtoPackage> replies;
-    if (!CollectReplies(handle, cmd, pending, recvTimeoutMs, &replies)) return false;
+    if (!CollectReplies(link, cmd, pending, recvTimeoutMs, &replies)) return false;
     if (reply != nullptr) *reply = std::move(replies.front().data);
     return true;
   });
 }
 
-bool SendBlockWithRetry(KTPortHandle& handle, uint8_t sendhead, uint16_t cmd, uint32_t para,
+bool SendBlockWithRetry(ProtoLink& link, uint8_t sendhead, uint16_t cmd, uint32_t para,
                         const uint8_t* data, uint32_t dataLength, uint16_t packetSize,
                         uint32_t sendTimeoutMs, uint32_t recvTimeoutMs, int32_t maxRetry) {
   // A packet size of 0 could never advance through the block.
   if (dataLength > 0 && (data == nullptr || packetSize == 0)) return false;
-  return WithRetries(handle, maxRetry, [&] {
+  return WithRetries(link, maxRetry, [&] {
     std::deque<uint32_t> pending;
     uint32_t offset = 0;
-    while (CanWork(handle) && offset < dataLength) {
+    while (CanWork(link) && offset < dataLength) {
       const auto chunk = static_cast<uint16_t>(std::min<uint32_t>(dataLength - offset, packetSize));
-      if (!SendPacket(handle, sendhead, cmd, para + offset, data + offset, chunk, sendTimeoutMs)) {
+      if (!SendPacket(link, sendhead, cmd, para + offset, data + offset, chunk, sendTimeoutMs)) {
         break;
       }
       pending.push_back(para + offset);
       offset += chunk;
     }
     if (offset < dataLength) return false;
-    return CollectReplies(handle, cmd, pending, recvTimeoutMs, nullptr);
+    return CollectReplies(link, cmd, pending, recvTimeoutMs, nullptr);
   });
 }
 
-bool RecvBlockWithRetry(KTPortHandle& handle, uint8_t sendhead, uint16_t cmd, uint32_t para,
+bool RecvBlockWithRetry(ProtoLink& link, uint8_t sendhead, uint16_t cmd, uint32_t para,
                         uint32_t sendTimeoutMs, uint32_t recvTimeoutMs, uint32_t dataLength,
                         std::vector<uint8_t>& received, int32_t maxRetry) {
   std::vector<KTProtoPackage> replies;
-  const bool ok = WithRetries(handle, maxRetry, [&] {
+  const bool ok = WithRetries(link, maxRetry, [&] {
     replies.clear();
     std::deque<uint32_t> pending;
     uint32_t offset = 0;
-    while (CanWork(handle) && offset < dataLength) {
-      if (!SendPacket(handle, sendhead, cmd, para + offset, nullptr, 0, sendTimeoutMs)) break;
+    while (CanWork(link) && offset < dataLength) {
+      if (!SendPacket(link, sendhead, cmd, para + offset, nullptr, 0, sendTimeoutMs)) break;
       pending.push_back(para + offset);
       offset += std::min(dataLength - offset, kReadSpan);
     }
     if (offset < dataLength) return false;
-    return CollectReplies(handle, cmd, pending, recvTimeoutMs, &replies);
+    return CollectReplies(link, cmd, pending, recvTimeoutMs, &replies);
   });
   if (!ok) return false;
   received.clear();

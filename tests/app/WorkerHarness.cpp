@@ -9,7 +9,7 @@
 #include <cstring>
 #include <ostream>
 
-#include "api/KTHandleRegistry.h"
+#include "handle/KTHandleRegistry.h"
 #include "support/TempDir.h"
 
 namespace duskforge::test {

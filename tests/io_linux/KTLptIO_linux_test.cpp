@@ -7,8 +7,8 @@
 #include <chrono>
 #include <string>
 
-#include "api/KTHandleRegistry.h"
-#include "api/KTPortHandle.h"
+#include "handle/KTHandleRegistry.h"
+#include "handle/KTPortHandle.h"
 #include "support/EventRecorder.h"
 #include "support/Pty.h"
 #include "support/TempDir.h"
@@ -66,8 +66,8 @@ TEST(KTLptIOLinuxTest, AParallelHandleWritesAndNeverDeliversInput) {
   {
     HandleRef handle(h);
     ASSERT_TRUE(handle);
-    EXPECT_EQ(handle->config.portType, kPortTypeParallel);
-    EXPECT_EQ(std::string(handle->config.parallelPortName), path);
+    EXPECT_EQ(handle->Configuration().portType, kPortTypeParallel);
+    EXPECT_EQ(std::string(handle->Configuration().parallelPortName), path);
   }
   EXPECT_EQ(RB_Port_Write(h, "print", 5, 1000), 5);
   char buffer[4];

@@ -11,8 +11,8 @@
 #include <thread>
 #include <vector>
 
-#include "api/KTHandleRegistry.h"
-#include "api/KTPortHandle.h"
+#include "handle/KTHandleRegistry.h"
+#include "handle/KTPortHandle.h"
 #include "support/DebugCapture.h"
 #include "support/EventRecorder.h"
 #include "support/Pty.h"
@@ -112,7 +112,7 @@ TEST_F(SerialHandleTest, TheOpenRecordsItsArgumentsAndTheFlowControlUsed) {
   {
     HandleRef handle(h);
     ASSERT_TRUE(handle);
-    const KTIOPortConfiguration& config = handle->config;
+    const KTIOPortConfiguration& config = handle->Configuration();
     EXPECT_EQ(config.portType, kPortTypeSerial);
     EXPECT_EQ(std::string(config.serialPortName), pty.SlaveName());
     EXPECT_EQ(config.baudrate, 38400);
@@ -120,7 +120,7 @@ TEST_F(SerialHandleTest, TheOpenRecordsItsArgumentsAndTheFlowControlUsed) {
     EXPECT_EQ(config.parity, 2);
     EXPECT_EQ(config.stopBits, 2);
     EXPECT_EQ(config.flowControl, 1);
-    EXPECT_EQ(handle->statusReportMode, 0);
+    EXPECT_FALSE(handle->InStatusReportMode());
   }
   EXPECT_NE(ReadLineSettings(pty.Master()).iflag & IXON, 0u);
   RB_Port_Close(h);
@@ -134,8 +134,8 @@ TEST_F(SerialHandleTest, StatusReportModeOpensWithoutFlowControl) {
   {
     HandleRef handle(h);
     ASSERT_TRUE(handle);
-    EXPECT_EQ(handle->config.flowControl, 0);
-    EXPECT_EQ(handle->statusReportMode, 1);
+    EXPECT_EQ(handle->Configuration().flowControl, 0);
+    EXPECT_TRUE(handle->InStatusReportMode());
   }
   RB_Port_Close(h);
 }

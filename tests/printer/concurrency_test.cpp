@@ -6,8 +6,8 @@
 #include <thread>
 #include <vector>
 
-#include "api/KTHandleRegistry.h"
-#include "api/KTPortHandle.h"
+#include "handle/KTHandleRegistry.h"
+#include "handle/KTPortHandle.h"
 #include "printer/CommandTable.h"
 
 namespace zorvane::test {
@@ -52,7 +52,7 @@ TEST(PrinterConcurrencyTest, CommandsFromSeveralThreadsArriveWhole) {
 
   HandleRef handle(memory.get());
   ASSERT_TRUE(handle);
-  const int32_t last = handle->layout.barcodeHeight;
+  const int32_t last = handle->Layout().barcodeHeight;
   EXPECT_GE(last, 100);
   EXPECT_LT(last, 100 + kThreads);
 }

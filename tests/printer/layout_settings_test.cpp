@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "api/KTHandleRegistry.h"
-#include "api/KTPortHandle.h"
+#include "handle/KTHandleRegistry.h"
+#include "handle/KTPortHandle.h"
 #include "printer/CommandTable.h"
 #include "support/ScriptedHandle.h"
 
@@ -19,7 +19,7 @@ using Field = std::atomic<int32_t> KTPosLayoutSettings::*;
 
 int32_t Read(RB_HANDLE value, Field field) {
   HandleRef handle(value);
-  return handle ? (handle->layout.*field).load() : -12345;
+  return handle ? (handle->Layout().*field).load() : -12345;
 }
 
 TEST(LayoutSettingsTest, AFreshHandleHoldsTheDefaults) {

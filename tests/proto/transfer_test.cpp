@@ -5,8 +5,8 @@
 #include <string>
 #include <thread>
 
-#include "api/KTHandleRegistry.h"
-#include "api/KTPortHandle.h"
+#include "handle/KTHandleRegistry.h"
+#include "handle/KTPortHandle.h"
 #include "support/SimulatedDevice.h"
 
 namespace zorvane {
@@ -59,7 +59,7 @@ TEST_F(TransferTest, AReplyWithAnotherParaDoesNotEndTheWaitAndStaysQueued) {
   EXPECT_EQ(length, -1);  // untouched on failure
   {
     HandleRef handle(h());
-    EXPECT_EQ(handle->proto.QueueSize(), 1u);  // kept until the next primitive starts
+    EXPECT_EQ(handle->Receiver().QueueSize(), 1u);  // kept until the next primitive starts
   }
   EXPECT_EQ(RB_Proto_SendPackageAndRecvResponseWithRetry(h(), 0xFF, 0x002C, 0x300, 0, nullptr, 100,
                                                          50, 0, nullptr, &length, 1),

@@ -2,7 +2,7 @@
 // tests can drive the receive path and transport failures of a handle.
 #pragma once
 
-#include "api/PortOpen.h"
+#include "handle/PortOpen.h"
 #include "support/ScriptedPort.h"
 
 namespace zorvane::test {

@@ -1,6 +1,6 @@
 #include "support/SimulatedDevice.h"
 
-#include "api/PortOpen.h"
+#include "handle/PortOpen.h"
 #include "proto/KTProtoPacketParser.h"
 #include "util/background_threads.h"
 #include "util/clock.h"

@@ -2,8 +2,8 @@
 
 #include <climits>
 
-#include "api/StatusHandshake.h"
 #include "proto/KTProtoPackage.h"
+#include "status/StatusHandshake.h"
 
 namespace zorvane::sim {
 namespace {

@@ -1,0 +1,41 @@
+// The RB_Port_* exports that open serial and parallel ports and change the serial baud rate.
+#include "exports/ExportGuard.h"
+#include "handle/PortOpen.h"
+#include "handle/SerialPortOpener.h"
+#include "util/text.h"
+
+using namespace zorvane;
+
+extern "C" {
+
+RB_HANDLE RB_Port_OpenCom(const char* name, int32_t baudrate, int32_t data_bits, int32_t parity,
+                          int32_t stop_bits, int32_t flow_control, int32_t status_report_mode) {
+  return Guarded<RB_HANDLE>(nullptr, [&] {
+    // A port in status-report mode runs without flow control.
+    const int32_t flow = status_report_mode != 0 ? kComFlowNone : flow_control;
+    return OpenAndAnnounce(name,
+                           SerialPortOpener(name, baudrate, data_bits, parity, stop_bits, flow),
+                           status_report_mode);
+  });
+}
+
+RB_HANDLE RB_Port_OpenLpt(const char* name) {
+  return Guarded<RB_HANDLE>(nullptr, [&] {
+    return OpenAndAnnounce(
+        name,
+        [name](KTPortHandle& handle) {
+          KTLptIO_linux& port = handle.EmbeddedPorts().parallel;
+          if (!port.Open(name)) return OpenedPort{};
+          CopyBounded(handle.Configuration().parallelPortName, name);
+          return OpenedPort{&port, kPortTypeParallel};
+        },
+        0);
+  });
+}
+
+int RB_Port_SetComBaudrate(RB_HANDLE handle, int32_t baudrate) {
+  return WithHandle(handle, 0,
+                    [baudrate](KTPortHandle& h) { return h.SetSerialBaudrate(baudrate) ? 1 : 0; });
+}
+
+}  // extern "C"

@@ -1,0 +1,220 @@
+#include "handle/KTPortHandle.h"
+
+#include "handle/KTHandleRegistry.h"
+#include "handle/PortEvents.h"
+#include "proto/KTProtoPackage.h"
+#include "status/StatusHandshake.h"
+#include "util/background_threads.h"
+#include "util/debug_log.h"
+
+namespace zorvane {
+namespace {
+
+// How the printer is reached, as the status-report challenge tells it.
+uint8_t ConnectionType(PortType type) {
+  switch (type) {
+    case kPortTypeUsb:
+      return 1;
+    case kPortTypeTcp:
+      return 2;
+    case kPortTypeSerial:
+      return 3;
+    default:
+      return 0;
+  }
+}
+
+}  // namespace
+
+KTPortHandle::~KTPortHandle() {
+  // Normally closed by now; a handle that never got this far still must not leave a port open.
+  CloseActivePort();
+}
+
+void KTPortHandle::SetActivePort(KTIO* port, PortType type) {
+  activePort_ = port;
+  config_.portType = type;
+}
+
+void KTPortHandle::CloseActivePort() {
+  if (activePort_ != nullptr) activePort_->Close();
+}
+
+int32_t KTPortHandle::Write(const uint8_t* data, int32_t length, uint32_t timeoutMs) {
+  if (activePort_ == nullptr) return -1;
+  return activePort_->Write(data, length, timeoutMs);
+}
+
+bool KTPortHandle::WriteAll(const uint8_t* data, int32_t length, uint32_t timeoutMs) {
+  return Write(data, length, timeoutMs) == length;
+}
+
+bool KTPortHandle::SetSerialBaudrate(int32_t baudrate) {
+  return Type() == kPortTypeSerial && ports_.serial.SetBaudrate(baudrate);
+}
+
+const uint8_t* KTPortHandle::MemoryData() const {
+  return Type() == kPortTypeMemory ? ports_.memory.GetData() : nullptr;
+}
+
+int32_t KTPortHandle::MemoryLength() const {
+  return Type() == kPortTypeMemory ? ports_.memory.GetLength() : 0;
+}
+
+bool KTPortHandle::ClearMemory() {
+  if (Type() != kPortTypeMemory) return false;
+  ports_.memory.Clear();
+  return true;
+}
+
+void KTPortHandle::SetPrinterWriteTimeout(uint32_t timeoutMs) {
+  posPrinter_.SetWriteTimeout(timeoutMs);
+  labelPrinter_.SetWriteTimeout(timeoutMs);
+}
+
+bool KTPortHandle::RunStatusHandshake() {
+  const auto* identify = reinterpret_cast<const uint8_t*>(kProtoIdentifyRequest);
+  const std::vector<uint8_t> identification =
+      BuildProtoPacket(kProtoDefaultSendhead, kProtoCmdIdentify, 0, identify, 8);
+  return RunStatusReportHandshake(*this, ConnectionType(Type()), identification);
+}
+
+void KTPortHandle::ReleaseClaimedRegistration() {
+  KTHandleRegistry::Instance().Release(value_);
+}
+
+bool KTPortHandle::ReleaseRegistration() {
+  if (!ClaimRegistration()) return false;
+  ReleaseClaimedRegistration();
+  return true;
+}
+
+void KTPortHandle::ConnectActivePort() {
+  activePort_->SetReceivedCallback(&KTPortHandle::OnPortReceived, value_);
+  activePort_->SetWrittenCallback(&KTPortHandle::OnPortWritten, value_);
+  activePort_->SetClosedCallback(&KTPortHandle::OnPortClosed, value_);
+  posPrinter_.SetIO(activePort_);
+  labelPrinter_.SetIO(activePort_);
+  settingPackage_.SetIO(activePort_);
+  SetPrinterWriteTimeout(kOpenedWriteTimeoutMs);
+}
+
+namespace {
+
+// Announces the close, then closes and drops the registration on a thread of its own: the
+// closed callback may run inside a Close that a caller is still in. The handle value is only
+// an identifier for the event; the handle may be gone already.
+void RunAutomaticClose(RB_HANDLE value) {
+  background::Start([value] {
+    PortEvents().closed.Raise(value);
+    HandleRef handle(value);
+    if (!handle) return;
+    handle->CloseActivePort();
+    handle->ReleaseRegistration();
+  });
+}
+
+}  // namespace
+
+void KTPortHandle::EnableAutomaticClose() {
+  activePort_->SetClosedCallback(&KTPortHandle::OnPortClosedAutomatically, value_);
+  // A port that closed before the switch called the plain closed path; close for it now. Both
+  // sides may get here for one transition; StartAutomaticClose runs once.
+  if (!IsActivePortOpen()) StartAutomaticClose();
+}
+
+void KTPortHandle::StartAutomaticClose() {
+  if (!automaticCloseStarted_.exchange(true)) RunAutomaticClose(value_);
+}
+
+void KTPortHandle::ReceiveChunk(const uint8_t* data, int32_t count) {
+  // Data bytes go to the ring in batches, one lock each; a batch is flushed before a printer
+  // event so a handler sees the data that came before its packet.
+  uint8_t batch[256];
+  int32_t batched = 0;
+  const auto flush = [&] {
+    if (batched > 0) input_.Append(batch, batched);
+    batched = 0;
+  };
+  for (int32_t i = 0; i < count; ++i) {
+    const KTStatusPacketParser::Result result = statusParser_.PushStatusByte(data[i]);
+    if (result.packet) {
+      flush();
+      RaisePrinterEvent(status_.Apply(*result.packet));
+    }
+    for (int j = 0; j < result.dataCount; ++j) {
+      if (batched == static_cast<int32_t>(sizeof batch)) flush();
+      batch[batched++] = result.data[j];
+    }
+    proto_.pushByte(data[i]);
+  }
+  flush();
+  input_.Notify();
+}
+
+void KTPortHandle::RaisePrinterEvent(const PrinterEventArgs& event) {
+  switch (event.kind) {
+    case PrinterEvent::kStatus:
+      PortEvents().printerStatus.Raise(value_, event.errorStatus, event.infoStatus);
+      break;
+    case PrinterEvent::kPrinted:
+      PortEvents().printerPrinted.Raise(value_, event.count);
+      break;
+    case PrinterEvent::kReceived:
+      PortEvents().printerReceived.Raise(value_, event.count);
+      break;
+    case PrinterEvent::kNone:
+      break;
+  }
+}
+
+void KTPortHandle::WakeWaiters() {
+  input_.Notify();
+  proto_.Notify();
+  status_.Notify();
+}
+
+void KTPortHandle::OnPortReceived(const uint8_t* data, int32_t count, void* context) {
+  const auto value = static_cast<RB_HANDLE>(context);
+  HandleRef handle(value);
+  if (!handle) return;
+  handle->ReceiveChunk(data, count);
+  PortEvents().received.Raise(value, data, count);
+}
+
+void KTPortHandle::OnPortWritten(const uint8_t* data, int32_t count, void* context) {
+  const auto value = static_cast<RB_HANDLE>(context);
+  HandleRef handle(value);
+  if (!handle) return;
+  PortEvents().written.Raise(value, data, count);
+}
+
+void KTPortHandle::OnPortClosed(void* context) {
+  HandleRef handle(static_cast<RB_HANDLE>(context));
+  if (handle) handle->WakeWaiters();  // readers waiting for input stop at once
+}
+
+void KTPortHandle::OnPortClosedAutomatically(void* context) {
+  const auto value = static_cast<RB_HANDLE>(context);
+  HandleRef handle(value);
+  if (handle) {
+    handle->WakeWaiters();
+    handle->StartAutomaticClose();
+  } else {
+    // An explicit close released the handle while this close was still running; the close
+    // is still announced, once, since nothing else started the automatic close for it.
+    RunAutomaticClose(value);
+  }
+}
+
+void DestroyPortHandle(KTPortHandle* handle) {
+  if (KTThreadIO::OnPortThread()) {
+    if (background::Start([handle] { delete handle; })) return;
+    // Destroying it here could wait for this very thread; keeping it is the lesser harm.
+    debug::Printf("KTPortHandle: no thread to destroy a released handle; it is kept\n");
+    return;
+  }
+  delete handle;
+}
+
+}  // namespace zorvane

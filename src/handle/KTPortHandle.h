@@ -1,0 +1,139 @@
+// The object behind a port handle: one embedded port of every transport (one of them becomes
+// the active port when the handle opens), the printer command objects, the input ring and the
+// receive state of the printer protocols. It is the link the protocol and status code run on,
+// and it keeps its state to itself: callers use the operations below.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+#include "handle/KTIOPortConfiguration.h"
+#include "handle/PortType.h"
+#include "io/InputRing.h"
+#include "io/linux/Transports.h"
+#include "printer/KTPosLayoutSettings.h"
+#include "printer/KTPrinter.h"
+#include "proto/ProtoLink.h"
+#include "proto/ProtoReceiver.h"
+#include "status/KTStatusPacketParser.h"
+#include "status/PrinterStatusStore.h"
+#include "status/StatusLink.h"
+#include "zorvane/zorvane.h"
+
+namespace zorvane {
+
+class KTPortHandle : public ProtoLink, public StatusLink {
+ public:
+  static constexpr uint32_t kOpenedWriteTimeoutMs = 3600000;
+
+  KTPortHandle() = default;
+  ~KTPortHandle() override;
+  KTPortHandle(const KTPortHandle&) = delete;
+  KTPortHandle& operator=(const KTPortHandle&) = delete;
+
+  // --- Opening (the open path only) ---
+  // The embedded ports an opener may open, and the record of what it opened.
+  Transports& EmbeddedPorts() { return ports_; }
+  KTIOPortConfiguration& Configuration() { return config_; }
+  void SetActivePort(KTIO* port, PortType type);
+  // The value under which the registry knows this handle (set once, at registration).
+  void SetValue(RB_HANDLE value) { value_ = value; }
+  void SetStatusReportMode(bool on) { statusReportMode_ = on; }
+  // Installs the receive, written and closed paths on the active port and attaches the
+  // command objects to it.
+  void ConnectActivePort();
+  // From now on a transition of the active port to closed raises the port-closed event and
+  // releases the handle by itself. If the port closed already, that happens now.
+  void EnableAutomaticClose();
+  // Switches the printer into status-report mode (the challenge handshake).
+  bool RunStatusHandshake();
+
+  // --- The port ---
+  RB_HANDLE Value() const { return value_; }
+  PortType Type() const { return static_cast<PortType>(config_.portType); }
+  const KTIOPortConfiguration& Configuration() const { return config_; }
+  bool IsActivePortOpen() const { return activePort_ != nullptr && activePort_->IsOpened(); }
+  // Writes through the active port's filter; the count accepted, -1 without a port.
+  int32_t Write(const uint8_t* data, int32_t length, uint32_t timeoutMs);
+  void CloseActivePort();
+  // The serial port's line rate; false when the handle is not a serial port.
+  bool SetSerialBaudrate(int32_t baudrate);
+  // The memory-buffer port's contents; null/0 when the handle is not a memory buffer.
+  const uint8_t* MemoryData() const;
+  int32_t MemoryLength() const;
+  bool ClearMemory();
+
+  // --- The reference that registration created ---
+  // Dropped exactly once, by whoever claims it first: an explicit close (which claims before
+  // it closes the port) or the automatic close. Call these while holding a reference of your own.
+  bool ClaimRegistration() { return !registrationClaimed_.exchange(true); }
+  void ReleaseClaimedRegistration();
+  // Claims and, when that succeeds, releases.
+  bool ReleaseRegistration();
+
+  // --- Received data and printer status ---
+  // Data bytes received and not yet read. InputRing::DiscardUnread drops what the caller has
+  // not read: the status and print-result queries and the boot-loader exchange do that.
+  InputRing& Input() override { return input_; }
+  PrinterStatusStore& Status() override { return status_; }
+  bool InStatusReportMode() const { return statusReportMode_; }
+  // The print-result id for the next query: 0..9, in turn.
+  uint32_t NextPrintResultId() { return printResultCounter_++ % 10; }
+
+  // --- Firmware protocol (ProtoLink) and status queries (StatusLink) ---
+  bool WriteAll(const uint8_t* data, int32_t length, uint32_t timeoutMs) override;
+  bool IsOpen() const override { return IsActivePortOpen(); }
+  ProtoReceiver& Receiver() override { return proto_; }
+
+  // --- Printer commands ---
+  KTPosPrinter& PosPrinter() { return posPrinter_; }
+  KTLabelPrinter& LabelPrinter() { return labelPrinter_; }
+  KTIOSettingPackage& SettingPackage() { return settingPackage_; }
+  // The write time-out of the receipt and label command objects.
+  void SetPrinterWriteTimeout(uint32_t timeoutMs);
+  // The text, barcode and page settings last sent through this handle.
+  KTPosLayoutSettings& Layout() { return layout_; }
+
+ private:
+  static void OnPortReceived(const uint8_t* data, int32_t count, void* context);
+  static void OnPortWritten(const uint8_t* data, int32_t count, void* context);
+  // The closed path: wakes readers. The automatic variant also starts the automatic close.
+  static void OnPortClosed(void* context);
+  static void OnPortClosedAutomatically(void* context);
+  // Starts the automatic close once per handle.
+  void StartAutomaticClose();
+
+  // Per received chunk: each byte goes through the receive stages.
+  void ReceiveChunk(const uint8_t* data, int32_t count);
+  // Wakes everything that waits for received data (the port closed).
+  void WakeWaiters();
+  void RaisePrinterEvent(const PrinterEventArgs& event);
+
+  Transports ports_;
+  KTIOPortConfiguration config_;
+  InputRing input_;
+
+  std::atomic<bool> statusReportMode_{false};
+  KTStatusPacketParser statusParser_;  // used by the receiving thread only
+  PrinterStatusStore status_;
+  std::atomic<uint32_t> printResultCounter_{0};
+
+  ProtoReceiver proto_;
+
+  KTPosPrinter posPrinter_;
+  KTLabelPrinter labelPrinter_;
+  KTIOSettingPackage settingPackage_;
+  KTPosLayoutSettings layout_;
+
+  KTIO* activePort_ = nullptr;
+  RB_HANDLE value_ = nullptr;
+  std::atomic<bool> automaticCloseStarted_{false};
+  std::atomic<bool> registrationClaimed_{false};
+};
+
+// Destroys a handle whose last reference was dropped. On a reader or close thread of a port
+// the destruction is handed to a thread of its own: the handle's ports wait for their threads
+// to end when destroyed, which such a thread would never see.
+void DestroyPortHandle(KTPortHandle* handle);
+
+}  // namespace zorvane

@@ -1,0 +1,70 @@
+#include "handle/PortOpen.h"
+
+#include <future>
+#include <memory>
+#include <string>
+
+#include "handle/KTHandleRegistry.h"
+#include "handle/PortEvents.h"
+#include "util/background_threads.h"
+
+namespace zorvane {
+namespace {
+
+bool SetupPortHandle(RB_HANDLE value) {
+  HandleRef handle(value);
+  if (!handle) return false;
+  handle->ConnectActivePort();
+  if (!handle->InStatusReportMode()) return true;
+  return handle->RunStatusHandshake();
+}
+
+void AnnounceOpenResult(RB_HANDLE value, const char* name) {
+  std::string copy = name != nullptr ? name : "";
+  std::promise<void> started;
+  std::future<void> startedFuture = started.get_future();
+  const bool running = background::Start([value, copy = std::move(copy), &started]() mutable {
+    const std::string announced = std::move(copy);
+    started.set_value();  // everything needed is copied; the opener may return now
+    if (value != nullptr) {
+      PortEvents().opened.Raise(value, announced.c_str());
+    } else {
+      PortEvents().openFailed.Raise(nullptr, announced.c_str());
+    }
+  });
+  if (running) startedFuture.wait();
+}
+
+}  // namespace
+
+RB_HANDLE OpenPortHandle(const PortOpener& openPort, int32_t statusReportMode) {
+  auto handle = std::make_unique<KTPortHandle>();
+  const OpenedPort opened = openPort(*handle);
+  if (opened.port == nullptr) return nullptr;
+  handle->SetActivePort(opened.port, opened.type);
+
+  const RB_HANDLE value = KTHandleRegistry::Instance().Register(handle.get());
+  if (value == nullptr) return nullptr;         // the handle's destructor closes the port
+  KTPortHandle* registered = handle.release();  // owned by the registry from here on
+  registered->SetValue(value);
+  registered->SetStatusReportMode(statusReportMode != 0);
+
+  if (!SetupPortHandle(value)) {
+    registered->CloseActivePort();
+    KTHandleRegistry::Instance().Release(value);
+    return nullptr;
+  }
+  return value;
+}
+
+RB_HANDLE OpenAndAnnounce(const char* name, const PortOpener& openPort, int32_t statusReportMode) {
+  const RB_HANDLE value = OpenPortHandle(openPort, statusReportMode);
+  if (value != nullptr) {
+    HandleRef handle(value);
+    if (handle) handle->EnableAutomaticClose();
+  }
+  AnnounceOpenResult(value, name);
+  return value;
+}
+
+}  // namespace zorvane
