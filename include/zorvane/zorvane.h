@@ -49,6 +49,15 @@ RB_API void RB_Logger_SetDebugEnabled(int enabled);
 /* Kept for callers written against it; has no effect. The library writes no log file. */
 RB_API void RB_Logger_SetLogToFile(int enabled);
 
+/* Why the last library call made on this thread failed, as one line of text, for example
+ * "open /dev/ttyUSB0: EACCES Permission denied", "flock /dev/ttyS0: EBUSY Device or resource
+ * busy" or "unknown or closed handle". Every other library call empties it when it starts, so
+ * it is "" after a call that succeeded (and on a thread that never called the library).
+ * Per-thread static storage: valid until this thread's next library call; do not free it.
+ * Failures on the library's own threads (a port's reader finding the device gone) are on the
+ * diagnostic channel (ZORVANE_DEBUG=1) only. */
+RB_API const char* RB_Library_GetLastErrorText(void);
+
 /* ---------------------------------------------------------------------------------------------
  * Port events
  *
@@ -117,9 +126,10 @@ RB_API int RB_Printer_RemoveOnPrinterPrintedEvent(RB_OnPrinterPrintedEvent handl
  * events. A write that does not fit entirely in the remaining space fails and writes nothing. */
 RB_API RB_HANDLE RB_Port_OpenMemoryBuffer(int32_t capacity);
 
-/* Opens a write-only port on the file `path`, created if missing, otherwise appended to.
- * Data is buffered and reaches the file at the latest when the handle closes. Returns the
- * handle or null. */
+/* Opens a write-only port on the file `path`, created if missing, otherwise appended to (the
+ * file port always appends; it never truncates). Every write reaches the file before it
+ * returns: a write the file refuses (a full disk, /dev/full) fails with -1 and a command
+ * export returns 0. Returns the handle or null. */
 RB_API RB_HANDLE RB_Port_OpenFile(const char* path);
 
 /* Closes the port and releases the handle. Returns 1, or 0 for a null, unknown or already

@@ -1,30 +1,46 @@
-// The frame of every export: no exception crosses the C interface, and calls that take a
-// handle hold one reference on it for their whole duration.
+// The frame of every export: no exception crosses the C interface, the thread's last-error
+// text starts empty, and calls that take a handle hold one reference on it for their whole
+// duration.
 #pragma once
 
+#include <new>
 #include <utility>
 
 #include "handle/KTHandleRegistry.h"
 #include "handle/KTPortHandle.h"
+#include "util/last_error.h"
 
 namespace zorvane {
 
 template <typename Result, typename Body>
 Result Guarded(Result failure, Body&& body) noexcept {
+  last_error::Clear();
   try {
     return std::forward<Body>(body)();
+  } catch (const std::bad_alloc&) {
+    last_error::Set("out of memory");
   } catch (...) {
-    return failure;
+    last_error::Set("internal error");
   }
+  return failure;
+}
+
+// A call refused for its arguments before anything was done.
+template <typename Result>
+Result Refused(Result failure, const char* reason) noexcept {
+  last_error::Set(reason);
+  return failure;
 }
 
 // Runs body(KTPortHandle&) with a reference held; `failure` for a null or unknown handle.
 template <typename Result, typename Body>
 Result WithHandle(RB_HANDLE value, Result failure, Body&& body) noexcept {
-  if (value == nullptr) return failure;
   return Guarded(failure, [&]() -> Result {
     HandleRef handle(value);
-    if (!handle) return failure;
+    if (!handle) {
+      last_error::Set(value == nullptr ? "null handle" : "unknown or closed handle");
+      return failure;
+    }
     return std::forward<Body>(body)(*handle);
   });
 }

@@ -5,12 +5,14 @@
 #include <random>
 
 #include "proto/ScrambleKey.h"
+#include "util/last_error.h"
 #include "zorvane/zorvane.h"
 
 extern "C" {
 
 uint16_t RB_CRC_Encrypt(const uint8_t* source, int32_t length, uint8_t* destination,
                         uint16_t* key) {
+  zorvane::last_error::Clear();
   // A generator of our own, seeded with the time in seconds, leaves the caller's rand() alone.
   std::minstd_rand generator(static_cast<std::minstd_rand::result_type>(std::time(nullptr)));
   const auto keyValue = static_cast<uint16_t>(generator() % 65536);

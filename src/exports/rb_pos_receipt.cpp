@@ -33,14 +33,14 @@ int32_t RelativeOffset(int32_t offset) {
 extern "C" {
 
 int RB_Pos_PrintText(RB_HANDLE handle, const char* text) {
-  if (text == nullptr) return 0;
+  if (text == nullptr) return Refused(0, "text is null");
   return WithHandle(handle, 0, [&](KTPortHandle& h) {
     return h.PosPrinter().SendCommand(std::string_view(text)) ? 1 : 0;
   });
 }
 
 int RB_Pos_PrintTextInBytes(RB_HANDLE handle, const void* data, int32_t length) {
-  if (data == nullptr || length < 0) return 0;
+  if (data == nullptr || length < 0) return Refused(0, "data is null or its length negative");
   return WithHandle(handle, 0, [&](KTPortHandle& h) {
     return h.PosPrinter().SendCommand(static_cast<const uint8_t*>(data), length) ? 1 : 0;
   });

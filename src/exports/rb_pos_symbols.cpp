@@ -77,7 +77,7 @@ void AppendQrOfPair(Command& command, int32_t position, int32_t first, int32_t s
 extern "C" {
 
 int RB_Pos_PrintBarcode(RB_HANDLE handle, int32_t barcode_type, const char* data) {
-  if (data == nullptr) return 0;
+  if (data == nullptr) return Refused(0, "data is null");
   return SendPosCommand(handle, [&] {
     const std::string_view text(data);
     return Barcode(LowByte(barcode_type), std::vector<uint8_t>(text.begin(), text.end()));
@@ -85,14 +85,14 @@ int RB_Pos_PrintBarcode(RB_HANDLE handle, int32_t barcode_type, const char* data
 }
 
 int RB_Pos_PrintBarcode_Code128Auto(RB_HANDLE handle, const char* data) {
-  if (data == nullptr) return 0;
+  if (data == nullptr) return Refused(0, "data is null");
   return SendPosCommand(
       handle, [&] { return Barcode(kBarcodeTypeCode128, barcode::EncodeCode128Auto(data)); });
 }
 
 int RB_Pos_PrintQRCode(RB_HANDLE handle, int32_t version, int32_t error_correction_level,
                        const char* data) {
-  if (data == nullptr) return 0;
+  if (data == nullptr) return Refused(0, "data is null");
   return SendPosCommand(handle, [&] {
     const std::string_view text(data);
     Command command{0x1D, 0x6B, 0x61, LowByte(version), LowByte(error_correction_level)};
@@ -105,7 +105,7 @@ int RB_Pos_PrintQRCode(RB_HANDLE handle, int32_t version, int32_t error_correcti
 // Module size, error-correction level (48 + level - 1), store the data, print the symbol.
 int RB_Pos_PrintQRCodeUseEpsonCmd(RB_HANDLE handle, int32_t module_size,
                                   int32_t error_correction_level, const char* data) {
-  if (data == nullptr) return 0;
+  if (data == nullptr) return Refused(0, "data is null");
   return SendPosCommand(handle, [&] {
     Command command;
     AppendGsParenK(command, {0x31, 0x43, LowByte(module_size)});
@@ -121,7 +121,7 @@ int RB_Pos_PrintPDF417BarcodeUseEpsonCmd(RB_HANDLE handle, int32_t columns, int3
                                          int32_t module_width, int32_t row_height,
                                          int32_t error_correction_level, int32_t options,
                                          const char* data) {
-  if (data == nullptr) return 0;
+  if (data == nullptr) return Refused(0, "data is null");
   return SendPosCommand(handle, [&] {
     Command command;
     AppendGsParenK(command, {0x30, 0x41, LowByte(columns)});
@@ -142,7 +142,7 @@ int RB_Pos_PrintDoubleQRCode(RB_HANDLE handle, int32_t shared_parameter, int32_t
                              const char* first_data, int32_t second_position,
                              int32_t second_parameter1, int32_t second_parameter2,
                              const char* second_data) {
-  if (first_data == nullptr || second_data == nullptr) return 0;
+  if (first_data == nullptr || second_data == nullptr) return Refused(0, "data is null");
   return SendPosCommand(handle, [&] {
     Command command{0x1F, 0x51, 0x02, LowByte(shared_parameter)};
     AppendQrOfPair(command, first_position, first_parameter1, first_parameter2, first_data);
@@ -165,7 +165,7 @@ int RB_Pos_PrintHorizontalLineSpecifyThickness(RB_HANDLE handle, int32_t start_x
                                                int32_t thickness) {
   constexpr auto kMaxThickness =
       static_cast<int32_t>(std::numeric_limits<int32_t>::max() / kHorizontalLineSize);
-  if (thickness <= 0 || thickness > kMaxThickness) return 0;
+  if (thickness <= 0 || thickness > kMaxThickness) return Refused(0, "line thickness out of range");
   return SendPosCommand(handle, [&] {
     Command command;
     command.reserve(kHorizontalLineSize * static_cast<size_t>(thickness));
@@ -179,7 +179,9 @@ int RB_Pos_PrintHorizontalLineSpecifyThickness(RB_HANDLE handle, int32_t start_x
 // follow, so the command stays well-formed for any count.
 int RB_Pos_PrintMultipleHorizontalLinesAtOneRow(RB_HANDLE handle, int32_t line_count,
                                                 const int32_t* start_x, const int32_t* end_x) {
-  if (start_x == nullptr || end_x == nullptr || line_count < 0) return 0;
+  if (start_x == nullptr || end_x == nullptr || line_count < 0) {
+    return Refused(0, "line positions are null or the line count negative");
+  }
   return SendPosCommand(handle, [&] {
     const uint8_t lines = LowByte(line_count);
     Command command{0x1D, 0x27, lines};

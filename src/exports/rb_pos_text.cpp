@@ -10,7 +10,7 @@ namespace {
 // Converts the whole text, then writes all converted bytes (no terminator) in one write. A text
 // with a character the encoding lacks sends nothing.
 int PrintConverted(RB_HANDLE handle, const char16_t* text, const char* encoding) {
-  if (text == nullptr) return 0;
+  if (text == nullptr) return Refused(0, "text is null");
   return WithHandle(handle, 0, [&](KTPortHandle& h) {
     const std::optional<std::string> bytes = text::ConvertFromUtf16(text, encoding);
     if (!bytes) return 0;

@@ -158,14 +158,15 @@ int32_t RB_Proto_QuerySerialNumber(RB_HANDLE handle, uint8_t* buffer, int32_t bu
 }
 
 int RB_Proto_SetBluetoothNameAndPassword(RB_HANDLE handle, const char* name, const char* password) {
-  if (name == nullptr || password == nullptr) return 0;
+  if (name == nullptr || password == nullptr) return Refused(0, "name or password is null");
   return Guarded(
       0, [&] { return SendSetting(handle, kProtoCmdSetBluetoothName, TwoTexts(name, password)); });
 }
 
 int RB_Proto_SetSystemNameAndSerialNumber(RB_HANDLE handle, const char* name,
                                           const char* serial_number) {
-  if (name == nullptr || serial_number == nullptr) return 0;
+  if (name == nullptr || serial_number == nullptr)
+    return Refused(0, "name or serial number is null");
   return Guarded(0, [&] {
     return SendSetting(handle, kProtoCmdSetSystemName, TwoTexts(name, serial_number));
   });
@@ -264,7 +265,7 @@ int RB_Proto_UpdateProgramFromData(RB_HANDLE handle, const uint8_t* data, uint32
 
 int RB_Proto_UpdateProgramFromFile(RB_HANDLE handle, const char* path, const int* cancel_flag,
                                    RB_ProgressCallback progress_callback, void* private_data) {
-  if (path == nullptr) return 0;
+  if (path == nullptr) return Refused(0, "path is null");
   return Guarded(0, [&] {
     std::ifstream file(path, std::ios::binary);
     if (!file) return 0;

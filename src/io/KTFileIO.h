@@ -1,9 +1,10 @@
-// A write-only port that writes everything to a file through the C runtime's buffered stream;
-// the data reaches the file when the buffer fills or the port closes.
+// A write-only port that writes everything to a file. Every write is flushed to the file
+// before it counts as written, so a refused write (a full disk, /dev/full) fails at once.
 #pragma once
 
 #include <cstdio>
 #include <mutex>
+#include <string>
 
 #include "io/KTIO.h"
 
@@ -33,6 +34,7 @@ class KTFileIO : public virtual KTIO {
 
   std::mutex mutex_;  // a write and a concurrent close meet here
   FILE* stream_ = nullptr;
+  std::string path_;  // for failure reports
 };
 
 }  // namespace zorvane

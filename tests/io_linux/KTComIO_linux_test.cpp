@@ -230,14 +230,30 @@ TEST(KTComIOLinuxTest, TheDeviceIsOpenedExclusively) {
   EXPECT_TRUE(test::IsExclusive(pty.Slave()));
 }
 
-TEST(KTComIOLinuxTest, APortThatDoesNotExistFailsAfterThreeAttempts) {
+TEST(KTComIOLinuxTest, ABusyPortFailsAfterThreeAttempts) {
+  Pty pty;
+  KTComIO_linux holder;
+  ASSERT_TRUE(holder.Open(pty.SlaveName().c_str(), 9600, 8, 0, 0, 0));
+  DebugCapture debug;
+  KTComIO_linux port;
+  const auto start = Clock::now();
+  EXPECT_FALSE(port.Open(pty.SlaveName().c_str(), 9600, 8, 0, 0, 0));
+  // Three attempts, 500 ms apart: a port held by another program may become free.
+  EXPECT_GE(SecondsSince(start), 0.95);
+  EXPECT_LT(SecondsSince(start), 10.0);
+  EXPECT_FALSE(port.IsOpened());
+  EXPECT_TRUE(debug.Contains("flock " + pty.SlaveName() + ": EBUSY"));
+}
+
+TEST(KTComIOLinuxTest, APortThatDoesNotExistFailsAtOnce) {
+  DebugCapture debug;
   KTComIO_linux port;
   const auto start = Clock::now();
   EXPECT_FALSE(port.Open("zorvane-no-such-port", 9600, 8, 0, 0, 0));
-  // Three attempts, each followed by a 500 ms wait.
-  EXPECT_GE(SecondsSince(start), 1.4);
-  EXPECT_LT(SecondsSince(start), 10.0);
+  // A missing node does not appear by waiting a second.
+  EXPECT_LT(SecondsSince(start), 0.9);
   EXPECT_FALSE(port.IsOpened());
+  EXPECT_TRUE(debug.Contains("open /dev/zorvane-no-such-port: ENOENT No such file or directory"));
 }
 
 TEST(KTComIOLinuxTest, ADeviceThatIsNotATtyFailsWithoutLeavingItOpen) {
@@ -248,7 +264,7 @@ TEST(KTComIOLinuxTest, ADeviceThatIsNotATtyFailsWithoutLeavingItOpen) {
   EXPECT_FALSE(port.Open("/dev/null", 9600, 8, 0, 0, 0));
   EXPECT_FALSE(port.IsOpened());
   EXPECT_EQ(test::OpenDescriptorCount(), descriptors);
-  EXPECT_TRUE(debug.Contains("KTComIO_linux Open: /dev/null:"));
+  EXPECT_TRUE(debug.Contains(" /dev/null: ENOTTY "));
   uint8_t byte = 0;
   EXPECT_EQ(port.Write(&byte, 1, 100), -1);
 }
@@ -528,8 +544,8 @@ TEST(KTComIOLinuxTest, AHangUpClosesThePortThroughTheReader) {
   uint8_t byte = 0;
   EXPECT_EQ(port.Write(&byte, 1, 100), -1);
   EXPECT_EQ(port.Read(&byte, 1, 100), -1);
-  EXPECT_TRUE(debug.Contains("KTComIO_linux ReadRaw: queue query failed with error: 5\n") ||
-              debug.Contains("Read failed on error 5\r\n"));
+  EXPECT_TRUE(debug.Contains(pty.SlaveName() + ": EIO Input/output error") ||
+              debug.Contains(pty.SlaveName() + ": the device hung up or failed"));
 }
 
 TEST(KTComIOLinuxTest, AWriteInProgressEndsWhenAnotherThreadCloses) {

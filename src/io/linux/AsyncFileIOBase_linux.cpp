@@ -12,6 +12,8 @@
 
 #include "util/clock.h"
 #include "util/debug_log.h"
+#include "util/last_error.h"
+#include "util/os_error.h"
 
 namespace zorvane {
 namespace {
@@ -59,7 +61,7 @@ bool AsyncFileIOBase_linux::PrepareWakeups() {
     }
     const int fd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     if (fd < 0) {
-      debug::Printf("AsyncFileIOBase_linux: eventfd failed with error: %d\n", errno);
+      ReportOsError("eventfd", "", errno);
       return false;
     }
     *wake = fd;
@@ -67,10 +69,16 @@ bool AsyncFileIOBase_linux::PrepareWakeups() {
   return true;
 }
 
-void AsyncFileIOBase_linux::AttachDevice(int fd) {
+void AsyncFileIOBase_linux::AttachDevice(int fd, const std::string& path) {
   std::lock_guard<std::mutex> lock(deviceMutex_);
   fd_ = fd;
+  path_ = path;
   closing_ = false;
+}
+
+std::string AsyncFileIOBase_linux::DevicePath() {
+  std::lock_guard<std::mutex> lock(deviceMutex_);
+  return path_;
 }
 
 void AsyncFileIOBase_linux::ReleaseDevice() {
@@ -124,7 +132,7 @@ void AsyncFileIOBase_linux::WaitForInput() {
   if (!use) return;
   pollfd fds[2] = {{use.fd(), POLLIN, 0}, {readWake_, POLLIN, 0}};
   if (!PollTwo(fds, -1)) {
-    debug::Printf("Read failed on error %d\r\n", errno);
+    ReportOsError("poll", DevicePath(), errno);
     SetError(true);
     return;
   }
@@ -139,7 +147,7 @@ void AsyncFileIOBase_linux::WaitForInput() {
   // are read first; with none left, the device is gone.
   int queued = 0;
   if (::ioctl(use.fd(), FIONREAD, &queued) == 0 && queued > 0) return;
-  debug::Printf("Read failed on error %d\r\n", EIO);
+  ReportFailure("read", DevicePath() + ": the device hung up or failed");
   SetError(true);
 }
 
@@ -178,17 +186,17 @@ int32_t AsyncFileIOBase_linux::ReadRaw(uint8_t* buffer, int32_t length, uint32_t
           break;
         }
         if (n == 0) {  // end of the device: it is gone
-          debug::Printf("Read failed on error %d\r\n", EIO);
+          ReportFailure("read", DevicePath() + ": end of the device (it went away)");
           break;
         }
         if (errno == EINTR) continue;
         if (errno != EAGAIN) {
-          debug::Printf("Read failed on error %d\r\n", errno);
+          ReportOsError("read", DevicePath(), errno);
           break;
         }
         if (waitEnds()) break;
         if (!PollTwo(fds, -1)) {
-          debug::Printf("Read failed on error %d\r\n", errno);
+          ReportOsError("poll", DevicePath(), errno);
           break;
         }
         if (waitEnds()) break;
@@ -207,6 +215,7 @@ int32_t AsyncFileIOBase_linux::WriteRaw(const uint8_t* data, int32_t length, uin
   DeviceUse use(*this);
   if (!use) {
     debug::Printf("Write exit on closed\r\n");
+    last_error::Set("write: the port is closed");
     return -1;
   }
   const uint64_t deadline = MonotonicMs() + timeoutMs;
@@ -216,17 +225,24 @@ int32_t AsyncFileIOBase_linux::WriteRaw(const uint8_t* data, int32_t length, uin
   auto waitEnds = [&] {
     if (!IsOpened() || Closing()) {
       debug::Printf("Write exit on closed\r\n");
+      last_error::Set("write " + DevicePath() + ": the port closed during the write");
       result = -1;
       return true;
     }
     if (MonotonicMs() >= deadline) {
       debug::Printf("Write canceled on timeout %d. Writted bytes %d.\r\n",
                     static_cast<int>(timeoutMs), written);
+      last_error::Set("write " + DevicePath() + ": timed out after " + std::to_string(timeoutMs) +
+                      " ms with " + std::to_string(written) + " of " + std::to_string(length) +
+                      " bytes written (the device accepts no more data: flow control, paper "
+                      "or cable?)");
       result = written;
       return true;
     }
     if (IsWriteCancel()) {
       debug::Printf("Write canceled by application. Writted bytes %d.\r\n", written);
+      last_error::Set("write " + DevicePath() + ": cancelled after " + std::to_string(written) +
+                      " of " + std::to_string(length) + " bytes");
       result = written;
       return true;
     }
@@ -242,7 +258,7 @@ int32_t AsyncFileIOBase_linux::WriteRaw(const uint8_t* data, int32_t length, uin
     }
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && errno != EAGAIN) {
-      debug::Printf("Write failed on error %d\r\n", errno);
+      ReportOsError("write", DevicePath(), errno);
       return -1;
     }
     // No room now: wait for it, for the time-out, or for a close or cancel.
@@ -250,7 +266,7 @@ int32_t AsyncFileIOBase_linux::WriteRaw(const uint8_t* data, int32_t length, uin
     const uint64_t now = MonotonicMs();
     const uint64_t left = deadline > now ? deadline - now : 0;
     if (!PollTwo(fds, static_cast<int>(std::min<uint64_t>(left, INT_MAX)))) {
-      debug::Printf("Write failed on error %d\r\n", errno);
+      ReportOsError("poll", DevicePath(), errno);
       return -1;
     }
     if (waitEnds()) return result;

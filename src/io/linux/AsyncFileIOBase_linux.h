@@ -16,6 +16,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
+#include <string>
 
 #include "io/KTThreadIO.h"
 
@@ -56,8 +57,11 @@ class AsyncFileIOBase_linux : public virtual KTThreadIO {
   // Makes the wake-up descriptors ready for a new opening (created on first use). False when
   // they cannot be created; the opening then fails.
   bool PrepareWakeups();
-  // From now on reads and writes use `fd` (an opened, non-blocking device descriptor).
-  void AttachDevice(int fd);
+  // From now on reads and writes use `fd` (an opened, non-blocking device descriptor); `path`
+  // names it in failure reports.
+  void AttachDevice(int fd, const std::string& path);
+  // The path of the attached device, for failure reports.
+  std::string DevicePath();
   // Stops the reader, then closes the device once nothing is inside it.
   void ReleaseDevice();
   // For the most-derived port's destructor: stops every thread of the port and closes the
@@ -78,8 +82,9 @@ class AsyncFileIOBase_linux : public virtual KTThreadIO {
 
   std::mutex deviceMutex_;
   std::condition_variable deviceIdle_;
-  int fd_ = -1;    // under deviceMutex_
-  int users_ = 0;  // reads, writes and waits inside fd_; under deviceMutex_
+  int fd_ = -1;       // under deviceMutex_
+  std::string path_;  // under deviceMutex_
+  int users_ = 0;     // reads, writes and waits inside fd_; under deviceMutex_
   std::atomic<bool> closing_{false};
   // Created by the first opening, kept until destruction.
   std::atomic<int> readWake_{-1};   // readable: closing, read-cancel or the reader stopping

@@ -7,38 +7,36 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <thread>
 
+#include "io/linux/DeviceOpen.h"
 #include "io/linux/SerialLine.h"
-#include "util/debug_log.h"
+#include "util/os_error.h"
 
 namespace zorvane {
 namespace {
 
 constexpr char kDevicePrefix[] = "/dev/";
 
-// Configures a freshly opened device; false (said on the debug channel) when a step fails.
+// Configures a freshly opened device; false (with the failed call reported) when a step fails.
 bool ConfigureDevice(int fd, const char* path, const serial_line::Settings& settings) {
   int queued = 0;
   if (::ioctl(fd, FIONREAD, &queued) != 0) {
-    debug::Printf("KTComIO_linux Open: %s: queue query failed with error: %d\n", path, errno);
+    ReportOsError("ioctl FIONREAD", path, errno);
     return false;
   }
   if (::ioctl(fd, TIOCEXCL) != 0) {
-    debug::Printf("KTComIO_linux Open: %s: exclusive access failed with error: %d\n", path, errno);
+    ReportOsError("ioctl TIOCEXCL", path, errno);
     return false;
   }
   if (!serial_line::Apply(fd, settings)) {
-    debug::Printf("KTComIO_linux Open: %s: line settings failed with error: %d\n", path, errno);
+    ReportOsError("set line settings", path, errno);
     return false;
   }
   serial_line::DropModemLines(fd, settings.flowControl);
   if (::tcflush(fd, TCIOFLUSH) != 0) {
-    debug::Printf("KTComIO_linux Open: %s: discarding the queues failed with error: %d\n", path,
-                  errno);
+    ReportOsError("tcflush", path, errno);
     return false;
   }
   return true;
@@ -75,7 +73,8 @@ bool KTComIO_linux::Open(const char* name, int32_t baudrate, int32_t dataBits, i
   const int length = prefixed ? std::snprintf(path, sizeof path, "%s", name)
                               : std::snprintf(path, sizeof path, "%s%s", kDevicePrefix, name);
   if (length < 0 || static_cast<size_t>(length) >= sizeof path) {
-    debug::Printf("KTComIO_linux Open: the port name is too long (%zu bytes)\n", std::strlen(name));
+    ReportFailure("KTComIO_linux Open",
+                  "the port name is too long (" + std::to_string(std::strlen(name)) + " bytes)");
     return false;
   }
 
@@ -85,11 +84,10 @@ bool KTComIO_linux::Open(const char* name, int32_t baudrate, int32_t dataBits, i
   }
   if (!PrepareWakeups()) return false;
 
-  int fd = -1;
-  for (int attempt = 0; attempt < kOpenAttempts && fd < 0; ++attempt) {
-    fd = ::open(path, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) std::this_thread::sleep_for(std::chrono::milliseconds(kOpenRetryWaitMs));
-  }
+  // A device that is busy or not ready yet may become free; one that is missing, not a
+  // terminal or forbidden to us will not, and is not waited for.
+  const int fd = OpenExclusiveDevice(path, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC,
+                                     kOpenAttempts, kOpenRetryWaitMs);
   if (fd < 0) return false;
 
   if (!ConfigureDevice(fd, path, settings)) {
@@ -97,7 +95,7 @@ bool KTComIO_linux::Open(const char* name, int32_t baudrate, int32_t dataBits, i
     return false;
   }
   writeMsPerByte_ = WriteMsPerByte(baudrate);
-  AttachDevice(fd);
+  AttachDevice(fd, path);
   SetOpened(true);
   if (!StartReader(kReadChunk)) {
     ReleaseDevice();
@@ -111,7 +109,7 @@ bool KTComIO_linux::SetBaudrate(int32_t baudrate) {
   DeviceUse use(*this);
   if (!use) return false;
   if (!serial_line::SetSpeed(use.fd(), baudrate)) {
-    debug::Printf("KTComIO_linux SetBaudrate: %d refused with error: %d\n", baudrate, errno);
+    ReportOsError(("set baud rate " + std::to_string(baudrate)).c_str(), DevicePath(), errno);
     return false;
   }
   return true;
@@ -123,7 +121,7 @@ int32_t KTComIO_linux::ReadRaw(uint8_t* buffer, int32_t length, uint32_t timeout
     DeviceUse use(*this);
     if (!use) return 0;  // being closed: the reader's checks end it
     if (::ioctl(use.fd(), FIONREAD, &queued) != 0) {
-      debug::Printf("KTComIO_linux ReadRaw: queue query failed with error: %d\n", errno);
+      ReportOsError("ioctl FIONREAD", DevicePath(), errno);
       SetError(true);
       return 0;
     }

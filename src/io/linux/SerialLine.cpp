@@ -6,6 +6,7 @@
 
 #include "io/KTComIO.h"
 #include "util/debug_log.h"
+#include "util/os_error.h"
 
 namespace zorvane::serial_line {
 namespace {
@@ -65,13 +66,13 @@ bool FromOpenCodes(int32_t baudrate, int32_t dataBits, int32_t parity, int32_t s
   // A mode the kernel lacks is refused rather than imitated: the line would be framed or paced
   // otherwise than the printer expects.
   if (baudrate <= 0) {
-    debug::Printf("KTComIO_linux Open: baud rate %d is not valid\n", baudrate);
+    ReportFailure("KTComIO_linux Open", "baud rate " + std::to_string(baudrate) + " is not valid");
     return false;
   }
   settings.baudrate = baudrate;
 
   if (dataBits == 4) {
-    debug::Printf("KTComIO_linux Open: 4 data bits are not supported on Linux\n");
+    ReportFailure("KTComIO_linux Open", "4 data bits are not supported on Linux");
     return false;
   }
   settings.dataBits = dataBits >= 5 && dataBits <= 8 ? dataBits : 8;
@@ -86,9 +87,8 @@ bool FromOpenCodes(int32_t baudrate, int32_t dataBits, int32_t parity, int32_t s
   settings.twoStopBits = stopBits == kComStopBitsOneAndHalf || stopBits == kComStopBitsTwo;
 
   if (flowControl == kComFlowDsr) {
-    debug::Printf(
-        "KTComIO_linux Open: flow control 3 (output paced by DSR) is not supported "
-        "on Linux\n");
+    ReportFailure("KTComIO_linux Open",
+                  "flow control 3 (output paced by DSR) is not supported on Linux");
     return false;
   }
   settings.flowControl =

@@ -1,0 +1,43 @@
+#include "util/os_error.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include "util/debug_log.h"
+#include "util/last_error.h"
+
+namespace zorvane {
+
+std::string ErrnoName(int error) {
+  const char* name = ::strerrorname_np(error);
+  return name != nullptr ? name : "E" + std::to_string(error);
+}
+
+void ReportOsError(const char* call, const std::string& target, int error) {
+  std::string text = call;
+  if (!target.empty()) text += " " + target;
+  text += ": " + ErrnoName(error) + " " + std::strerror(error);
+  debug::Printf("%s\n", text.c_str());
+  last_error::Set(std::move(text));
+}
+
+void ReportFailure(const char* origin, const std::string& text) {
+  debug::Printf("%s: %s\n", origin, text.c_str());
+  last_error::Set(text);
+}
+
+bool IsPermanentOpenError(int error) {
+  switch (error) {
+    case ENOENT:
+    case ENOTDIR:
+    case EACCES:
+    case EPERM:
+    case ENOTTY:
+    case EISDIR:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace zorvane
