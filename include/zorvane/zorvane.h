@@ -12,6 +12,28 @@
  *   - Time-outs are unsigned milliseconds; lengths and counts are signed 32-bit values, and a
  *     negative length fails.
  *   - Any thread may call any function. No function throws.
+ *   - When a call fails, RB_Library_GetLastErrorText says why.
+ *
+ * Threads:
+ *   - Calls on different handles never wait for each other.
+ *   - On one handle, command functions (RB_Pos_*, RB_BlackMark_*, RB_Settings_*, RB_Port_Write)
+ *     may run on several threads at once: each command goes out with one write and is never
+ *     mixed into another, but the order of commands from different threads is not defined.
+ *   - RB_Port_Read, RB_Port_ReadUntilByte and the functions that read answers take bytes from
+ *     the same input ring: run one of them at a time per handle.
+ *   - These discard the received bytes not yet read before they start: RB_Port_SkipAvailable,
+ *     RB_Pos_QueryRTStatus, RB_Pos_QueryPrintResult and RB_Proto_StopAtBootBySenda. Every
+ *     RB_Proto_* exchange and operation empties the handle's queue of firmware replies when it
+ *     starts: run one firmware operation at a time per handle. RB_Proto_SetWorkEnabled(h, 0)
+ *     from another thread stops one that runs.
+ *   - RB_Port_Close may be called while other calls run on the same handle; they end with
+ *     their failure value.
+ *   - Event handlers run without any lock of the library held. A handler may call any
+ *     function: write, close its own or another handle, add or remove handlers (also itself).
+ *     Received, written and printer events of one port run on that port's threads, so a slow
+ *     handler delays only that port's later events. Once a Remove function returns, the
+ *     removed handler is not running (except in the thread that removed itself) and is not
+ *     called again.
  */
 #ifndef ZORVANE_ZORVANE_H
 #define ZORVANE_ZORVANE_H
@@ -64,8 +86,8 @@ RB_API const char* RB_Library_GetLastErrorText(void);
  * Eight process-wide handler lists. A handler is added at most once per list and is called
  * with the event's arguments followed by the user data given when it was added; handlers run
  * in the order they were added. Once Remove returns, the removed handler is not running and is
- * not called again. A handler must not add to or remove from the list that is calling it (the
- * call is refused with 0).
+ * not called again. Handlers run without a lock of the library held and may call any function
+ * (see Threads above).
  * ------------------------------------------------------------------------------------------- */
 
 /* Raised on a short-lived thread of its own after an RB_Port_Open* function succeeded. */
@@ -77,8 +99,7 @@ typedef void (*RB_OnPortOpenFailedEvent)(RB_HANDLE handle, const char* name, voi
  * RB_Port_Close or because the connection was lost. The handle is an identifier only: it may
  * already be closed when the handler runs. */
 typedef void (*RB_OnPortClosedEvent)(RB_HANDLE handle, void* user_data);
-/* Raised on the port's reader thread with every chunk received, status reports included.
- * The handler must not close this handle. */
+/* Raised on the port's reader thread with every chunk received, status reports included. */
 typedef void (*RB_OnPortReceivedEvent)(RB_HANDLE handle, const uint8_t* data, int32_t count,
                                        void* user_data);
 /* Raised on the writing thread after data was written to the port (count = bytes accepted). */

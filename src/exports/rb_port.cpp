@@ -100,9 +100,11 @@ int RB_Port_IsConnectionValid(RB_HANDLE handle) {
   return WithHandle(handle, 0, [](KTPortHandle& h) {
     if (!h.IsActivePortOpen()) return 0;
     if (!h.InStatusReportMode()) return 1;
-    // A printer in status-report mode reports at least every few seconds.
+    // A printer in status-report mode reports at least every few seconds. Measured on the
+    // monotonic clock: a wall clock set back must not make a live printer look dead.
     constexpr uint64_t kSilenceLimitMs = 6000;
-    return NowMs() - h.Status().Snapshot().statusTimeMs < kSilenceLimitMs ? 1 : 0;
+    const uint64_t last = h.Status().Snapshot().statusMonotonicMs;
+    return last != 0 && MonotonicMs() - last < kSilenceLimitMs ? 1 : 0;
   });
 }
 

@@ -1,5 +1,8 @@
 #include "handle/KTPortHandle.h"
 
+#include <thread>
+#include <vector>
+
 #include "handle/KTHandleRegistry.h"
 #include "handle/PortEvents.h"
 #include "proto/KTProtoPackage.h"
@@ -128,27 +131,66 @@ void KTPortHandle::StartAutomaticClose() {
 }
 
 void KTPortHandle::ReceiveChunk(const uint8_t* data, int32_t count) {
-  // Data bytes go to the ring in batches, one lock each; a batch is flushed before a printer
-  // event so a handler sees the data that came before its packet.
-  uint8_t batch[256];
-  int32_t batched = 0;
-  const auto flush = [&] {
-    if (batched > 0) input_.Append(batch, batched);
-    batched = 0;
-  };
-  for (int32_t i = 0; i < count; ++i) {
-    const KTStatusPacketParser::Result result = statusParser_.PushStatusByte(data[i]);
-    if (result.packet) {
-      flush();
-      RaisePrinterEvent(status_.Apply(*result.packet));
+  // Data bytes go to the ring in batches, one ring lock each. Printer events are raised once
+  // the chunk is through and no lock is held, so a handler may call anything.
+  std::vector<PrinterEventArgs> events;
+  {
+    std::lock_guard<std::mutex> lock(parserMutex_);
+    ++receivedChunks_;
+    uint8_t batch[256];
+    int32_t batched = 0;
+    const auto flush = [&] {
+      if (batched > 0) input_.Append(batch, batched);
+      batched = 0;
+    };
+    for (int32_t i = 0; i < count; ++i) {
+      const KTStatusPacketParser::Result result = statusParser_.PushStatusByte(data[i]);
+      if (result.packet) {
+        flush();
+        events.push_back(status_.Apply(*result.packet));
+      }
+      for (int j = 0; j < result.dataCount; ++j) {
+        if (batched == static_cast<int32_t>(sizeof batch)) flush();
+        batch[batched++] = result.data[j];
+      }
+      proto_.pushByte(data[i]);
     }
-    for (int j = 0; j < result.dataCount; ++j) {
-      if (batched == static_cast<int32_t>(sizeof batch)) flush();
-      batch[batched++] = result.data[j];
-    }
-    proto_.pushByte(data[i]);
+    flush();
+    if (statusParser_.HeldCount() > 0) ScheduleHeldBytesRelease();
   }
-  flush();
+  input_.Notify();
+  for (const PrinterEventArgs& event : events)
+    RaisePrinterEvent(event);
+}
+
+void KTPortHandle::ScheduleHeldBytesRelease() {
+  if (releaseScheduled_) return;
+  releaseScheduled_ = true;
+  const RB_HANDLE value = value_;
+  const uint64_t chunk = receivedChunks_;
+  const bool started = background::Start([value, chunk] {
+    std::this_thread::sleep_for(kHeldBytesRelease);
+    HandleRef handle(value);
+    if (handle) handle->ReleaseHeldBytes(chunk);
+  });
+  if (!started) releaseScheduled_ = false;
+}
+
+void KTPortHandle::ReleaseHeldBytes(uint64_t chunkAtSchedule) {
+  {
+    std::lock_guard<std::mutex> lock(parserMutex_);
+    releaseScheduled_ = false;
+    if (statusParser_.HeldCount() == 0) return;
+    if (receivedChunks_ != chunkAtSchedule) {
+      // More arrived meanwhile: the silence starts again from that chunk.
+      ScheduleHeldBytesRelease();
+      return;
+    }
+    // A printer sends a status packet in one burst: bytes left waiting this long were data.
+    uint8_t held[8];
+    const int count = statusParser_.TakeHeld(held);
+    input_.Append(held, count);
+  }
   input_.Notify();
 }
 

@@ -5,7 +5,9 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
+#include <mutex>
 
 #include "handle/KTIOPortConfiguration.h"
 #include "handle/PortType.h"
@@ -105,6 +107,11 @@ class KTPortHandle : public ProtoLink, public StatusLink {
 
   // Per received chunk: each byte goes through the receive stages.
   void ReceiveChunk(const uint8_t* data, int32_t count);
+  // Bytes held for a possible status packet are handed on as data once no byte arrived for
+  // kHeldBytesRelease (a reply may end in 0x53). Both run under parserMutex_.
+  void ScheduleHeldBytesRelease();
+  void ReleaseHeldBytes(uint64_t chunkAtSchedule);
+  static constexpr std::chrono::milliseconds kHeldBytesRelease{100};
   // Wakes everything that waits for received data (the port closed).
   void WakeWaiters();
   void RaisePrinterEvent(const PrinterEventArgs& event);
@@ -114,7 +121,10 @@ class KTPortHandle : public ProtoLink, public StatusLink {
   InputRing input_;
 
   std::atomic<bool> statusReportMode_{false};
-  KTStatusPacketParser statusParser_;  // used by the receiving thread only
+  std::mutex parserMutex_;             // the receive path and the release of held bytes meet here
+  KTStatusPacketParser statusParser_;  // under parserMutex_
+  uint64_t receivedChunks_ = 0;        // under parserMutex_
+  bool releaseScheduled_ = false;      // under parserMutex_
   PrinterStatusStore status_;
   std::atomic<uint32_t> printResultCounter_{0};
 

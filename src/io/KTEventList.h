@@ -1,18 +1,21 @@
 // A process-wide list of event handlers: entries in registration order, each handler at most
-// once, called in order under the list's lock. The lock makes Remove a guarantee: once it
-// returns, the removed handler is not running and will not be called again.
+// once, called in order.
 //
-// A handler that raises the same event again on its own thread (a written-event handler that
-// writes, say) is served from the list it is already walking; a handler that adds to or removes
-// from the list that is calling it is refused instead of deadlocking.
+// Handlers run on a snapshot of the list without the list's lock held, so a handler may call
+// anything, including Add, Remove and closing another port, and a slow handler on one port's
+// thread does not hold up the events of another. Remove is still a guarantee: each entry
+// counts the calls running in it, and Remove waits until none is left, so once it returns the
+// removed handler is not running and will not be called again. A handler that removes itself
+// does not wait for its own call.
 #pragma once
 
-#include <atomic>
+#include <algorithm>
+#include <condition_variable>
 #include <list>
+#include <memory>
 #include <mutex>
 #include <thread>
-
-#include "util/debug_log.h"
+#include <vector>
 
 namespace zorvane {
 
@@ -22,61 +25,67 @@ class KTEventList {
   using Handler = void (*)(Args..., void* userData);
 
   bool Add(Handler handler, void* userData) {
-    if (handler == nullptr || RaisingOnThisThread()) return RefuseReentry(handler);
+    if (handler == nullptr) return false;
     std::lock_guard<std::mutex> lock(mutex_);
-    for (const Entry& entry : entries_) {
-      if (entry.handler == handler) return false;
+    for (const auto& entry : entries_) {
+      if (entry->handler == handler) return false;
     }
-    entries_.push_back({handler, userData});
+    entries_.push_back(std::make_shared<Entry>(handler, userData));
     return true;
   }
 
   bool Remove(Handler handler) {
-    if (handler == nullptr || RaisingOnThisThread()) return RefuseReentry(handler);
-    std::lock_guard<std::mutex> lock(mutex_);
-    for (auto it = entries_.begin(); it != entries_.end(); ++it) {
-      if (it->handler == handler) {
-        entries_.erase(it);
-        return true;
-      }
-    }
-    return false;
+    if (handler == nullptr) return false;
+    std::unique_lock<std::mutex> lock(mutex_);
+    const auto it = std::find_if(entries_.begin(), entries_.end(), [handler](const auto& entry) {
+      return entry->handler == handler;
+    });
+    if (it == entries_.end()) return false;
+    const std::shared_ptr<Entry> entry = *it;
+    entries_.erase(it);
+    entry->removed = true;
+    const std::thread::id self = std::this_thread::get_id();
+    finished_.wait(lock, [&] {
+      return std::all_of(entry->running.begin(), entry->running.end(),
+                         [self](std::thread::id id) { return id == self; });
+    });
+    return true;
   }
 
   void Raise(Args... args) {
-    if (RaisingOnThisThread()) {  // the outer Raise on this thread holds the lock
-      CallAll(args...);
-      return;
+    std::vector<std::shared_ptr<Entry>> snapshot;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      snapshot.assign(entries_.begin(), entries_.end());
     }
-    std::lock_guard<std::mutex> lock(mutex_);
-    raisingThread_ = std::this_thread::get_id();
-    CallAll(args...);
-    raisingThread_ = std::thread::id();
+    const std::thread::id self = std::this_thread::get_id();
+    for (const auto& entry : snapshot) {
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (entry->removed) continue;
+        entry->running.push_back(self);
+      }
+      entry->handler(args..., entry->userData);
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        entry->running.erase(std::find(entry->running.begin(), entry->running.end(), self));
+      }
+      finished_.notify_all();
+    }
   }
 
  private:
   struct Entry {
-    Handler handler;
-    void* userData;
+    Entry(Handler h, void* data) : handler(h), userData(data) {}
+    const Handler handler;
+    void* const userData;
+    bool removed = false;                  // under mutex_
+    std::vector<std::thread::id> running;  // threads inside the handler now; under mutex_
   };
 
-  bool RaisingOnThisThread() const { return raisingThread_ == std::this_thread::get_id(); }
-
-  static bool RefuseReentry(Handler handler) {
-    if (handler != nullptr) {
-      debug::Printf("event handler list changed from inside its own handler; refused\n");
-    }
-    return false;
-  }
-
-  void CallAll(Args... args) {
-    for (const Entry& entry : entries_)
-      entry.handler(args..., entry.userData);
-  }
-
   std::mutex mutex_;
-  std::list<Entry> entries_;
-  std::atomic<std::thread::id> raisingThread_{};
+  std::condition_variable finished_;  // a call of some entry ended
+  std::list<std::shared_ptr<Entry>> entries_;
 };
 
 }  // namespace zorvane

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "util/clock.h"
+#include "util/debug_log.h"
 
 namespace zorvane {
 
@@ -25,6 +26,18 @@ void ProtoReceiver::Queue(uint16_t cmd, uint32_t para, const uint8_t* data, uint
   KTProtoPackage package{cmd, para, std::vector<uint8_t>(data, data + length)};
   {
     std::lock_guard<std::mutex> lock(mutex_);
+    // A device that sends packets nobody asks for must not fill the memory: past the bound the
+    // oldest go. Requests empty the queue when they start and take their replies as they come.
+    while (!queue_.empty() &&
+           (queue_.size() >= kQueueLimit || queuedBytes_ + length > kQueueByteLimit)) {
+      queuedBytes_ -= queue_.front().data.size();
+      queue_.pop_front();
+      if (dropped_++ % kDropReportEvery == 0) {
+        debug::Printf("ProtoReceiver: reply queue full; %llu unclaimed packets dropped so far\n",
+                      static_cast<unsigned long long>(dropped_));
+      }
+    }
+    queuedBytes_ += length;
     queue_.push_back(std::move(package));
     if (cmd == kProtoCmdIdentify) {
       // The first bytes of the store are overwritten; the last byte always stays a terminator.
@@ -38,6 +51,7 @@ void ProtoReceiver::Queue(uint16_t cmd, uint32_t para, const uint8_t* data, uint
 void ProtoReceiver::clearQueue() {
   std::lock_guard<std::mutex> lock(mutex_);
   queue_.clear();
+  queuedBytes_ = 0;
 }
 
 size_t ProtoReceiver::QueueSize() {
@@ -54,6 +68,7 @@ std::optional<KTProtoPackage> ProtoReceiver::TakeMatchLocked(uint16_t cmd, uint3
   for (auto it = queue_.begin(); it != queue_.end(); ++it) {
     if (it->cmd == cmd && it->para == para) {
       KTProtoPackage match = std::move(*it);
+      queuedBytes_ -= match.data.size();
       queue_.erase(it);
       return match;
     }
@@ -65,9 +80,11 @@ std::optional<KTProtoPackage> ProtoReceiver::WaitAndTake(
     uint16_t cmd, uint32_t para, size_t minimumQueueSize,
     std::chrono::steady_clock::time_point deadline, const std::function<bool()>& keepGoing) {
   std::unique_lock<std::mutex> lock(mutex_);
+  // The queue never holds more than its limit, so more cannot be waited for.
+  const size_t needed = std::min(minimumQueueSize, kQueueLimit);
   bool timedOut = false;
   while (true) {
-    if (queue_.size() >= minimumQueueSize) {
+    if (queue_.size() >= needed) {
       if (auto match = TakeMatchLocked(cmd, para)) return match;
     }
     // Only a new package, a cleared work flag or a closed port changes the answer.

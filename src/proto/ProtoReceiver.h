@@ -23,6 +23,9 @@ namespace zorvane {
 class ProtoReceiver {
  public:
   static constexpr size_t kIdentificationSize = 256;
+  // The reply queue keeps at most this many packages and data bytes; older ones are dropped.
+  static constexpr size_t kQueueLimit = 512;
+  static constexpr size_t kQueueByteLimit = 4u << 20;
 
   ProtoReceiver();
 
@@ -62,6 +65,9 @@ class ProtoReceiver {
   std::mutex mutex_;  // the packet lock: queue and identification store
   std::condition_variable changed_;
   std::deque<KTProtoPackage> queue_;
+  size_t queuedBytes_ = 0;  // data bytes in queue_
+  uint64_t dropped_ = 0;
+  static constexpr uint64_t kDropReportEvery = 10000;
   char identification_[kIdentificationSize] = {};
   uint64_t identificationTimeMs_ = 0;
   std::atomic<bool> workEnabled_{false};

@@ -45,4 +45,11 @@ KTStatusPacketParser::Result KTStatusPacketParser::PushStatusByte(uint8_t byte) 
   return result;
 }
 
+int KTStatusPacketParser::TakeHeld(uint8_t out[8]) {
+  const int count = count_;
+  std::memcpy(out, held_, static_cast<size_t>(count));
+  count_ = 0;
+  return count;
+}
+
 }  // namespace zorvane

@@ -27,6 +27,9 @@ class KTStatusPacketParser {
   Result PushStatusByte(uint8_t byte);
 
   int HeldCount() const { return count_; }
+  // Gives up the bytes held for a packet that never completed: copies them (in order) to `out`
+  // and starts afresh. Returns their count.
+  int TakeHeld(uint8_t out[8]);
 
  private:
   uint8_t held_[8] = {};

@@ -1,5 +1,7 @@
 #include "status/PrinterStatusStore.h"
 
+#include <algorithm>
+
 #include "util/clock.h"
 
 namespace zorvane {
@@ -10,12 +12,15 @@ PrinterEventArgs PrinterStatusStore::Apply(const StatusPacket& packet) {
     std::lock_guard<std::mutex> lock(mutex_);
     PrinterStatusValues& v = values_;
     const uint64_t now = NowMs();
+    // Never 0, which stands for "no status yet".
+    const uint64_t elapsedClock = std::max<uint64_t>(MonotonicMs(), 1);
     switch (packet.Type()) {
       case 0:
         v.errorStatus = (v.errorStatus & ~uint64_t{0xFF}) | packet.Payload(3);
         v.infoStatus = (v.infoStatus & ~uint64_t{0xFF}) | packet.Payload(2);
         v.reportLevel = static_cast<uint16_t>(packet.Payload(4) << 8 | packet.Payload(5));
         v.statusTimeMs = now;
+        v.statusMonotonicMs = elapsedClock;
         event = {PrinterEvent::kStatus, v.errorStatus, v.infoStatus, 0};
         break;
       case 1:
@@ -50,6 +55,7 @@ PrinterEventArgs PrinterStatusStore::Apply(const StatusPacket& packet) {
         v.errorStatus = (v.errorStatus & ~uint64_t{0xFFFF00}) | uint64_t{packet.Payload(2)} << 8 |
                         uint64_t{packet.Payload(1)} << 16;
         v.statusTimeMs = now;
+        v.statusMonotonicMs = elapsedClock;
         event = {PrinterEvent::kStatus, v.errorStatus, v.infoStatus, 0};
         break;
       default:  // valid, carries nothing this library uses

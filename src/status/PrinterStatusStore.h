@@ -24,7 +24,8 @@ struct PrinterStatusValues {
   uint64_t errorStatus = 0;
   uint64_t infoStatus = 0;
   uint16_t reportLevel = 0;
-  uint64_t statusTimeMs = 0;
+  uint64_t statusTimeMs = 0;       // wall clock, as reported to callers
+  uint64_t statusMonotonicMs = 0;  // the same moment on the monotonic clock; 0: none yet
   int8_t labelAdjustment1 = 0;
   int8_t labelAdjustment2 = 0;
   uint64_t labelAdjustmentTimeMs = 0;

@@ -1,9 +1,14 @@
 #include "util/background_threads.h"
 
+#include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <system_error>
 #include <thread>
+#include <vector>
+
+#include "util/debug_log.h"
 
 namespace zorvane::background {
 namespace {
@@ -11,17 +16,37 @@ namespace {
 struct Tracker {
   std::mutex mutex;
   std::condition_variable idle;
-  int running = 0;
+  int running = 0;                      // started and not yet finished
+  std::vector<std::thread::id> inside;  // threads running their task now
 };
+
+// How long unloading waits for the other threads: a thread stuck in a caller's handler must
+// not keep the process from ending.
+constexpr auto kUnloadWait = std::chrono::seconds(2);
+
+// True when no thread but the calling one is still running a task.
+bool OnlySelfLeft(const Tracker& tracker) {
+  const std::thread::id self = std::this_thread::get_id();
+  const bool selfInside =
+      std::find(tracker.inside.begin(), tracker.inside.end(), self) != tracker.inside.end();
+  return tracker.running == (selfInside ? 1 : 0);
+}
 
 Tracker& TheTracker() {
   static auto* tracker = new Tracker;  // outlives every detached thread
   return *tracker;
 }
 
-// Waits for stragglers when the library is unloaded, so no thread runs code that is gone.
+// Waits for stragglers when the library is unloaded, so no thread runs code that is gone. A
+// task that calls exit() runs this itself and is not waited for; a wait that takes too long
+// (a handler that never returns) is given up, and said.
 __attribute__((destructor)) void WaitAtUnload() {
-  WaitIdle();
+  Tracker& tracker = TheTracker();
+  std::unique_lock<std::mutex> lock(tracker.mutex);
+  if (!tracker.idle.wait_for(lock, kUnloadWait, [&] { return OnlySelfLeft(tracker); })) {
+    debug::Printf("background threads: %d still running at unload; not waited for\n",
+                  tracker.running);
+  }
 }
 
 }  // namespace
@@ -34,10 +59,17 @@ bool Start(std::function<void()> task) {
   }
   try {
     std::thread([task = std::move(task), &tracker]() mutable {
+      const std::thread::id self = std::this_thread::get_id();
+      {
+        std::lock_guard<std::mutex> lock(tracker.mutex);
+        tracker.inside.push_back(self);
+      }
       task();
       task = nullptr;  // release what the task holds before the library may be unloaded
       std::lock_guard<std::mutex> lock(tracker.mutex);
-      if (--tracker.running == 0) tracker.idle.notify_all();
+      tracker.inside.erase(std::find(tracker.inside.begin(), tracker.inside.end(), self));
+      --tracker.running;
+      tracker.idle.notify_all();
     }).detach();
     return true;
   } catch (const std::system_error&) {

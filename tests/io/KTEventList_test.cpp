@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
@@ -56,16 +58,20 @@ TEST_F(EventListTest, NullHandlersAreRefused) {
 IntEvents* g_list = nullptr;
 int g_nestedResult = -1;
 
-void RemovesItself(int, void*) {
-  g_nestedResult = g_list->Remove(&RemovesItself) ? 1 : 0;
+void RemovesItselfAndAddsFirst(int value, void*) {
+  g_calls->push_back("removes itself " + std::to_string(value));
+  g_nestedResult = g_list->Remove(&RemovesItselfAndAddsFirst) ? 1 : 0;
+  g_list->Add(&First, const_cast<char*>("added"));
 }
 
-TEST_F(EventListTest, ChangingTheListFromItsOwnHandlerIsRefusedNotDeadlocked) {
+TEST_F(EventListTest, AHandlerMayChangeItsOwnListWithoutWaitingForItself) {
   g_list = &events;
-  ASSERT_TRUE(events.Add(&RemovesItself, nullptr));
+  ASSERT_TRUE(events.Add(&RemovesItselfAndAddsFirst, nullptr));
   events.Raise(1);
-  EXPECT_EQ(g_nestedResult, 0);
-  EXPECT_TRUE(events.Remove(&RemovesItself));  // still there, removable from outside
+  EXPECT_EQ(g_nestedResult, 1);
+  events.Raise(2);  // the removed handler is gone, the added one runs
+  EXPECT_EQ(calls, (std::vector<std::string>{"removes itself 1", "first 2 added"}));
+  EXPECT_FALSE(events.Remove(&RemovesItselfAndAddsFirst));
 }
 
 void RaisesAgain(int value, void*) {
@@ -95,6 +101,32 @@ TEST_F(EventListTest, RemoveWaitsForARunningHandler) {
   EXPECT_TRUE(events.Remove(&SlowHandler));
   EXPECT_EQ(g_running, 2);  // Remove returned only after the handler finished
   raiser.join();
+}
+
+// Two raisers on two threads: while one sits in a slow handler, the other's event is served.
+std::atomic<bool> g_release{false};
+std::atomic<int> g_fastCalls{0};
+void BlocksUntilReleased(int value, void*) {
+  if (value != 1) return;
+  while (!g_release)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+void CountsCalls(int, void*) {
+  ++g_fastCalls;
+}
+
+TEST_F(EventListTest, ASlowHandlerDoesNotHoldUpAnotherThreadsEvent) {
+  ASSERT_TRUE(events.Add(&BlocksUntilReleased, nullptr));
+  ASSERT_TRUE(events.Add(&CountsCalls, nullptr));
+  g_release = false;
+  g_fastCalls = 0;
+  std::thread slow([&] { events.Raise(1); });
+  std::thread fast([&] { events.Raise(2); });
+  fast.join();  // would never end if the slow raiser held the list
+  EXPECT_GE(g_fastCalls.load(), 1);
+  g_release = true;
+  slow.join();
+  EXPECT_EQ(g_fastCalls.load(), 2);
 }
 
 }  // namespace

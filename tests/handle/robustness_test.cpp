@@ -1,0 +1,216 @@
+// What a hostile printer or a careless caller must not achieve: handlers that close other
+// ports or dawdle do not stall the library, exit() from a handler ends the process, a flood of
+// firmware packets does not grow the memory, and data bytes that look like the start of a
+// status packet are not held back for ever.
+#include <gtest/gtest.h>
+#include <malloc.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "handle/KTHandleRegistry.h"
+#include "handle/KTPortHandle.h"
+#include "proto/KTProtoPackage.h"
+#include "support/EventRecorder.h"
+#include "support/Pty.h"
+#include "support/ScriptedHandle.h"
+#include "util/background_threads.h"
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define ZV_SANITIZED_HEAP 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define ZV_SANITIZED_HEAP 1
+#endif
+#ifdef ZV_SANITIZED_HEAP
+// From the sanitizer runtime (its header is not installed with every compiler).
+extern "C" size_t __sanitizer_get_current_allocated_bytes(void);
+#endif
+
+namespace zorvane {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using test::Pty;
+
+// Bytes of heap in use now. The sanitizers keep freed blocks in quarantine for a while, so
+// their own count of live blocks is used there instead of what malloc holds.
+size_t LiveHeapBytes() {
+#ifdef ZV_SANITIZED_HEAP
+  return __sanitizer_get_current_allocated_bytes();
+#else
+  return mallinfo2().uordblks;
+#endif
+}
+
+RB_HANDLE OpenSerial(const Pty& pty) {
+  return RB_Port_OpenCom(pty.SlaveName().c_str(), 115200, 8, 0, 0, 0, 0);
+}
+
+// A received handler of A closes B while B's printer floods it.
+std::atomic<RB_HANDLE> g_closer{nullptr};
+std::atomic<RB_HANDLE> g_victim{nullptr};
+std::atomic<int> g_closeResult{-1};
+void CloseVictimOnData(RB_HANDLE handle, const uint8_t*, int32_t, void*) {
+  if (handle != g_closer.load() || g_closeResult != -1) return;
+  g_closeResult = RB_Port_Close(g_victim.load());
+}
+
+TEST(HandlerRobustness, AHandlerOfOnePortClosesAnotherWhileItReceives) {
+  Pty a, b;
+  RB_HANDLE ha = OpenSerial(a);
+  RB_HANDLE hb = OpenSerial(b);
+  ASSERT_NE(ha, nullptr);
+  ASSERT_NE(hb, nullptr);
+  std::atomic<bool> flooding{true};
+  std::thread flood([&] {
+    const std::string chunk(256, 'x');
+    while (flooding)
+      b.Send(chunk, 50);
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));  // B's reader is busy now
+  g_closer = ha;
+  g_victim = hb;
+  g_closeResult = -1;
+  ASSERT_EQ(RB_Port_AddOnPortReceivedEvent(&CloseVictimOnData, nullptr), 1);
+  a.Send("go");
+  const auto deadline = Clock::now() + std::chrono::seconds(10);
+  while (g_closeResult == -1 && Clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  flooding = false;
+  flood.join();
+  EXPECT_EQ(g_closeResult.load(), 1) << "the handler's close of the other port never returned";
+  EXPECT_EQ(RB_Port_RemoveOnPortReceivedEvent(&CloseVictimOnData), 1);
+  // A still delivers.
+  test::EventRecorder recorder;
+  a.Send("more");
+  EXPECT_TRUE(recorder.WaitFor("received"));
+  RB_Port_Close(ha);
+  background::WaitIdle();
+}
+
+// A handler that blocks on A's reader thread does not delay B's events.
+std::atomic<RB_HANDLE> g_slow{nullptr};
+std::atomic<bool> g_released{false};
+std::atomic<bool> g_slowEntered{false};
+void BlockOnSlowPort(RB_HANDLE handle, const uint8_t*, int32_t, void*) {
+  if (handle != g_slow.load()) return;
+  g_slowEntered = true;
+  while (!g_released)
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+}
+
+TEST(HandlerRobustness, ASlowHandlerOnOnePortDoesNotDelayAnother) {
+  Pty a, b;
+  RB_HANDLE ha = OpenSerial(a);
+  RB_HANDLE hb = OpenSerial(b);
+  ASSERT_NE(ha, nullptr);
+  ASSERT_NE(hb, nullptr);
+  g_slow = ha;
+  g_released = false;
+  g_slowEntered = false;
+  ASSERT_EQ(RB_Port_AddOnPortReceivedEvent(&BlockOnSlowPort, nullptr), 1);
+  test::EventRecorder recorder;
+  a.Send("a");
+  while (!g_slowEntered)
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  b.Send("b");
+  bool bSeen = false;
+  for (int i = 0; i < 500 && !bSeen; ++i) {
+    for (const auto& event : recorder.Events("received"))
+      bSeen |= event.handle == hb;
+    if (!bSeen) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  g_released = true;
+  EXPECT_TRUE(bSeen) << "B's received event waited for A's handler";
+  EXPECT_EQ(RB_Port_RemoveOnPortReceivedEvent(&BlockOnSlowPort), 1);
+  RB_Port_Close(ha);
+  RB_Port_Close(hb);
+  background::WaitIdle();
+}
+
+// exit() inside a handler ends the process (run in a program of its own).
+class ExitFromHandler : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(ExitFromHandler, EndsTheProcess) {
+  const std::string command =
+      std::string("timeout 20 ") + ZORVANE_EXIT_PROBE_PATH + " " + GetParam();
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "124: the process hung at exit; 3: no event came";
+}
+
+INSTANTIATE_TEST_SUITE_P(Handlers, ExitFromHandler, ::testing::Values("opened", "received"));
+
+class ReceiveRobustness : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    handle = test::OpenScriptedHandle(port);
+    ASSERT_NE(handle, nullptr);
+  }
+  void TearDown() override {
+    RB_Port_Close(handle);
+    background::WaitIdle();
+  }
+  test::ScriptedPort port;
+  RB_HANDLE handle = nullptr;
+};
+
+TEST_F(ReceiveRobustness, AFloodOfUnclaimedFirmwarePacketsDoesNotGrowTheMemory) {
+  std::vector<uint8_t> chunk;
+  for (uint32_t i = 0; chunk.size() < 64 * 1024; ++i) {
+    const std::vector<uint8_t> packet =
+        BuildProtoPacket(kProtoDefaultSendhead, 0x0050, i, nullptr, 0);
+    chunk.insert(chunk.end(), packet.begin(), packet.end());
+  }
+  port.Deliver(chunk);  // the first packets settle the allocations of the queue
+  RB_Port_SkipAvailable(handle);
+  const size_t before = LiveHeapBytes();
+  constexpr size_t kFlood = 50u << 20;
+  for (size_t sent = 0; sent < kFlood; sent += chunk.size()) {
+    port.Deliver(chunk);
+    RB_Port_SkipAvailable(handle);
+  }
+  const size_t after = LiveHeapBytes();
+  const long long grown = static_cast<long long>(after) - static_cast<long long>(before);
+  EXPECT_LT(grown, 16ll << 20) << "live heap grew by " << grown << " bytes";
+  HandleRef h(handle);
+  ASSERT_TRUE(h);
+  EXPECT_LE(h->Receiver().QueueSize(), ProtoReceiver::kQueueLimit);
+}
+
+TEST_F(ReceiveRobustness, AReplyEndingInAStatusStartByteArrives) {
+  port.Deliver({'O', 'K', 0x53});
+  char buffer[4] = {};
+  const auto start = Clock::now();
+  EXPECT_EQ(RB_Port_Read(handle, buffer, 3, 1000), 3);
+  EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(500));
+  EXPECT_EQ(std::string(buffer, 3), "OK\x53");
+}
+
+TEST_F(ReceiveRobustness, AStatusPacketInTwoQuickChunksIsStillAStatusPacket) {
+  test::EventRecorder recorder;
+  // Type 0, XOR over all eight bytes is 0.
+  std::vector<uint8_t> packet = {0x53, 0, 0, 0x04, 0, 2, 0, 0};
+  uint8_t check = 0;
+  for (uint8_t byte : packet)
+    check ^= byte;
+  packet[7] = check;
+  port.Deliver({packet.begin(), packet.begin() + 4});
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  port.Deliver({packet.begin() + 4, packet.end()});
+  EXPECT_TRUE(recorder.WaitFor("status"));
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_EQ(RB_Port_Available(handle), 0);
+}
+
+}  // namespace
+}  // namespace zorvane
