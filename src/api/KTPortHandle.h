@@ -14,8 +14,10 @@
 #include "io/KTFileIO.h"
 #include "io/KTFilter.h"
 #include "io/KTMemoryIO.h"
+#include "io/KTWirelessIO.h"
 #include "io/linux/KTComIO_linux.h"
 #include "io/linux/KTLptIO_linux.h"
+#include "io/linux/KTUsbIO_linux.h"
 #include "printer/KTPosLayoutSettings.h"
 #include "printer/KTPrinter.h"
 #include "proto/ProtoReceiver.h"
@@ -61,6 +63,13 @@ class KTPortHandle {
 
   // Embedded ports.
   KTComIO_linux serialPort;
+  KTUsbIO_linux usbPort;
+  KTUsbBaseOnVidPidIO_linux usbVidPidPort;
+  KTUsbProductSerialNumberIO_linux usbProductSerialPort;
+  KTBtSppBaseIO_linux btSppPort;
+  KTBleBaseIO_linux btBlePort;
+  KTBleProtoV2IO btBleProtoV2Port;
+  KTBleProtoV3IO btBleProtoV3Port;
   KTLptIO_linux parallelPort;
   KTFileIO filePort;
   KTMemoryIO memoryPort;
