@@ -80,10 +80,13 @@ int OpenTrustedFile() {
   }
   const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   if (dir < 0) {
+    const int error = errno;
+    struct stat link {};
+    const bool isLink = ::lstat(folder.c_str(), &link) == 0 && S_ISLNK(link.st_mode);
     debug::Printf(
         "zorvane.ini: cannot open the folder %s (error %d%s); the settings file is "
         "not used\n",
-        folder.c_str(), errno, errno == ELOOP ? ", a symbolic link" : "");
+        folder.c_str(), error, isLink ? ", a symbolic link" : "");
     return -1;
   }
   struct stat info {};
