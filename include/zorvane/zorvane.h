@@ -759,15 +759,14 @@ RB_API RB_HANDLE RB_Port_OpenBtBleProtoV3(const char* address, int32_t status_re
  * these return 0 (and `values` is not touched) for every handle. */
 RB_API int RB_Port_ClearBtBleProtoV2PacketSendTimesList(RB_HANDLE handle);
 RB_API int32_t RB_Port_GetBtBleProtoV2PacketSendTimesListLength(RB_HANDLE handle);
-RB_API int32_t RB_Port_GetBtBleProtoV2PacketSendTimesListValue(RB_HANDLE handle,
-                                                               uint64_t* values, int32_t count);
+RB_API int32_t RB_Port_GetBtBleProtoV2PacketSendTimesListValue(RB_HANDLE handle, uint64_t* values,
+                                                               int32_t count);
 
 /* Device listings in the format of RB_Port_EnumCom. They list nothing: 0, and neither the
  * buffer nor `needed_size` is written. */
 RB_API int32_t RB_Port_EnumBtDevice(char* name_list, int32_t list_size, int32_t* needed_size);
 RB_API int32_t RB_Port_EnumBleDevice(char* name_list, int32_t list_size, int32_t* needed_size);
-RB_API int32_t RB_Port_EnumWiFiP2PDevice(char* name_list, int32_t list_size,
-                                         int32_t* needed_size);
+RB_API int32_t RB_Port_EnumWiFiP2PDevice(char* name_list, int32_t list_size, int32_t* needed_size);
 
 /* Wi-Fi Direct connection: never connected. Connect and IsConnected return 0; Disconnect does
  * nothing. */
