@@ -157,7 +157,7 @@ void WorkObject::doOpenPort(const KTIOPortConfiguration& ktPortPara,
                              ktPortPara.dataBits, ktPortPara.parity, ktPortPara.stopBits);
         break;
       case kPortKindUsb:
-        // RB_Proto_OpenUsb(usbName) goes here: the library has no USB transport yet.
+        opened = RB_Proto_OpenUsb(FieldBytes(ktPortPara.usbName).constData());
         break;
       case kPortKindUdp:
         // RB_Proto_OpenUdp("0.0.0.0", 0, networkAddress, udpPort) goes here: the library has

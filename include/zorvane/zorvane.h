@@ -735,6 +735,88 @@ RB_API int RB_BlackMark_HalfCutBlackMarkPaper(RB_HANDLE handle);
  * bytes; 0 for a null or unknown handle or a failed or short write. */
 RB_API int RB_Settings_Hardware_SetPrintSpeed(RB_HANDLE handle, int32_t speed);
 
+/* ---------------------------------------------------------------------------------------------
+ * USB printers
+ *
+ * A USB printer is reached through the kernel's USB printer class driver (usblp), which gives
+ * each printer interface a node /dev/usb/lpN: that node's path is the printer's device path.
+ * A printer can be named in three ways:
+ *   - its device path, "/dev/usb/lp0";
+ *   - its vendor and product identifiers, "VID:0x0483,PID:0x5720" (exactly 21 characters: the
+ *     first printer with these identifiers), or with the interface number of the printer
+ *     function of a composite device, "VID:0x0483,PID:0x5720,MI:01" (27 characters);
+ *   - its device's product and serial-number strings, "Printer\0123456", or
+ *     "Printer\0123456,MI:01" for the printer function of a composite device; when no printer
+ *     matches exactly, the first one whose product string starts the name is taken.
+ * The open tries the name in that order. The device path that a vendor/product or
+ * product/serial name resolved to is remembered in the section "Port" of
+ * $XDG_CACHE_HOME/zorvane/zorvane.ini (else ~/.cache/zorvane/zorvane.ini; folder mode 0700,
+ * file 0600) and tried first next time, as long as it still leads to the same printer; a
+ * printer that came back under another node after a replug is found again by its name. A
+ * settings folder or file owned by another user, writable by others, or a symbolic link, is
+ * not used. Every write to a USB printer is padded with zero bytes to a multiple of 64 bytes
+ * (RB_Port_Write still returns the caller's length).
+ *
+ * When a printer's node exists but cannot be opened, the debug channel (ZORVANE_DEBUG=1) says
+ * why: permission denied comes with the udev rule that grants access; a busy printer is
+ * usually held by CUPS's usb backend.
+ *
+ * For tests, two environment variables move the places the USB code looks at:
+ * ZORVANE_SYSFS_ROOT stands for /sys and ZORVANE_DEV_ROOT for /dev (a printer's device path is
+ * then $ZORVANE_DEV_ROOT/usb/lpN). They are read at every open and listing, and ignored by
+ * set-user-ID programs.
+ * ------------------------------------------------------------------------------------------- */
+
+/* Opens the USB printer `name` (any of the three forms above) for reading and writing, for
+ * this process alone. `status_report_mode` as for RB_Port_OpenCom. Returns the handle or
+ * null. */
+RB_API RB_HANDLE RB_Port_OpenUsb(const char* name, int32_t status_report_mode);
+
+/* Opens a USB printer for the firmware protocol: like RB_Port_OpenUsb, but without open or
+ * close events, without the automatic close and without status reports. The work-enabled flag
+ * starts cleared. Returns the handle or null. */
+RB_API RB_HANDLE RB_Proto_OpenUsb(const char* name);
+
+/* Lists the present USB printers, each normally twice: first every printer in the
+ * vendor/product form ("VID:0x0483,PID:0x5720", upper-case hexadecimal, ",MI:%02d" added for a
+ * printer function of a composite device), then every printer's device path. The list format
+ * and the needed size are those of RB_Port_EnumCom; the needed size covers both parts. Returns
+ * the number of names written. */
+RB_API int32_t RB_Port_EnumUsb(char* name_list, int32_t list_size, int32_t* needed_size);
+
+/* ---------------------------------------------------------------------------------------------
+ * Bluetooth, Bluetooth LE and Wi-Fi Direct
+ *
+ * These transports do not exist on this platform; the functions are offered so that programs
+ * written for other platforms build and run. None of them examines its arguments.
+ * ------------------------------------------------------------------------------------------- */
+
+/* Every one of these opens fails at once: null, after the port-open-failed event was started
+ * with (null, address). No device is contacted. */
+RB_API RB_HANDLE RB_Port_OpenBtSpp(const char* address, int32_t status_report_mode);
+RB_API RB_HANDLE RB_Port_OpenBtBle(const char* address, int32_t status_report_mode);
+RB_API RB_HANDLE RB_Port_OpenBtBleProtoV2(const char* address, int32_t status_report_mode);
+RB_API RB_HANDLE RB_Port_OpenBtBleProtoV3(const char* address, int32_t status_report_mode);
+
+/* The packet send times of a Bluetooth LE protocol-2 handle. No such handle can exist here, so
+ * these return 0 (and `values` is not touched) for every handle. */
+RB_API int RB_Port_ClearBtBleProtoV2PacketSendTimesList(RB_HANDLE handle);
+RB_API int32_t RB_Port_GetBtBleProtoV2PacketSendTimesListLength(RB_HANDLE handle);
+RB_API int32_t RB_Port_GetBtBleProtoV2PacketSendTimesListValue(RB_HANDLE handle, uint64_t* values,
+                                                               int32_t count);
+
+/* Device listings in the format of RB_Port_EnumCom. They list nothing: 0, and neither the
+ * buffer nor `needed_size` is written. */
+RB_API int32_t RB_Port_EnumBtDevice(char* name_list, int32_t list_size, int32_t* needed_size);
+RB_API int32_t RB_Port_EnumBleDevice(char* name_list, int32_t list_size, int32_t* needed_size);
+RB_API int32_t RB_Port_EnumWiFiP2PDevice(char* name_list, int32_t list_size, int32_t* needed_size);
+
+/* Wi-Fi Direct connection: never connected. Connect and IsConnected return 0; Disconnect does
+ * nothing. */
+RB_API int RB_Port_WiFiP2P_Connect(const char* device_address, uint32_t timeout);
+RB_API int RB_Port_WiFiP2P_IsConnected(void);
+RB_API void RB_Port_WiFiP2P_Disconnect(void);
+
 #ifdef __cplusplus
 } /* extern "C" */
 #endif

@@ -7,6 +7,7 @@
 #include "handle/KTHandleRegistry.h"
 #include "handle/PortEvents.h"
 #include "util/background_threads.h"
+#include "util/last_error.h"
 
 namespace zorvane {
 namespace {
@@ -54,6 +55,8 @@ RB_HANDLE OpenPortHandle(const PortOpener& openPort, int32_t statusReportMode) {
     KTHandleRegistry::Instance().Release(value);
     return nullptr;
   }
+  // An open that tried several ways (a stored path, then a look-up) succeeded in the end.
+  last_error::Clear();
   return value;
 }
 

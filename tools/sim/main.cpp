@@ -15,6 +15,7 @@
 #include "FirmwareDevice.h"
 #include "SerialSimulator.h"
 #include "StatusResponder.h"
+#include "UsbFixture.h"
 
 namespace {
 
@@ -92,6 +93,7 @@ int main(int argc, char** argv) {
   StatusSettings status;
   std::string flashImagePath;
   uint64_t flashPatternSize = 65536;
+  UsbFixtureOptions usb;
 
   for (int i = 1; i < argc; ++i) {
     const std::string option = argv[i];
@@ -117,7 +119,7 @@ int main(int argc, char** argv) {
       return s;
     };
     if (option == "--help" || option == "-h") {
-      std::fputs(kUsage, stdout);
+      std::printf("%s%s", kUsage, kUsbFixtureUsage);
       return 0;
     } else if (option == "--link") {
       serial.linkPath = value();
@@ -177,6 +179,7 @@ int main(int argc, char** argv) {
       faults.corruptBytes = share();
     } else if (option == "--delay-replies") {
       faults.delayMs = static_cast<uint32_t>(number());
+    } else if (TakeUsbFixtureOption(option, value, usb)) {
     } else if (option == "--hangup-after") {
       serial.hangupAfterBytes = number();
     } else {
@@ -185,6 +188,7 @@ int main(int argc, char** argv) {
   }
   if (serial.linkPath.empty()) UsageError("--link PATH is required");
   if (serial.baudrate == 0) UsageError("--baud must be above 0");
+  if (usb.Wanted()) serial.checkLineSpeed = false;  // a USB printer has no line rate
 
   FirmwareDevice device(firmware);
   if (!flashImagePath.empty()) {
@@ -218,6 +222,14 @@ int main(int argc, char** argv) {
   StatusResponder responder(status);
   SerialSimulator simulator(serial, device, responder, injector, Log);
   if (!simulator.Start()) return 1;
+  std::vector<std::string> usbNames;
+  std::string usbError;
+  if (usb.Wanted() && !WriteUsbFixture(usb, simulator.PrinterEndPath(), usbNames, usbError)) {
+    Log(usbError);
+    return 1;
+  }
+  for (const std::string& name : usbNames)
+    std::printf("ready usb %s\n", name.c_str());
   Log("serving " + simulator.PrinterEndPath() + " at " + serial.linkPath + ", " +
       std::to_string(serial.baudrate) + " baud");
   std::printf("ready %s\n", serial.linkPath.c_str());

@@ -1,0 +1,48 @@
+// The three USB printer ports as the port handle sees them. They differ only in how a caller
+// names the printer: by its device path (KTUsbIO), by vendor and product identifiers
+// (KTUsbBaseOnVidPidIO) or by the device's product and serial-number strings
+// (KTUsbProductSerialNumberIO). In these classes the opens report failure; the platform's
+// ports implement them.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "io/KTThreadIO.h"
+
+namespace zorvane {
+
+class KTUsbIO : public virtual KTThreadIO {};
+
+// Remembers the device path that the last successful open resolved the name to. It keeps its
+// value after the port closes.
+class KTUsbResolvedPath {
+ public:
+  static constexpr size_t kPathSize = 300;
+
+  const char* OpenedDevicePath() const { return openedDevicePath_; }
+
+ protected:
+  void SetOpenedDevicePath(const char* path);
+
+ private:
+  char openedDevicePath_[kPathSize] = {};
+};
+
+class KTUsbBaseOnVidPidIO : public virtual KTThreadIO, public KTUsbResolvedPath {
+ public:
+  using KTIO::Open;
+  // Opens the first present printer interface with these identifiers and, when `mi` is 0 or
+  // more, this interface number. In this class: resets the state flags, false.
+  virtual bool OpenVidPid(int32_t vid, int32_t pid, int32_t mi);
+  bool OpenVidPid(int32_t vid, int32_t pid) { return OpenVidPid(vid, pid, -1); }
+};
+
+class KTUsbProductSerialNumberIO : public virtual KTThreadIO, public KTUsbResolvedPath {
+ public:
+  using KTIO::Open;
+  // In this class: resets the state flags, false.
+  virtual bool OpenProductSerial(const char* product, const char* serial, int32_t mi);
+};
+
+}  // namespace zorvane
