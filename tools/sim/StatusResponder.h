@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "DeviceOutput.h"
+#include "StatusPacket.h"
 
 namespace zorvane::sim {
 
@@ -49,7 +50,9 @@ class StatusResponder {
 
   // An 8-byte status packet: 'S', five payload bytes, the type, the XOR check.
   static std::vector<uint8_t> Packet(uint8_t type, uint8_t p1, uint8_t p2, uint8_t p3, uint8_t p4,
-                                     uint8_t p5);
+                                     uint8_t p5) {
+    return BuildStatusPacket(type, p1, p2, p3, p4, p5);
+  }
 
  private:
   void Byte(uint8_t byte, int64_t nowMs, DeviceOutput& out);
