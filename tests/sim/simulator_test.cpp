@@ -148,6 +148,27 @@ TEST(SimulatorTest, PacesRepliesAtTheLineRate) {
   EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(280));
 }
 
+// Status reports keep their period while a long paced input is still arriving.
+TEST(SimulatorTest, StatusReportsDoNotWaitForPacedInput) {
+  SimProcess sim({"--line-rate", "--baud", "1200", "--status-interval", "300"});
+  ASSERT_TRUE(sim.Ready());
+  Line line(sim.Link(), B1200);
+  const uint8_t c[4] = {0x11, 0x22, 0x33, 0x44};
+  line.Write(test::wire::Challenge(c, 3));
+  const auto answer = line.Read(16, 3000);  // the answer and a first report
+  ASSERT_EQ(answer.size(), 16u);
+  ASSERT_TRUE(test::wire::IsStatusPacket(answer, 0, 1)) << ToHex(answer);
+  const uint16_t expected = test::wire::Crc16Xmodem({c[0], c[1], c[2], c[3]});
+  EXPECT_EQ(answer[1] << 8 | answer[2], expected);
+  // 1200 bytes take ten seconds to come through at 1200 baud.
+  line.Write(std::vector<uint8_t>(1200, 0x00));
+  const auto start = std::chrono::steady_clock::now();
+  const auto report = line.Read(8, 2000);
+  ASSERT_EQ(report.size(), 8u) << "no status report while the input was arriving";
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1500));
+  EXPECT_TRUE(test::wire::IsStatusPacket(report, 0, 0)) << ToHex(report);
+}
+
 TEST(SimulatorTest, HangsUpAfterTheGivenNumberOfBytes) {
   SimProcess sim({"--hangup-after", "4"});
   ASSERT_TRUE(sim.Ready());

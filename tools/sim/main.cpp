@@ -4,16 +4,19 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <string>
 
 #include "FaultInjector.h"
 #include "FirmwareDevice.h"
+#include "LinkPublisher.h"
+#include "Recorder.h"
 #include "SerialSimulator.h"
+#include "ServeLoop.h"
 #include "StatusResponder.h"
 
 namespace {
@@ -61,8 +64,30 @@ const char kUsage[] =
     "  --delay-replies MS    send every reply MS milliseconds late\n"
     "  --hangup-after BYTES  hang up the line after receiving BYTES bytes\n";
 
+constexpr uint64_t kLowestBaud = 50;
+constexpr uint64_t kHighestBaud = 4000000;
+constexpr uint64_t kLargestFlash = 64u << 20;
+constexpr uint64_t kLongestMs = 3600000;
+
 void Log(const std::string& line) {
   std::fprintf(stderr, "zorvane-sim: %s\n", line.c_str());
+}
+
+// A request the simulator will not carry out, such as replacing a file it did not make.
+[[noreturn]] void Refuse(const std::string& message) {
+  std::fprintf(stderr, "zorvane-sim: %s\n", message.c_str());
+  std::exit(2);
+}
+
+bool ReadFlashImage(const std::string& path, std::vector<uint8_t>& image) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  char buffer[65536];
+  while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+    image.insert(image.end(), buffer, buffer + in.gcount());
+    if (image.size() > kLargestFlash) return false;
+  }
+  return true;
 }
 
 [[noreturn]] void UsageError(const std::string& message) {
@@ -75,6 +100,21 @@ bool ParseUnsigned(const char* text, uint64_t& value) {
   errno = 0;
   value = std::strtoull(text, &end, 0);
   return errno == 0 && end != text && *end == '\0' && text[0] != '-';
+}
+
+// Four comma-separated numbers of 0..255.
+bool ParseByteList(const char* text, uint8_t out[4]) {
+  std::string list = text;
+  size_t at = 0;
+  for (int k = 0; k < 4; ++k) {
+    const size_t comma = k < 3 ? list.find(',', at) : list.size();
+    if (comma == std::string::npos) return false;
+    uint64_t n = 0;
+    if (!ParseUnsigned(list.substr(at, comma - at).c_str(), n) || n > 255) return false;
+    out[k] = static_cast<uint8_t>(n);
+    at = comma + 1;
+  }
+  return true;
 }
 
 bool ParseShare(const char* text, double& value) {
@@ -91,6 +131,8 @@ int main(int argc, char** argv) {
   FaultSettings faults;
   StatusSettings status;
   std::string flashImagePath;
+  std::string linkPath;
+  std::string recordPath;
   uint64_t flashPatternSize = 65536;
 
   for (int i = 1; i < argc; ++i) {
@@ -99,17 +141,17 @@ int main(int argc, char** argv) {
       if (i + 1 >= argc) UsageError(option + " needs a value");
       return argv[++i];
     };
-    auto number = [&]() {
+    auto number = [&](uint64_t lowest, uint64_t highest) {
       const char* text = value();
       uint64_t n = 0;
       if (!ParseUnsigned(text, n)) UsageError("bad number for " + option + ": " + text);
+      if (n < lowest || n > highest) {
+        UsageError(option + " takes a value of " + std::to_string(lowest) + ".." +
+                   std::to_string(highest) + ", not " + text);
+      }
       return n;
     };
-    auto byteValue = [&]() {
-      const uint64_t n = number();
-      if (n > 255) UsageError(option + " takes a value of 0..255");
-      return static_cast<uint8_t>(n);
-    };
+    auto byteValue = [&]() { return static_cast<uint8_t>(number(0, 255)); };
     auto share = [&]() {
       const char* text = value();
       double s = 0;
@@ -120,9 +162,9 @@ int main(int argc, char** argv) {
       std::fputs(kUsage, stdout);
       return 0;
     } else if (option == "--link") {
-      serial.linkPath = value();
+      linkPath = value();
     } else if (option == "--baud") {
-      serial.baudrate = static_cast<uint32_t>(number());
+      serial.baudrate = static_cast<uint32_t>(number(kLowestBaud, kHighestBaud));
     } else if (option == "--any-line-speed") {
       serial.checkLineSpeed = false;
     } else if (option == "--line-rate") {
@@ -130,7 +172,7 @@ int main(int argc, char** argv) {
     } else if (option == "--once") {
       serial.exitWhenHostCloses = true;
     } else if (option == "--record") {
-      serial.recordPath = value();
+      recordPath = value();
     } else if (option == "--identification") {
       firmware.identification = value();
     } else if (option == "--battery") {
@@ -140,15 +182,15 @@ int main(int argc, char** argv) {
     } else if (option == "--flash-image") {
       flashImagePath = value();
     } else if (option == "--flash-pattern") {
-      flashPatternSize = number();
+      flashPatternSize = number(0, kLargestFlash);
     } else if (option == "--program-out") {
       firmware.programOutputPath = value();
     } else if (option == "--boot-loader") {
       firmware.bootLoader = true;
     } else if (option == "--status-interval") {
-      status.reportIntervalMs = static_cast<uint32_t>(number());
+      status.reportIntervalMs = static_cast<uint32_t>(number(1, kLongestMs));
     } else if (option == "--report-level") {
-      status.reportLevel = static_cast<uint16_t>(number());
+      status.reportLevel = static_cast<uint16_t>(number(0, 65535));
     } else if (option == "--error-bits") {
       status.errorBits = byteValue();
     } else if (option == "--info-bits") {
@@ -160,37 +202,35 @@ int main(int argc, char** argv) {
     } else if (option == "--status-silent") {
       status.silent = true;
     } else if (option == "--rt-status") {
-      std::string list = value();
-      for (char& c : list)
-        c = c == ',' ? ' ' : c;
-      int v[4];
-      if (std::sscanf(list.c_str(), "%i %i %i %i", &v[0], &v[1], &v[2], &v[3]) != 4) {
-        UsageError("--rt-status takes four bytes: A,B,C,D");
+      if (!ParseByteList(value(), status.realTimeStatus)) {
+        UsageError("--rt-status takes four bytes of 0..255: A,B,C,D");
       }
-      for (int k = 0; k < 4; ++k)
-        status.realTimeStatus[k] = static_cast<uint8_t>(v[k]);
     } else if (option == "--seed") {
-      faults.seed = number();
+      faults.seed = number(0, UINT64_MAX);
     } else if (option == "--drop-replies") {
       faults.dropReplies = share();
     } else if (option == "--corrupt-bytes") {
       faults.corruptBytes = share();
     } else if (option == "--delay-replies") {
-      faults.delayMs = static_cast<uint32_t>(number());
+      faults.delayMs = static_cast<uint32_t>(number(0, kLongestMs));
     } else if (option == "--hangup-after") {
-      serial.hangupAfterBytes = number();
+      serial.hangupAfterBytes = number(0, UINT64_MAX);
     } else {
       UsageError("unknown option " + option);
     }
   }
-  if (serial.linkPath.empty()) UsageError("--link PATH is required");
-  if (serial.baudrate == 0) UsageError("--baud must be above 0");
+  if (linkPath.empty()) UsageError("--link PATH is required");
+  LinkPublisher link(linkPath);
+  const std::string refusal = link.Refusal();
+  if (!refusal.empty()) Refuse(refusal);
 
   FirmwareDevice device(firmware);
   if (!flashImagePath.empty()) {
-    std::ifstream in(flashImagePath, std::ios::binary);
-    if (!in) UsageError("cannot read " + flashImagePath);
-    device.SetFlashImage(std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {}));
+    std::vector<uint8_t> image;
+    if (!ReadFlashImage(flashImagePath, image)) {
+      UsageError("cannot read " + flashImagePath + " (at most 64 MiB)");
+    }
+    device.SetFlashImage(std::move(image));
   } else {
     device.SetFlashImage(FirmwareDevice::PatternImage(flashPatternSize));
   }
@@ -214,16 +254,26 @@ int main(int argc, char** argv) {
     return 1;
   }
 
+  Recorder recorder;
+  if (!recordPath.empty() && !recorder.Open(recordPath)) {
+    Log("cannot open the record file " + recordPath);
+    return 1;
+  }
   FaultInjector injector(faults);
   StatusResponder responder(status);
-  SerialSimulator simulator(serial, device, responder, injector, Log);
+  SerialSimulator simulator(serial, device, responder, injector, recorder, Log);
   if (!simulator.Start()) return 1;
-  Log("serving " + simulator.PrinterEndPath() + " at " + serial.linkPath + ", " +
+  std::string error;
+  if (!link.Publish(simulator.PrinterEndPath(), error)) {
+    Log("cannot create the link: " + error);
+    return 1;
+  }
+  Log("serving " + simulator.PrinterEndPath() + " at " + linkPath + ", " +
       std::to_string(serial.baudrate) + " baud");
-  std::printf("ready %s\n", serial.linkPath.c_str());
+  std::printf("ready %s\n", linkPath.c_str());
   std::fflush(stdout);
 
-  const int result = simulator.Run(stopFd);
+  const int result = Serve(stopFd, {&simulator});
   Log("stopped; " + std::to_string(injector.Dropped()) + " replies dropped, " +
       std::to_string(injector.Corrupted()) + " bytes corrupted");
   close(stopFd);
