@@ -11,33 +11,54 @@
 #include <fstream>
 #include <string>
 
+#include "AirKissReceiver.h"
+#include "DiscoveryResponder.h"
 #include "FaultInjector.h"
 #include "FirmwareDevice.h"
 #include "LinkPublisher.h"
+#include "NetAddress.h"
+#include "NetworkPackets.h"
 #include "Recorder.h"
 #include "SerialSimulator.h"
 #include "ServeLoop.h"
 #include "StatusResponder.h"
+#include "TcpPrintServer.h"
+#include "UdpFirmwareServer.h"
 
 namespace {
 
 using namespace zorvane::sim;
 
 const char kUsage[] =
-    "usage: zorvane-sim --link PATH [options]\n"
+    "usage: zorvane-sim [--link PATH] [--bind ADDR] [--tcp PORT] [--udp PORT] [--discovery]\n"
+    "                   [--airkiss] [--mac MAC] [--name NAME] [--ip ADDR] [options]\n"
     "\n"
-    "Plays a printer on a pseudo-terminal whose printer end appears at PATH; open PATH as a\n"
-    "serial port. Prints \"ready PATH\" on stdout once it serves, logs to stderr, and stops on\n"
-    "SIGTERM or SIGINT.\n"
+    "Plays a printer on a pseudo-terminal whose printer end appears at PATH (open PATH as a\n"
+    "serial port) and on the network. PATH must not exist yet. At least one of --link, --tcp,\n"
+    "--udp, --discovery, --airkiss is needed. Prints \"ready PATH\", \"ready tcp ADDR:PORT\",\n"
+    "\"ready udp ADDR:PORT\", \"ready discovery\", \"ready airkiss\" on stdout once each serves,\n"
+    "and a line for every setting taken (\"set-ip ...\", \"set-name NAME\", \"confirm\",\n"
+    "\"airkiss ssid=NAME password=PASS\"); logs to stderr; stops on SIGTERM or SIGINT.\n"
     "\n"
-    "Line:\n"
+    "Network:\n"
+    "  --bind ADDR           local IPv4 address of the TCP and UDP ports (default 127.0.0.1)\n"
+    "  --tcp PORT            raw-print TCP port: print data, status requests and reports\n"
+    "                        (0 picks a free port)\n"
+    "  --udp PORT            firmware protocol over UDP, answered to the sender (0: free port)\n"
+    "  --discovery           answer network searches (UDP 3289 and 22222 on all interfaces) and\n"
+    "                        the address, name and confirm commands\n"
+    "  --airkiss             take AirKiss Wi-Fi provisioning on UDP 10000\n"
+    "  --mac AA:BB:CC:DD:EE:FF  the printer's MAC address (default 02:00:5A:56:00:01)\n"
+    "  --name NAME           the printer's network name, at most 127 bytes (default ZV-SIM58)\n"
+    "  --ip ADDR             the address reported in search answers (default: the --bind one)\n"
+    "Serial line:\n"
     "  --baud N              the device's baud rate at start (default 9600); bytes the host\n"
     "                        sends at another rate are lost, as on a real line\n"
     "  --any-line-speed      take bytes whatever rate the host set\n"
     "  --line-rate           pace every byte in both directions at the line's baud rate\n"
     "                        (10 bit times per byte)\n"
     "  --once                stop when the host closes the port after having opened it\n"
-    "  --record FILE         write every byte received to FILE\n"
+    "  --record FILE         write every byte received (serial line and TCP) to FILE\n"
     "Firmware:\n"
     "  --identification TEXT the identification reply (default contains PaketSize:1024)\n"
     "  --battery TEXT        the battery-level reply (default 87%)\n"
@@ -72,6 +93,24 @@ constexpr uint64_t kLongestMs = 3600000;
 void Log(const std::string& line) {
   std::fprintf(stderr, "zorvane-sim: %s\n", line.c_str());
 }
+
+// A line on stdout, where tests and scripts wait for it.
+void Announce(const std::string& line) {
+  std::printf("%s\n", line.c_str());
+  std::fflush(stdout);
+}
+
+struct NetworkOptions {
+  Ipv4 bind = {127, 0, 0, 1};
+  int tcpPort = -1;  // -1: not served
+  int udpPort = -1;
+  bool discovery = false;
+  bool airkiss = false;
+  bool ipGiven = false;
+  NetworkIdentity identity;
+
+  bool Any() const { return tcpPort >= 0 || udpPort >= 0 || discovery || airkiss; }
+};
 
 // A request the simulator will not carry out, such as replacing a file it did not make.
 [[noreturn]] void Refuse(const std::string& message) {
@@ -133,6 +172,7 @@ int main(int argc, char** argv) {
   std::string flashImagePath;
   std::string linkPath;
   std::string recordPath;
+  NetworkOptions network;
   uint64_t flashPatternSize = 65536;
 
   for (int i = 1; i < argc; ++i) {
@@ -163,6 +203,30 @@ int main(int argc, char** argv) {
       return 0;
     } else if (option == "--link") {
       linkPath = value();
+    } else if (option == "--bind") {
+      if (!ParseIpv4(value(), network.bind)) UsageError("--bind takes an IPv4 address");
+    } else if (option == "--tcp") {
+      network.tcpPort = static_cast<int>(number(0, 65535));
+    } else if (option == "--udp") {
+      network.udpPort = static_cast<int>(number(0, 65535));
+    } else if (option == "--discovery") {
+      network.discovery = true;
+    } else if (option == "--airkiss") {
+      network.airkiss = true;
+    } else if (option == "--mac") {
+      if (!ParseMac(value(), network.identity.mac)) {
+        UsageError("--mac takes six hexadecimal pairs: AA:BB:CC:DD:EE:FF");
+      }
+    } else if (option == "--name") {
+      network.identity.name = value();
+      if (network.identity.name.size() > kLongestName) {
+        UsageError("--name takes at most 127 bytes");
+      }
+    } else if (option == "--ip") {
+      if (!ParseIpv4(value(), network.identity.address)) {
+        UsageError("--ip takes an IPv4 address");
+      }
+      network.ipGiven = true;
     } else if (option == "--baud") {
       serial.baudrate = static_cast<uint32_t>(number(kLowestBaud, kHighestBaud));
     } else if (option == "--any-line-speed") {
@@ -219,10 +283,15 @@ int main(int argc, char** argv) {
       UsageError("unknown option " + option);
     }
   }
-  if (linkPath.empty()) UsageError("--link PATH is required");
+  if (linkPath.empty() && !network.Any()) {
+    UsageError("give --link PATH or a network listener (--tcp, --udp, --discovery, --airkiss)");
+  }
+  if (!network.ipGiven) network.identity.address = network.bind;
   LinkPublisher link(linkPath);
-  const std::string refusal = link.Refusal();
-  if (!refusal.empty()) Refuse(refusal);
+  if (!linkPath.empty()) {
+    const std::string refusal = link.Refusal();
+    if (!refusal.empty()) Refuse(refusal);
+  }
 
   FirmwareDevice device(firmware);
   if (!flashImagePath.empty()) {
@@ -236,10 +305,7 @@ int main(int argc, char** argv) {
   }
   device.log = [](const std::string& line) {
     Log(line);
-    if (line.rfind("program image received", 0) == 0) {
-      std::printf("%s\n", line.c_str());
-      std::fflush(stdout);
-    }
+    if (line.rfind("program image received", 0) == 0) Announce(line);
   };
 
   // SIGTERM and SIGINT arrive through a descriptor the serving loop watches.
@@ -261,19 +327,65 @@ int main(int argc, char** argv) {
   }
   FaultInjector injector(faults);
   StatusResponder responder(status);
-  SerialSimulator simulator(serial, device, responder, injector, recorder, Log);
-  if (!simulator.Start()) return 1;
+  std::vector<Service*> services;
+  std::vector<std::string> readyLines;
   std::string error;
-  if (!link.Publish(simulator.PrinterEndPath(), error)) {
-    Log("cannot create the link: " + error);
-    return 1;
-  }
-  Log("serving " + simulator.PrinterEndPath() + " at " + linkPath + ", " +
-      std::to_string(serial.baudrate) + " baud");
-  std::printf("ready %s\n", linkPath.c_str());
-  std::fflush(stdout);
 
-  const int result = Serve(stopFd, {&simulator});
+  SerialSimulator simulator(serial, device, responder, injector, recorder, Log);
+  if (!linkPath.empty()) {
+    if (!simulator.Start()) return 1;
+    if (!link.Publish(simulator.PrinterEndPath(), error)) {
+      Log("cannot create the link: " + error);
+      return 1;
+    }
+    Log("serving " + simulator.PrinterEndPath() + " at " + linkPath + ", " +
+        std::to_string(serial.baudrate) + " baud");
+    services.push_back(&simulator);
+    readyLines.push_back("ready " + linkPath);
+  }
+  const std::string bindText = FormatIpv4(network.bind);
+  TcpPrintServer tcp(device, status, recorder, Log);
+  if (network.tcpPort >= 0) {
+    if (!tcp.Start(network.bind, static_cast<uint16_t>(network.tcpPort), error)) {
+      Log("tcp: " + error);
+      return 1;
+    }
+    services.push_back(&tcp);
+    readyLines.push_back("ready tcp " + bindText + ":" + std::to_string(tcp.Port()));
+  }
+  UdpFirmwareServer udp(device, injector, Log);
+  if (network.udpPort >= 0) {
+    if (!udp.Start(network.bind, static_cast<uint16_t>(network.udpPort), error)) {
+      Log("udp: " + error);
+      return 1;
+    }
+    services.push_back(&udp);
+    readyLines.push_back("ready udp " + bindText + ":" + std::to_string(udp.Port()));
+  }
+  DiscoveryResponder discovery(network.identity, Log, Announce);
+  if (network.discovery) {
+    if (!discovery.Start(error)) {
+      Log("discovery: " + error);
+      return 1;
+    }
+    services.push_back(&discovery);
+    readyLines.push_back("ready discovery");
+    Log("discovery as " + FormatMac(network.identity.mac) + " \"" +
+        Printable(network.identity.name) + "\"");
+  }
+  AirKissReceiver airkiss(Log, Announce);
+  if (network.airkiss) {
+    if (!airkiss.Start(error)) {
+      Log("airkiss: " + error);
+      return 1;
+    }
+    services.push_back(&airkiss);
+    readyLines.push_back("ready airkiss");
+  }
+  for (const std::string& line : readyLines)
+    Announce(line);
+
+  const int result = Serve(stopFd, services);
   Log("stopped; " + std::to_string(injector.Dropped()) + " replies dropped, " +
       std::to_string(injector.Corrupted()) + " bytes corrupted");
   close(stopFd);
