@@ -56,9 +56,8 @@ inline bool WaitReadable(int fd, std::chrono::steady_clock::time_point deadline)
   const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
                         deadline - std::chrono::steady_clock::now())
                         .count();
-  if (left <= 0) return false;
   pollfd p{fd, POLLIN, 0};
-  return poll(&p, 1, static_cast<int>(left)) > 0;
+  return poll(&p, 1, static_cast<int>(std::max<int64_t>(left, 0))) > 0;
 }
 
 class Udp {
