@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <pty.h>
+#include <sys/inotify.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,8 +16,8 @@ namespace zorvane::sim {
 namespace {
 
 constexpr int64_t kNsPerMs = 1000000;
-// While no host has the printer end open the master only reports a hang-up; look again
-// this often.
+// While no host has the printer end open the master only reports a hang-up. An open of the
+// printer end wakes the line through inotify; without inotify it looks again this often.
 constexpr int kIdlePollMs = 20;
 
 }  // namespace
@@ -38,6 +39,7 @@ SerialSimulator::SerialSimulator(SerialOptions options, FirmwareDevice& device,
 
 SerialSimulator::~SerialSimulator() {
   if (master_ >= 0) close(master_);
+  if (opens_ >= 0) close(opens_);
 }
 
 bool SerialSimulator::Start() {
@@ -51,11 +53,16 @@ bool SerialSimulator::Start() {
   close(slave);  // the host opens the printer end by its path
   fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
   fcntl(master_, F_SETFD, FD_CLOEXEC);
+  opens_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  if (opens_ >= 0 && inotify_add_watch(opens_, slavePath_.c_str(), IN_OPEN) < 0) {
+    close(opens_);
+    opens_ = -1;
+  }
   return true;
 }
 
 Verdict SerialSimulator::Advance(int64_t nowNs) {
-  if (idleUntilNs_ != 0 && nowNs >= idleUntilNs_) idleUntilNs_ = 0;  // look for a host again
+  if (opens_ < 0 && idle_ && nowNs >= idleUntilNs_) idle_ = false;  // look for a host again
   ProcessDueInput(nowNs);
   SendStatusReports(nowNs);
   return WriteDueOutput(nowNs) ? Verdict::kGoOn : Verdict::kFail;
@@ -63,8 +70,8 @@ Verdict SerialSimulator::Advance(int64_t nowNs) {
 
 void SerialSimulator::Watch(std::vector<pollfd>& fds, int64_t nowNs) {
   // While no host has the printer end open the master reports a hang-up at once: leave it out.
-  if (master_ < 0 || idleUntilNs_ != 0) {
-    fds.push_back({-1, 0, 0});
+  if (master_ < 0 || idle_) {
+    fds.push_back({opens_, POLLIN, 0});  // -1 (skipped) without inotify
     return;
   }
   pollfd fd{master_, POLLIN, 0};
@@ -74,6 +81,15 @@ void SerialSimulator::Watch(std::vector<pollfd>& fds, int64_t nowNs) {
 
 Verdict SerialSimulator::Handle(const pollfd* fds, int64_t nowNs) {
   if (fds[0].fd < 0) return Verdict::kGoOn;
+  if (fds[0].fd == opens_) {
+    if (fds[0].revents & POLLIN) {
+      char events[4096];
+      while (read(opens_, events, sizeof events) > 0) {
+      }
+      idle_ = false;  // someone opened the printer end: look at the line again
+    }
+    return Verdict::kGoOn;
+  }
   if (fds[0].revents & POLLIN) {
     hostSeen_ = true;
     if (!ReadFromHost(nowNs)) return Verdict::kStop;  // hung up on purpose
@@ -83,6 +99,7 @@ Verdict SerialSimulator::Handle(const pollfd* fds, int64_t nowNs) {
     incoming_.clear();
     outgoing_.clear();
     status_.HostGone();
+    idle_ = true;
     idleUntilNs_ = nowNs + kIdlePollMs * kNsPerMs;
   }
   return Verdict::kGoOn;
@@ -190,7 +207,7 @@ int64_t SerialSimulator::NextEventNs() const {
   int64_t next = INT64_MAX;
   if (status_.NextTickMs() != INT64_MAX) next = status_.NextTickMs() * kNsPerMs;
   if (!incoming_.empty()) next = std::min(next, incoming_.front().dueNs);
-  if (idleUntilNs_ != 0) next = std::min(next, idleUntilNs_);
+  if (idle_ && opens_ < 0) next = std::min(next, idleUntilNs_);
   if (!outgoing_.empty() && !writeBlocked_) {
     const Outgoing& out = outgoing_.front();
     next = std::min(next, out.firstDoneNs + static_cast<int64_t>(out.sent) * out.byteNs);

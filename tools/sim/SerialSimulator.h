@@ -83,7 +83,9 @@ class SerialSimulator : public Service {
   bool mismatchReported_ = false;
   bool writeBlocked_ = false;  // the host's input is full; wait for POLLOUT
   bool hostSeen_ = false;
-  int64_t idleUntilNs_ = 0;  // no host has the line open: look again at this time
+  bool idle_ = false;        // no host has the line open
+  int opens_ = -1;           // inotify: the printer end was opened
+  int64_t idleUntilNs_ = 0;  // without inotify: look for a host again at this time
 };
 
 }  // namespace zorvane::sim
