@@ -1,5 +1,9 @@
 // The simulator's TCP and UDP ports on loopback: print data recorded byte-exact, the
 // status-report handshake over TCP, the firmware protocol over UDP with its faults.
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -82,6 +86,25 @@ TEST(TcpPortTest, RecordsPrintDataByteExact) {
   std::string expected(first.begin(), first.end());
   expected.append(second.begin(), second.end());
   EXPECT_TRUE(recorded == expected) << "recorded " << recorded.size() << " bytes";
+}
+
+TEST(TcpPortTest, ServesBesideTheSerialLineIntoOneRecord) {
+  SimProcess sim({"--tcp", "0", "--record", "{dir}/record.bin"});
+  ASSERT_TRUE(sim.Ready()) << sim.Log();
+  EXPECT_EQ(sim.OutputLines().front(), "ready " + sim.Link());
+  const int serial = open(sim.Link().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+  ASSERT_GE(serial, 0);
+  termios line{};
+  tcgetattr(serial, &line);
+  cfmakeraw(&line);
+  cfsetspeed(&line, B9600);
+  tcsetattr(serial, TCSANOW, &line);
+  ASSERT_EQ(write(serial, "serial,", 7), 7);
+  EXPECT_EQ(WaitForFile(sim.File("record.bin"), 7), "serial,");
+  close(serial);
+  Tcp host("127.0.0.1", PortOf(sim.OutputAfter("ready tcp ")));
+  ASSERT_TRUE(host.Send({'t', 'c', 'p'}));
+  EXPECT_EQ(WaitForFile(sim.File("record.bin"), 10), "serial,tcp");
 }
 
 // Reads one 8-byte status packet of any type, skipping nothing; empty on time-out.
