@@ -19,10 +19,10 @@ DeviceOutput StatusResponder::Receive(const uint8_t* data, size_t length, int64_
   return out;
 }
 
-bool StatusResponder::EndsWith(const std::vector<int>& pattern) const {
+bool StatusResponder::EndsWith(std::initializer_list<int> pattern) const {
   if (window_.size() < pattern.size()) return false;
   for (size_t i = 0; i < pattern.size(); ++i) {
-    const int expected = pattern[pattern.size() - 1 - i];
+    const int expected = *(pattern.end() - 1 - i);
     if (expected != kAny && Recent(i) != expected) return false;
   }
   return true;

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -56,7 +57,7 @@ class StatusResponder {
 
  private:
   void Byte(uint8_t byte, int64_t nowMs, DeviceOutput& out);
-  bool EndsWith(const std::vector<int>& pattern) const;  // -1 matches any byte
+  bool EndsWith(std::initializer_list<int> pattern) const;  // -1 matches any byte
   uint8_t Recent(size_t fromEnd) const { return window_[window_.size() - 1 - fromEnd]; }
   void Report(DeviceOutput& out);
   void Counts(DeviceOutput& out);
