@@ -151,6 +151,19 @@ class Tcp {
     }
     return true;
   }
+  // Graceful close as a host does it: stop sending, take what the printer still sends until it
+  // closes its side (within `timeoutMs`), then close. True when the printer closed.
+  bool FinishAndClose(int timeoutMs) {
+    shutdown(fd_, SHUT_WR);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    bool closed = false;
+    while (!closed && WaitReadable(fd_, deadline)) {
+      uint8_t buffer[4096];
+      closed = recv(fd_, buffer, sizeof buffer, 0) <= 0;
+    }
+    Close();
+    return closed;
+  }
   // Reads until `count` bytes came or `timeoutMs` passed.
   std::vector<uint8_t> Read(size_t count, int timeoutMs) {
     std::vector<uint8_t> bytes;

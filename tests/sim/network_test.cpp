@@ -71,16 +71,18 @@ TEST(TcpPortTest, RecordsPrintDataByteExact) {
   const uint16_t port = PortOf(sim.OutputAfter("ready tcp "));
   const auto first = RandomBytes(300000, 1);
   const auto second = RandomBytes(777, 2);
+  // Random data holds status requests too: each session takes the answers before it closes,
+  // and the printer closes its side once it has everything.
   {
     Tcp host("127.0.0.1", port);
     ASSERT_TRUE(host.IsOpen());
     ASSERT_TRUE(host.Send(first));
+    EXPECT_TRUE(host.FinishAndClose(5000));
   }
-  // The second session follows the first one's bytes once they are all in.
-  ASSERT_EQ(WaitForFile(sim.File("record.bin"), first.size()).size(), first.size());
   {
     Tcp host("127.0.0.1", port);
     ASSERT_TRUE(host.Send(second));
+    EXPECT_TRUE(host.FinishAndClose(5000));
   }
   const std::string recorded = WaitForFile(sim.File("record.bin"), first.size() + second.size());
   std::string expected(first.begin(), first.end());
