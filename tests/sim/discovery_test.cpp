@@ -180,9 +180,9 @@ TEST_F(DiscoveryTest, OnlyTheAddressedPrinterTakesASetting) {
 
   // None of it reached the printer it was not meant for, and a MAC of no printer gets nothing.
   EXPECT_TRUE(Setting(SetName({0x64, 0xEB, 0x8C, 0x2A, 0x2A, 0xAC}, "nobody")).empty());
-  EXPECT_EQ(printer2_->OutputAfter("set-name ", 100), "");
-  EXPECT_EQ(printer2_->OutputAfter("confirm", 100), "");
-  EXPECT_EQ(printer1_->OutputAfter("set-ip ", 100), "");
+  EXPECT_FALSE(printer2_->WaitForOutput("set-name ", 100));
+  EXPECT_FALSE(printer2_->WaitForOutput("confirm", 100));
+  EXPECT_FALSE(printer1_->WaitForOutput("set-ip ", 100));
 }
 
 TEST_F(DiscoveryTest, MalformedRequestsGetNoAnswer) {
@@ -195,8 +195,8 @@ TEST_F(DiscoveryTest, MalformedRequestsGetNoAnswer) {
   for (const auto& request : {shortName, wrongLength, wrongMagic}) {
     EXPECT_TRUE(Setting(request).empty()) << ToHex(request);
   }
-  EXPECT_EQ(printer1_->OutputAfter("set-name ", 100), "");
-  EXPECT_EQ(printer1_->OutputAfter("confirm", 100), "");
+  EXPECT_FALSE(printer1_->WaitForOutput("set-name ", 100));
+  EXPECT_FALSE(printer1_->WaitForOutput("confirm", 100));
 }
 
 }  // namespace

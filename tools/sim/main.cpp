@@ -84,7 +84,7 @@ const char kUsage[] =
     "  --drop-replies SHARE  lose this share of replies (0..1)\n"
     "  --corrupt-bytes SHARE change this share of reply bytes (0..1)\n"
     "  --delay-replies MS    send every reply MS milliseconds late\n"
-    "  --hangup-after BYTES  hang up the line after receiving BYTES bytes\n";
+    "  --hangup-after BYTES  hang up the serial line after receiving BYTES bytes\n";
 
 constexpr uint64_t kLowestBaud = 50;
 constexpr uint64_t kHighestBaud = 4000000;
