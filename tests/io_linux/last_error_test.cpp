@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "support/Pty.h"
+#include "util/background_threads.h"
 #include "zorvane/zorvane.h"
 
 namespace zorvane {
@@ -43,7 +44,14 @@ std::string Output(const std::string& command) {
   return out;
 }
 
-TEST(LastErrorText, MissingDeviceNamesTheCallAndErrnoWithoutWaitingForRetries) {
+// Opens announce their result on threads of their own: each test waits for them, so that no
+// announcement reaches the next test's recorders.
+class LastErrorText : public ::testing::Test {
+ protected:
+  void TearDown() override { background::WaitIdle(); }
+};
+
+TEST_F(LastErrorText, MissingDeviceNamesTheCallAndErrnoWithoutWaitingForRetries) {
   const auto start = Clock::now();
   EXPECT_EQ(OpenSerial("/dev/zorvane-no-such-tty"), nullptr);
   const auto elapsed = Clock::now() - start;
@@ -52,14 +60,14 @@ TEST(LastErrorText, MissingDeviceNamesTheCallAndErrnoWithoutWaitingForRetries) {
   EXPECT_LT(elapsed, std::chrono::milliseconds(900));
 }
 
-TEST(LastErrorText, NotATerminalIsSaid) {
+TEST_F(LastErrorText, NotATerminalIsSaid) {
   EXPECT_EQ(OpenSerial("/dev/null"), nullptr);
   EXPECT_TRUE(StartsWith(LastError(), "ioctl TIOCEXCL /dev/null: ENOTTY ") ||
               StartsWith(LastError(), "ioctl FIONREAD /dev/null: ENOTTY "))
       << LastError();
 }
 
-TEST(LastErrorText, BusyPortIsRefusedEvenForRoot) {
+TEST_F(LastErrorText, BusyPortIsRefusedEvenForRoot) {
   test::Pty pty;
   RB_HANDLE first = OpenSerial(pty.SlaveName());
   ASSERT_NE(first, nullptr) << LastError();
@@ -73,7 +81,7 @@ TEST(LastErrorText, BusyPortIsRefusedEvenForRoot) {
   RB_Port_Close(again);
 }
 
-TEST(LastErrorText, PermissionFailureSeenByAnotherUser) {
+TEST_F(LastErrorText, PermissionFailureSeenByAnotherUser) {
   ASSERT_EQ(::geteuid(), 0u) << "this test needs root to run the probe as the user nobody";
   ASSERT_EQ(std::system("command -v setpriv >/dev/null"), 0) << "setpriv (util-linux) is missing";
   test::Pty pty;
@@ -83,7 +91,7 @@ TEST(LastErrorText, PermissionFailureSeenByAnotherUser) {
   EXPECT_EQ(out, "failed: open " + pty.SlaveName() + ": EACCES Permission denied\n");
 }
 
-TEST(LastErrorText, BadHandleAndNullArgumentsAreSaid) {
+TEST_F(LastErrorText, BadHandleAndNullArgumentsAreSaid) {
   EXPECT_EQ(RB_Port_Write(nullptr, "x", 1, 100), -1);
   EXPECT_EQ(LastError(), "null handle");
   RB_HANDLE h = RB_Port_OpenMemoryBuffer(16);
@@ -95,7 +103,7 @@ TEST(LastErrorText, BadHandleAndNullArgumentsAreSaid) {
   EXPECT_EQ(LastError(), "text is null");
 }
 
-TEST(LastErrorText, SuccessfulCallClearsItAndOtherThreadsKeepTheirOwn) {
+TEST_F(LastErrorText, SuccessfulCallClearsItAndOtherThreadsKeepTheirOwn) {
   EXPECT_EQ(OpenSerial("/dev/zorvane-no-such-tty"), nullptr);
   ASSERT_NE(LastError(), "");
   std::string seenElsewhere = "unset";
@@ -111,7 +119,7 @@ TEST(LastErrorText, SuccessfulCallClearsItAndOtherThreadsKeepTheirOwn) {
 }
 
 // A file that refuses data fails the write that met it; nothing is reported as stored.
-TEST(LastErrorText, RefusedFileWriteFails) {
+TEST_F(LastErrorText, RefusedFileWriteFails) {
   RB_HANDLE h = RB_Port_OpenFile("/dev/full");
   ASSERT_NE(h, nullptr) << LastError();
   EXPECT_EQ(RB_Port_Write(h, "receipt", 7, 1000), -1);

@@ -11,8 +11,8 @@
 #include <string>
 
 #include "FaultInjector.h"
+#include "HostWire.h"
 #include "Sha256.h"
-#include "proto/KTProtoPackage.h"
 #include "support/Hex.h"
 #include "support/SimProcess.h"
 
@@ -90,9 +90,8 @@ class Line {
   int fd_ = -1;
 };
 
-std::vector<uint8_t> Identify() {
-  return BuildProtoPacket(0xFF, 0x0020, 0, reinterpret_cast<const uint8_t*>("DEVICE??"), 8);
-}
+using test::wire::FirmwarePacket;
+using test::wire::Identify;
 
 TEST(SimulatorTest, AnswersOnItsLinkAndStopsCleanly) {
   SimProcess sim({"--identification", "TEST PaketSize:256"});
@@ -102,8 +101,7 @@ TEST(SimulatorTest, AnswersOnItsLinkAndStopsCleanly) {
   line.Write(Identify());
   const auto reply = line.Read(12 + 18, 2000);
   const std::string text = "TEST PaketSize:256";
-  EXPECT_EQ(reply,
-            BuildProtoPacket(0xFF, 0x0020, 0, reinterpret_cast<const uint8_t*>(text.data()), 18));
+  EXPECT_EQ(ToHex(reply), ToHex(FirmwarePacket(0x0020, 0, text)));
   EXPECT_EQ(sim.Stop(), 0);
 }
 
@@ -133,8 +131,8 @@ TEST(SimulatorTest, SwitchesItsRateAfterAnsweringTheChangeRequest) {
   SimProcess sim;
   ASSERT_TRUE(sim.Ready());
   Line line(sim.Link(), B9600);
-  line.Write(BuildProtoPacket(0xFF, 0x002B, 115200, nullptr, 0));
-  EXPECT_EQ(ToHex(line.Read(12, 2000)), ToHex(BuildProtoPacket(0xFF, 0x002B, 115200, nullptr, 0)));
+  line.Write(FirmwarePacket(0x002B, 115200));
+  EXPECT_EQ(ToHex(line.Read(12, 2000)), ToHex(FirmwarePacket(0x002B, 115200)));
   line.Write(Identify());  // still at 9600 on this side: lost
   EXPECT_TRUE(line.Read(12, 300).empty());
 }
@@ -144,10 +142,31 @@ TEST(SimulatorTest, PacesRepliesAtTheLineRate) {
   ASSERT_TRUE(sim.Ready());
   Line line(sim.Link(), B9600);
   const auto start = std::chrono::steady_clock::now();
-  line.Write(BuildProtoPacket(0xFF, 0x002C, 0, nullptr, 0));
+  line.Write(FirmwarePacket(0x002C, 0));
   EXPECT_EQ(line.Read(12 + 256, 3000).size(), 268u);
   // 12 request bytes and 268 reply bytes at 10 bits each take 292 ms at 9600 baud.
   EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(280));
+}
+
+// Status reports keep their period while a long paced input is still arriving.
+TEST(SimulatorTest, StatusReportsDoNotWaitForPacedInput) {
+  SimProcess sim({"--line-rate", "--baud", "1200", "--status-interval", "300"});
+  ASSERT_TRUE(sim.Ready());
+  Line line(sim.Link(), B1200);
+  const uint8_t c[4] = {0x11, 0x22, 0x33, 0x44};
+  line.Write(test::wire::Challenge(c, 3));
+  const auto answer = line.Read(16, 3000);  // the answer and a first report
+  ASSERT_EQ(answer.size(), 16u);
+  ASSERT_TRUE(test::wire::IsStatusPacket(answer, 0, 1)) << ToHex(answer);
+  const uint16_t expected = test::wire::Crc16Xmodem({c[0], c[1], c[2], c[3]});
+  EXPECT_EQ(answer[1] << 8 | answer[2], expected);
+  // 1200 bytes take ten seconds to come through at 1200 baud.
+  line.Write(std::vector<uint8_t>(1200, 0x00));
+  const auto start = std::chrono::steady_clock::now();
+  const auto report = line.Read(8, 2000);
+  ASSERT_EQ(report.size(), 8u) << "no status report while the input was arriving";
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1500));
+  EXPECT_TRUE(test::wire::IsStatusPacket(report, 0, 0)) << ToHex(report);
 }
 
 TEST(SimulatorTest, HangsUpAfterTheGivenNumberOfBytes) {

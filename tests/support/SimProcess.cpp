@@ -2,16 +2,24 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 
 namespace zorvane::test {
 
-SimProcess::SimProcess(std::vector<std::string> options) : link_(dir_.File("printer")) {
-  std::vector<std::string> args = {ZORVANE_SIM_PATH, "--link", link_};
+SimProcess::SimProcess(std::vector<std::string> options, const SimSetup& setup)
+    : link_(setup.link ? dir_.File("printer") : std::string()) {
+  std::vector<std::string> args = {ZORVANE_SIM_PATH};
+  if (setup.link) {
+    args.push_back("--link");
+    args.push_back(link_);
+  }
   for (std::string& option : options) {
     const size_t at = option.find("{dir}");
     if (at != std::string::npos) option.replace(at, 5, dir_.Path());
@@ -25,17 +33,28 @@ SimProcess::SimProcess(std::vector<std::string> options) : link_(dir_.File("prin
   int pipeFds[2];
   if (pipe2(pipeFds, O_CLOEXEC) != 0) return;
   const std::string logPath = dir_.File("sim.log");
+  int netns = -1;
+  if (!setup.netns.empty()) {
+    netns = open(("/run/netns/" + setup.netns).c_str(), O_RDONLY | O_CLOEXEC);
+    if (netns < 0) {
+      close(pipeFds[0]);
+      close(pipeFds[1]);
+      return;
+    }
+  }
   pid_ = fork();
   if (pid_ == 0) {
+    if (netns >= 0 && setns(netns, CLONE_NEWNET) != 0) _exit(126);
     dup2(pipeFds[1], STDOUT_FILENO);
     const int log = open(logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (log >= 0) dup2(log, STDERR_FILENO);
     execv(argv[0], argv.data());
     _exit(127);
   }
+  if (netns >= 0) close(netns);
   close(pipeFds[1]);
   stdout_ = pipeFds[0];
-  ready_ = pid_ > 0 && WaitForOutput("ready ", 10000);
+  ready_ = pid_ > 0 && WaitForOutput("ready ", setup.readyTimeoutMs);
 }
 
 SimProcess::~SimProcess() {
@@ -65,9 +84,9 @@ bool SimProcess::ReadLine(std::string& line, int timeoutMs) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
                           deadline - std::chrono::steady_clock::now())
                           .count();
-    if (left <= 0) return false;
+    if (stdout_ < 0) return false;
     pollfd fd{stdout_, POLLIN, 0};
-    if (poll(&fd, 1, static_cast<int>(left)) <= 0) return false;
+    if (poll(&fd, 1, static_cast<int>(std::max<int64_t>(left, 0))) <= 0) return false;
     char buffer[512];
     const ssize_t n = read(stdout_, buffer, sizeof buffer);
     if (n <= 0) return false;
@@ -84,6 +103,31 @@ bool SimProcess::WaitForOutput(const std::string& text, int timeoutMs) {
     if (line.find(text) != std::string::npos) return true;
   }
   return false;
+}
+
+std::string SimProcess::OutputAfter(const std::string& prefix, int timeoutMs) {
+  auto find = [&]() -> const std::string* {
+    for (const std::string& line : lines_) {
+      if (line.compare(0, prefix.size(), prefix) == 0) return &line;
+    }
+    return nullptr;
+  };
+  Drain();
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  std::string line;
+  while (find() == nullptr) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                          deadline - std::chrono::steady_clock::now())
+                          .count();
+    if (left <= 0 || !ReadLine(line, static_cast<int>(left))) return {};
+  }
+  return find()->substr(prefix.size());
+}
+
+void SimProcess::Drain() {
+  std::string line;
+  while (ReadLine(line, 0)) {
+  }
 }
 
 std::string SimProcess::Log() const {

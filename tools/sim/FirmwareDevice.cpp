@@ -20,11 +20,7 @@ std::string Hex32(uint32_t value) {
 
 }  // namespace
 
-FirmwareDevice::FirmwareDevice(FirmwareSettings settings)
-    : settings_(std::move(settings)),
-      parser_([this](uint16_t cmd, uint32_t para, const uint8_t* data, uint16_t length) {
-        Packet(cmd, para, data, length);
-      }) {}
+FirmwareDevice::FirmwareDevice(FirmwareSettings settings) : settings_(std::move(settings)) {}
 
 std::vector<uint8_t> FirmwareDevice::PatternImage(size_t size) {
   std::vector<uint8_t> image(size);
@@ -33,33 +29,35 @@ std::vector<uint8_t> FirmwareDevice::PatternImage(size_t size) {
   return image;
 }
 
-FirmwareDevice::Output FirmwareDevice::Receive(const uint8_t* data, size_t length) {
+FirmwareDevice::Output FirmwareDevice::Receive(FirmwarePacketReceiver& line, const uint8_t* data,
+                                               size_t length) {
   pending_ = Output{};
   for (size_t i = 0; i < length; ++i) {
     if (settings_.bootLoader && data[i] == 'a') pending_.replies.push_back({'a'});
-    parser_.PushByte(data[i]);
+    if (line.Push(data[i])) Packet(line.Cmd(), line.Para(), line.Data(), line.DataLength());
   }
   return std::move(pending_);
 }
 
 void FirmwareDevice::Reply(uint16_t cmd, uint32_t para, const uint8_t* data, uint16_t length) {
-  pending_.replies.push_back(BuildProtoPacket(0xFF, cmd, para, data, length));
+  pending_.replies.push_back(
+      BuildFirmwarePacket(firmware::kDeviceSendhead, cmd, para, data, length));
 }
 
 void FirmwareDevice::Packet(uint16_t cmd, uint32_t para, const uint8_t* data, uint16_t length) {
   switch (cmd) {
-    case kProtoCmdIdentify: {
+    case firmware::kIdentify: {
       const std::string& text = settings_.identification;
       Reply(cmd, para, reinterpret_cast<const uint8_t*>(text.data()),
             static_cast<uint16_t>(std::min<size_t>(text.size(), 65535)));
       return;
     }
-    case kProtoCmdSetBaudrate:
+    case firmware::kSetBaudrate:
       Reply(cmd, para);
       pending_.newBaudrate = para;
       Log("baud rate change to " + std::to_string(para));
       return;
-    case kProtoCmdReadFlash: {
+    case firmware::kReadFlash: {
       uint8_t block[kFlashReadBlock];
       for (size_t i = 0; i < kFlashReadBlock; ++i) {
         const uint64_t address = static_cast<uint64_t>(para) + i;
@@ -68,36 +66,36 @@ void FirmwareDevice::Packet(uint16_t cmd, uint32_t para, const uint8_t* data, ui
       Reply(cmd, para, block, kFlashReadBlock);
       return;
     }
-    case kProtoCmdWriteProgram:
+    case firmware::kWriteProgram:
       if (static_cast<uint64_t>(para) + length > kLargestImage) return;
       if (program_.size() < para + length) program_.resize(para + length, 0xFF);
       std::copy(data, data + length, program_.begin() + para);
       Reply(cmd, para);
       return;
-    case kProtoCmdProgramBeginEnd:
-      if (para == kProtoParaBegin) {
+    case firmware::kProgramBeginEnd:
+      if (para == firmware::kParaBegin) {
         program_.clear();
         Log("program download started");
-      } else if (para == kProtoParaEnd) {
+      } else if (para == firmware::kParaEnd) {
         FinishDownload();
       }
       Reply(cmd, para);
       return;
-    case kProtoCmdQuery: {
+    case firmware::kQuery: {
       const std::string& text =
-          para == kProtoQueryBattery ? settings_.batteryText : settings_.serialNumber;
-      if (para != kProtoQueryBattery && para != kProtoQuerySerial) return;
+          para == firmware::kQueryBattery ? settings_.batteryText : settings_.serialNumber;
+      if (para != firmware::kQueryBattery && para != firmware::kQuerySerial) return;
       Reply(cmd, para, reinterpret_cast<const uint8_t*>(text.data()),
             static_cast<uint16_t>(text.size()));
       return;
     }
-    case kProtoCmdClearParameters:
+    case firmware::kClearParameters:
       Reply(cmd, para);
       Log("parameters cleared");
       return;
-    case kProtoCmdSetBasicParameters:
-    case kProtoCmdSetBluetoothName:
-    case kProtoCmdSetSystemName:
+    case firmware::kSetBasicParameters:
+    case firmware::kSetBluetoothName:
+    case firmware::kSetSystemName:
       recorded_.push_back({cmd, para, std::vector<uint8_t>(data, data + length)});
       Log("setting " + Hex32(cmd) + " taken, " + std::to_string(length) + " bytes");
       return;

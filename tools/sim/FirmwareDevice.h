@@ -10,8 +10,7 @@
 #include <vector>
 
 #include "DeviceOutput.h"
-#include "proto/KTProtoPackage.h"
-#include "proto/KTProtoPacketParser.h"
+#include "FirmwarePacket.h"
 
 namespace zorvane::sim {
 
@@ -38,7 +37,10 @@ class FirmwareDevice {
 
   explicit FirmwareDevice(FirmwareSettings settings);
 
-  Output Receive(const uint8_t* data, size_t length);
+  // Bytes from the device's own line (the serial port).
+  Output Receive(const uint8_t* data, size_t length) { return Receive(line_, data, length); }
+  // Bytes from another line with its own packet receiver (a TCP connection, a datagram).
+  Output Receive(FirmwarePacketReceiver& line, const uint8_t* data, size_t length);
 
   // Flash contents; reads beyond the image give 0xFF like erased flash.
   void SetFlashImage(std::vector<uint8_t> image) { flash_ = std::move(image); }
@@ -62,7 +64,7 @@ class FirmwareDevice {
   void Log(const std::string& line);
 
   FirmwareSettings settings_;
-  KTProtoPacketParser parser_;
+  FirmwarePacketReceiver line_;
   Output pending_;
   std::vector<uint8_t> flash_;
   std::vector<uint8_t> program_;

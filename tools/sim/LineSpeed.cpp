@@ -1,12 +1,16 @@
+// Only the kernel's termios2 definitions here: <termios.h> would clash with them.
 #include "LineSpeed.h"
 
-#include "io/linux/SerialLine.h"
+#include <asm/termbits.h>
+#include <sys/ioctl.h>
 
 namespace zorvane::sim {
 
 uint32_t HostLineSpeed(int masterFd) {
-  serial_line::LineFlags line;
-  return serial_line::Read(masterFd, line) ? line.ospeed : 0;
+  // termios2 carries any rate the host set (also ones without a B constant) as a number.
+  termios2 line{};
+  if (ioctl(masterFd, TCGETS2, &line) != 0) return 0;
+  return line.c_ospeed;
 }
 
 }  // namespace zorvane::sim

@@ -1,15 +1,8 @@
 #include "PacedLine.h"
 
 #include <algorithm>
-#include <ctime>
 
 namespace zorvane::sim {
-
-int64_t MonotonicNs() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
-}
 
 int64_t PacedLine::ByteNs() const {
   if (!paced_ || baudrate_ == 0) return 0;

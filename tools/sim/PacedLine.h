@@ -25,7 +25,4 @@ class PacedLine {
   int64_t freeAtNs_ = 0;
 };
 
-// CLOCK_MONOTONIC in nanoseconds.
-int64_t MonotonicNs();
-
 }  // namespace zorvane::sim

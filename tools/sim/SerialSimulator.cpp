@@ -1,8 +1,8 @@
 #include "SerialSimulator.h"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <pty.h>
+#include <sys/inotify.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,18 +16,20 @@ namespace zorvane::sim {
 namespace {
 
 constexpr int64_t kNsPerMs = 1000000;
-// While no host has the printer end open the master only reports a hang-up; look again
-// this often.
+// While no host has the printer end open the master only reports a hang-up. An open of the
+// printer end wakes the line through inotify; without inotify it looks again this often.
 constexpr int kIdlePollMs = 20;
 
 }  // namespace
 
 SerialSimulator::SerialSimulator(SerialOptions options, FirmwareDevice& device,
-                                 StatusResponder& status, FaultInjector& faults, Logger log)
-    : options_(std::move(options)),
+                                 StatusResponder& status, FaultInjector& faults, Recorder& recorder,
+                                 Logger log)
+    : options_(options),
       device_(device),
       status_(status),
       faults_(faults),
+      recorder_(recorder),
       log_(std::move(log)) {
   for (PacedLine* line : {&toDevice_, &toHost_}) {
     line->SetBaudrate(options_.baudrate);
@@ -36,9 +38,8 @@ SerialSimulator::SerialSimulator(SerialOptions options, FirmwareDevice& device,
 }
 
 SerialSimulator::~SerialSimulator() {
-  Unpublish();
   if (master_ >= 0) close(master_);
-  if (record_ != nullptr) std::fclose(record_);
+  if (opens_ >= 0) close(opens_);
 }
 
 bool SerialSimulator::Start() {
@@ -51,80 +52,64 @@ bool SerialSimulator::Start() {
   slavePath_ = name;
   close(slave);  // the host opens the printer end by its path
   fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
-  if (!options_.recordPath.empty()) {
-    record_ = std::fopen(options_.recordPath.c_str(), "wb");
-    if (record_ == nullptr) {
-      log_("cannot open the record file " + options_.recordPath);
-      return false;
-    }
-  }
-  if (!options_.linkPath.empty()) {
-    // Replace the link atomically so a host never sees a stale one.
-    const std::string temporary = options_.linkPath + ".new";
-    unlink(temporary.c_str());
-    if (symlink(slavePath_.c_str(), temporary.c_str()) != 0 ||
-        rename(temporary.c_str(), options_.linkPath.c_str()) != 0) {
-      log_("cannot create the link " + options_.linkPath + ": " + std::strerror(errno));
-      return false;
-    }
-    linked_ = true;
+  fcntl(master_, F_SETFD, FD_CLOEXEC);
+  opens_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  if (opens_ >= 0 && inotify_add_watch(opens_, slavePath_.c_str(), IN_OPEN) < 0) {
+    close(opens_);
+    opens_ = -1;
   }
   return true;
 }
 
-void SerialSimulator::Unpublish() {
-  if (linked_) unlink(options_.linkPath.c_str());
-  linked_ = false;
+Verdict SerialSimulator::Advance(int64_t nowNs) {
+  if (opens_ < 0 && idle_ && nowNs >= idleUntilNs_) idle_ = false;  // look for a host again
+  ProcessDueInput(nowNs);
+  SendStatusReports(nowNs);
+  return WriteDueOutput(nowNs) ? Verdict::kGoOn : Verdict::kFail;
 }
 
-int SerialSimulator::Run(int stopFd) {
-  bool hostSeen = false;
-  while (true) {
-    const int64_t now = MonotonicNs();
-    ProcessDueInput(now);
-    SendStatusReports(now);
-    if (!WriteDueOutput(now)) return 1;
-
-    // Paced bytes are due a fraction of a millisecond apart: wait with nanosecond precision.
-    const int64_t next = NextEventNs();
-    timespec timeout{};
-    const timespec* timeoutPointer = nullptr;
-    if (next != INT64_MAX) {
-      const int64_t waitNs = std::max<int64_t>(0, next - MonotonicNs());
-      timeout = {static_cast<time_t>(waitNs / 1000000000), static_cast<long>(waitNs % 1000000000)};
-      timeoutPointer = &timeout;
-    }
-    pollfd fds[2] = {{stopFd, POLLIN, 0}, {master_, POLLIN, 0}};
-    const bool wantWrite = !outgoing_.empty() && outgoing_.front().firstDoneNs <= now;
-    if (wantWrite) fds[1].events |= POLLOUT;
-    if (ppoll(fds, 2, timeoutPointer, nullptr) < 0) {
-      if (errno == EINTR) continue;
-      return 1;
-    }
-    if (fds[0].revents != 0) return 0;
-    if (fds[1].revents & POLLIN) {
-      hostSeen = true;
-      if (!ReadFromHost(MonotonicNs())) return 0;  // hung up on purpose
-    } else if (fds[1].revents & POLLHUP) {
-      // No host has the printer end open.
-      if (hostSeen && options_.exitWhenHostCloses) return 0;
-      incoming_.clear();
-      outgoing_.clear();
-      status_.HostGone();
-      pollfd stop{stopFd, POLLIN, 0};
-      if (poll(&stop, 1, kIdlePollMs) > 0) return 0;
-    }
+void SerialSimulator::Watch(std::vector<pollfd>& fds, int64_t nowNs) {
+  // While no host has the printer end open the master reports a hang-up at once: leave it out.
+  if (master_ < 0 || idle_) {
+    fds.push_back({opens_, POLLIN, 0});  // -1 (skipped) without inotify
+    return;
   }
+  pollfd fd{master_, POLLIN, 0};
+  if (!outgoing_.empty() && outgoing_.front().firstDoneNs <= nowNs) fd.events |= POLLOUT;
+  fds.push_back(fd);
+}
+
+Verdict SerialSimulator::Handle(const pollfd* fds, int64_t nowNs) {
+  if (fds[0].fd < 0) return Verdict::kGoOn;
+  if (fds[0].fd == opens_) {
+    if (fds[0].revents & POLLIN) {
+      char events[4096];
+      while (read(opens_, events, sizeof events) > 0) {
+      }
+      idle_ = false;  // someone opened the printer end: look at the line again
+    }
+    return Verdict::kGoOn;
+  }
+  if (fds[0].revents & POLLIN) {
+    hostSeen_ = true;
+    if (!ReadFromHost(nowNs)) return Verdict::kStop;  // hung up on purpose
+  } else if (fds[0].revents & POLLHUP) {
+    // No host has the printer end open.
+    if (hostSeen_ && options_.exitWhenHostCloses) return Verdict::kStop;
+    incoming_.clear();
+    outgoing_.clear();
+    status_.HostGone();
+    idle_ = true;
+    idleUntilNs_ = nowNs + kIdlePollMs * kNsPerMs;
+  }
+  return Verdict::kGoOn;
 }
 
 bool SerialSimulator::ReadFromHost(int64_t nowNs) {
   uint8_t buffer[4096];
   const ssize_t n = read(master_, buffer, sizeof buffer);
   if (n <= 0) return true;
-  if (record_ != nullptr) {
-    std::fwrite(buffer, 1, static_cast<size_t>(n), record_);
-    std::fflush(record_);
-  }
+  recorder_.Append(buffer, static_cast<size_t>(n));
   receivedBytes_ += static_cast<uint64_t>(n);
   if (options_.hangupAfterBytes != 0 && receivedBytes_ >= options_.hangupAfterBytes) {
     log_("hanging up after " + std::to_string(receivedBytes_) + " bytes");
@@ -221,7 +206,8 @@ void SerialSimulator::SwitchBaudrate(uint32_t baudrate) {
 int64_t SerialSimulator::NextEventNs() const {
   int64_t next = INT64_MAX;
   if (status_.NextTickMs() != INT64_MAX) next = status_.NextTickMs() * kNsPerMs;
-  if (!incoming_.empty()) next = incoming_.front().dueNs;
+  if (!incoming_.empty()) next = std::min(next, incoming_.front().dueNs);
+  if (idle_ && opens_ < 0) next = std::min(next, idleUntilNs_);
   if (!outgoing_.empty() && !writeBlocked_) {
     const Outgoing& out = outgoing_.front();
     next = std::min(next, out.firstDoneNs + static_cast<int64_t>(out.sent) * out.byteNs);

@@ -1,12 +1,10 @@
-// Serves a simulated printer on a pseudo-terminal: the printer end is published as a symlink
-// for the host to open like a serial port. Bytes from the host go to the device model, replies
-// go back, optionally paced at the line's baud rate and with faults injected. The line's rate
-// follows the device's baud-rate changes; bytes sent while host and device disagree on the
-// rate are lost, as on a real line.
+// Serves a simulated printer on a pseudo-terminal: the host opens the printer end like a serial
+// port. Bytes from the host go to the device model, replies go back, optionally paced at the
+// line's baud rate and with faults injected. The line's rate follows the device's baud-rate
+// changes; bytes sent while host and device disagree on the rate are lost, as on a real line.
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <deque>
 #include <functional>
 #include <string>
@@ -15,35 +13,39 @@
 #include "FaultInjector.h"
 #include "FirmwareDevice.h"
 #include "PacedLine.h"
+#include "Recorder.h"
+#include "ServeLoop.h"
 #include "StatusResponder.h"
 
 namespace zorvane::sim {
 
 struct SerialOptions {
-  std::string linkPath;             // where the printer end appears
   uint32_t baudrate = 9600;         // the device's line rate at start
   bool paceAtLineRate = false;      // 10 bit times per byte in both directions
   bool checkLineSpeed = true;       // lose bytes while the host's rate differs
   uint64_t hangupAfterBytes = 0;    // close the line after this many received bytes (0: never)
-  std::string recordPath;           // every received byte is appended here
   bool exitWhenHostCloses = false;  // serve one session only
 };
 
-class SerialSimulator {
+class SerialSimulator : public Service {
  public:
   using Logger = std::function<void(const std::string&)>;
 
   SerialSimulator(SerialOptions options, FirmwareDevice& device, StatusResponder& status,
-                  FaultInjector& faults, Logger log);
-  ~SerialSimulator();
+                  FaultInjector& faults, Recorder& recorder, Logger log);
+  ~SerialSimulator() override;
 
-  // Creates the pseudo-terminal and the link. False (with a log line) on failure.
+  // Creates the pseudo-terminal. False (with a log line) on failure.
   bool Start();
-  // Serves until `stopFd` becomes readable, the line is hung up, or (when asked) the host's
-  // session ends. Returns 0, or 1 on an I/O failure.
-  int Run(int stopFd);
-
+  // The path of the end the host opens.
   const std::string& PrinterEndPath() const { return slavePath_; }
+
+  // Serving: the line stops the simulator when it is hung up on purpose or, when asked, when
+  // the host's session ends.
+  Verdict Advance(int64_t nowNs) override;
+  void Watch(std::vector<pollfd>& fds, int64_t nowNs) override;
+  Verdict Handle(const pollfd* fds, int64_t nowNs) override;
+  int64_t NextEventNs() const override;
 
  private:
   struct Incoming {
@@ -63,20 +65,16 @@ class SerialSimulator {
   void SendStatusReports(int64_t nowNs);
   void Send(DeviceOutput output, int64_t readyNs);
   bool WriteDueOutput(int64_t nowNs);
-  int64_t NextEventNs() const;
   void SwitchBaudrate(uint32_t baudrate);
-  void Publish();
-  void Unpublish();
 
   SerialOptions options_;
   FirmwareDevice& device_;
   StatusResponder& status_;
   FaultInjector& faults_;
+  Recorder& recorder_;
   Logger log_;
   int master_ = -1;
   std::string slavePath_;
-  bool linked_ = false;
-  FILE* record_ = nullptr;
   PacedLine toDevice_;
   PacedLine toHost_;
   std::deque<Incoming> incoming_;
@@ -84,6 +82,10 @@ class SerialSimulator {
   uint64_t receivedBytes_ = 0;
   bool mismatchReported_ = false;
   bool writeBlocked_ = false;  // the host's input is full; wait for POLLOUT
+  bool hostSeen_ = false;
+  bool idle_ = false;        // no host has the line open
+  int opens_ = -1;           // inotify: the printer end was opened
+  int64_t idleUntilNs_ = 0;  // without inotify: look for a host again at this time
 };
 
 }  // namespace zorvane::sim

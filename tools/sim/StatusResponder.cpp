@@ -2,8 +2,7 @@
 
 #include <climits>
 
-#include "proto/KTProtoPackage.h"
-#include "status/StatusHandshake.h"
+#include "StatusPacket.h"
 
 namespace zorvane::sim {
 namespace {
@@ -13,13 +12,6 @@ constexpr int kAny = -1;
 
 }  // namespace
 
-std::vector<uint8_t> StatusResponder::Packet(uint8_t type, uint8_t p1, uint8_t p2, uint8_t p3,
-                                             uint8_t p4, uint8_t p5) {
-  std::vector<uint8_t> packet = {0x53, p1, p2, p3, p4, p5, type};
-  packet.push_back(XorOf(packet.data(), packet.size()));
-  return packet;
-}
-
 DeviceOutput StatusResponder::Receive(const uint8_t* data, size_t length, int64_t nowMs) {
   DeviceOutput out;
   for (size_t i = 0; i < length; ++i)
@@ -27,10 +19,10 @@ DeviceOutput StatusResponder::Receive(const uint8_t* data, size_t length, int64_
   return out;
 }
 
-bool StatusResponder::EndsWith(const std::vector<int>& pattern) const {
+bool StatusResponder::EndsWith(std::initializer_list<int> pattern) const {
   if (window_.size() < pattern.size()) return false;
   for (size_t i = 0; i < pattern.size(); ++i) {
-    const int expected = pattern[pattern.size() - 1 - i];
+    const int expected = *(pattern.end() - 1 - i);
     if (expected != kAny && Recent(i) != expected) return false;
   }
   return true;
@@ -49,10 +41,10 @@ void StatusResponder::Byte(uint8_t byte, int64_t nowMs, DeviceOutput& out) {
   } else if (EndsWith({0x1F, 0x28, 0x63, 0x0A, 0x00, 0x1B, 0x40, kAny, kAny, kAny, 0x00, kAny, kAny,
                        0x1B, 0x40})) {
     const uint8_t challenge[4] = {Recent(7), Recent(6), Recent(3), Recent(2)};
-    const uint16_t answer = zorvane::ChallengeAnswer(challenge);  // the firmware's answer
-    out.replies.push_back(Packet(1, static_cast<uint8_t>(answer >> 8), static_cast<uint8_t>(answer),
-                                 settings_.dotsPerMm, settings_.resolution1,
-                                 settings_.resolution2));
+    const uint16_t answer = ChallengeAnswerOf(challenge);
+    out.replies.push_back(BuildStatusPacket(1, static_cast<uint8_t>(answer >> 8),
+                                            static_cast<uint8_t>(answer), settings_.dotsPerMm,
+                                            settings_.resolution1, settings_.resolution2));
     reportMode_ = true;
     Report(out);
     nextReportMs_ = nowMs + settings_.reportIntervalMs;
@@ -65,26 +57,26 @@ void StatusResponder::Byte(uint8_t byte, int64_t nowMs, DeviceOutput& out) {
   } else if (EndsWith({0x1F, 0x28, 0x4C, 0x04, 0x00, 0x53, kAny, kAny, kAny})) {
     labelAdjustment2_ = static_cast<int8_t>(Recent(2));
     labelAdjustment1_ = static_cast<int8_t>(Recent(1));
-    out.replies.push_back(Packet(4, Recent(2), Recent(1), 0, 0, 0));
+    out.replies.push_back(BuildStatusPacket(4, Recent(2), Recent(1), 0, 0, 0));
   } else if (EndsWith({0x10, 0x05, 0x01})) {
     settings_.errorBits = 0;
   }
 }
 
 void StatusResponder::Report(DeviceOutput& out) {
-  out.replies.push_back(Packet(0, 0, settings_.infoBits, settings_.errorBits,
-                               static_cast<uint8_t>(settings_.reportLevel >> 8),
-                               static_cast<uint8_t>(settings_.reportLevel)));
+  out.replies.push_back(BuildStatusPacket(0, 0, settings_.infoBits, settings_.errorBits,
+                                          static_cast<uint8_t>(settings_.reportLevel >> 8),
+                                          static_cast<uint8_t>(settings_.reportLevel)));
 }
 
 void StatusResponder::Counts(DeviceOutput& out) {
   const uint32_t printed = settings_.offline ? 0 : received_;
-  out.replies.push_back(
-      Packet(3, static_cast<uint8_t>(received_ >> 24), static_cast<uint8_t>(received_ >> 16),
-             static_cast<uint8_t>(received_ >> 8), static_cast<uint8_t>(received_), 0));
-  out.replies.push_back(Packet(2, static_cast<uint8_t>(printed), static_cast<uint8_t>(printed >> 8),
-                               static_cast<uint8_t>(printed >> 16),
-                               static_cast<uint8_t>(printed >> 24), 0));
+  out.replies.push_back(BuildStatusPacket(
+      3, static_cast<uint8_t>(received_ >> 24), static_cast<uint8_t>(received_ >> 16),
+      static_cast<uint8_t>(received_ >> 8), static_cast<uint8_t>(received_), 0));
+  out.replies.push_back(BuildStatusPacket(
+      2, static_cast<uint8_t>(printed), static_cast<uint8_t>(printed >> 8),
+      static_cast<uint8_t>(printed >> 16), static_cast<uint8_t>(printed >> 24), 0));
 }
 
 DeviceOutput StatusResponder::Tick(int64_t nowMs) {

@@ -6,10 +6,12 @@
 
 #include <cstdint>
 #include <deque>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "DeviceOutput.h"
+#include "StatusPacket.h"
 
 namespace zorvane::sim {
 
@@ -49,11 +51,13 @@ class StatusResponder {
 
   // An 8-byte status packet: 'S', five payload bytes, the type, the XOR check.
   static std::vector<uint8_t> Packet(uint8_t type, uint8_t p1, uint8_t p2, uint8_t p3, uint8_t p4,
-                                     uint8_t p5);
+                                     uint8_t p5) {
+    return BuildStatusPacket(type, p1, p2, p3, p4, p5);
+  }
 
  private:
   void Byte(uint8_t byte, int64_t nowMs, DeviceOutput& out);
-  bool EndsWith(const std::vector<int>& pattern) const;  // -1 matches any byte
+  bool EndsWith(std::initializer_list<int> pattern) const;  // -1 matches any byte
   uint8_t Recent(size_t fromEnd) const { return window_[window_.size() - 1 - fromEnd]; }
   void Report(DeviceOutput& out);
   void Counts(DeviceOutput& out);

@@ -4,17 +4,26 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <string>
 
+#include "AirKissReceiver.h"
+#include "DiscoveryResponder.h"
 #include "FaultInjector.h"
 #include "FirmwareDevice.h"
+#include "LinkPublisher.h"
+#include "NetAddress.h"
+#include "NetworkPackets.h"
+#include "Recorder.h"
 #include "SerialSimulator.h"
+#include "ServeLoop.h"
 #include "StatusResponder.h"
+#include "TcpPrintServer.h"
+#include "UdpFirmwareServer.h"
 #include "UsbFixture.h"
 
 namespace {
@@ -22,20 +31,36 @@ namespace {
 using namespace zorvane::sim;
 
 const char kUsage[] =
-    "usage: zorvane-sim --link PATH [options]\n"
+    "usage: zorvane-sim [--link PATH] [--bind ADDR] [--tcp PORT] [--udp PORT] [--discovery]\n"
+    "                   [--airkiss] [--mac MAC] [--name NAME] [--ip ADDR] [options]\n"
     "\n"
-    "Plays a printer on a pseudo-terminal whose printer end appears at PATH; open PATH as a\n"
-    "serial port. Prints \"ready PATH\" on stdout once it serves, logs to stderr, and stops on\n"
-    "SIGTERM or SIGINT.\n"
+    "Plays a printer on a pseudo-terminal whose printer end appears at PATH (open PATH as a\n"
+    "serial port) and on the network. PATH must not exist (a dangling link that a killed\n"
+    "simulator left there is replaced). At least one of --link, --tcp, --udp, --discovery,\n"
+    "--airkiss is needed. Prints \"ready PATH\", \"ready tcp ADDR:PORT\",\n"
+    "\"ready udp ADDR:PORT\", \"ready discovery\", \"ready airkiss\" on stdout once each serves,\n"
+    "and a line for every setting taken (\"set-ip ...\", \"set-name NAME\", \"confirm\",\n"
+    "\"airkiss ssid=NAME password=PASS\"); logs to stderr; stops on SIGTERM or SIGINT.\n"
     "\n"
-    "Line:\n"
+    "Network:\n"
+    "  --bind ADDR           local IPv4 address of the TCP and UDP ports (default 127.0.0.1)\n"
+    "  --tcp PORT            raw-print TCP port: print data, status requests and reports\n"
+    "                        (0 picks a free port)\n"
+    "  --udp PORT            firmware protocol over UDP, answered to the sender (0: free port)\n"
+    "  --discovery           answer network searches (UDP 3289 and 22222 on all interfaces) and\n"
+    "                        the address, name and confirm commands\n"
+    "  --airkiss             take AirKiss Wi-Fi provisioning on UDP 10000\n"
+    "  --mac AA:BB:CC:DD:EE:FF  the printer's MAC address (default 02:00:5A:56:00:01)\n"
+    "  --name NAME           the printer's network name, at most 127 bytes (default ZV-SIM58)\n"
+    "  --ip ADDR             the address reported in search answers (default: the --bind one)\n"
+    "Serial line:\n"
     "  --baud N              the device's baud rate at start (default 9600); bytes the host\n"
     "                        sends at another rate are lost, as on a real line\n"
     "  --any-line-speed      take bytes whatever rate the host set\n"
     "  --line-rate           pace every byte in both directions at the line's baud rate\n"
     "                        (10 bit times per byte)\n"
     "  --once                stop when the host closes the port after having opened it\n"
-    "  --record FILE         write every byte received to FILE\n"
+    "  --record FILE         write every byte received (serial line and TCP) to FILE\n"
     "Firmware:\n"
     "  --identification TEXT the identification reply (default contains PaketSize:1024)\n"
     "  --battery TEXT        the battery-level reply (default 87%)\n"
@@ -60,10 +85,50 @@ const char kUsage[] =
     "  --drop-replies SHARE  lose this share of replies (0..1)\n"
     "  --corrupt-bytes SHARE change this share of reply bytes (0..1)\n"
     "  --delay-replies MS    send every reply MS milliseconds late\n"
-    "  --hangup-after BYTES  hang up the line after receiving BYTES bytes\n";
+    "  --hangup-after BYTES  hang up the serial line after receiving BYTES bytes\n";
+
+constexpr uint64_t kLowestBaud = 50;
+constexpr uint64_t kHighestBaud = 4000000;
+constexpr uint64_t kLargestFlash = 64u << 20;
+constexpr uint64_t kLongestMs = 3600000;
 
 void Log(const std::string& line) {
   std::fprintf(stderr, "zorvane-sim: %s\n", line.c_str());
+}
+
+// A line on stdout, where tests and scripts wait for it.
+void Announce(const std::string& line) {
+  std::printf("%s\n", line.c_str());
+  std::fflush(stdout);
+}
+
+struct NetworkOptions {
+  Ipv4 bind = {127, 0, 0, 1};
+  int tcpPort = -1;  // -1: not served
+  int udpPort = -1;
+  bool discovery = false;
+  bool airkiss = false;
+  bool ipGiven = false;
+  NetworkIdentity identity;
+
+  bool Any() const { return tcpPort >= 0 || udpPort >= 0 || discovery || airkiss; }
+};
+
+// A request the simulator will not carry out, such as replacing a file it did not make.
+[[noreturn]] void Refuse(const std::string& message) {
+  std::fprintf(stderr, "zorvane-sim: %s\n", message.c_str());
+  std::exit(2);
+}
+
+bool ReadFlashImage(const std::string& path, std::vector<uint8_t>& image) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  char buffer[65536];
+  while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+    image.insert(image.end(), buffer, buffer + in.gcount());
+    if (image.size() > kLargestFlash) return false;
+  }
+  return true;
 }
 
 [[noreturn]] void UsageError(const std::string& message) {
@@ -76,6 +141,21 @@ bool ParseUnsigned(const char* text, uint64_t& value) {
   errno = 0;
   value = std::strtoull(text, &end, 0);
   return errno == 0 && end != text && *end == '\0' && text[0] != '-';
+}
+
+// Four comma-separated numbers of 0..255.
+bool ParseByteList(const char* text, uint8_t out[4]) {
+  std::string list = text;
+  size_t at = 0;
+  for (int k = 0; k < 4; ++k) {
+    const size_t comma = k < 3 ? list.find(',', at) : list.size();
+    if (comma == std::string::npos) return false;
+    uint64_t n = 0;
+    if (!ParseUnsigned(list.substr(at, comma - at).c_str(), n) || n > 255) return false;
+    out[k] = static_cast<uint8_t>(n);
+    at = comma + 1;
+  }
+  return true;
 }
 
 bool ParseShare(const char* text, double& value) {
@@ -92,6 +172,9 @@ int main(int argc, char** argv) {
   FaultSettings faults;
   StatusSettings status;
   std::string flashImagePath;
+  std::string linkPath;
+  std::string recordPath;
+  NetworkOptions network;
   uint64_t flashPatternSize = 65536;
   UsbFixtureOptions usb;
 
@@ -101,17 +184,17 @@ int main(int argc, char** argv) {
       if (i + 1 >= argc) UsageError(option + " needs a value");
       return argv[++i];
     };
-    auto number = [&]() {
+    auto number = [&](uint64_t lowest, uint64_t highest) {
       const char* text = value();
       uint64_t n = 0;
       if (!ParseUnsigned(text, n)) UsageError("bad number for " + option + ": " + text);
+      if (n < lowest || n > highest) {
+        UsageError(option + " takes a value of " + std::to_string(lowest) + ".." +
+                   std::to_string(highest) + ", not " + text);
+      }
       return n;
     };
-    auto byteValue = [&]() {
-      const uint64_t n = number();
-      if (n > 255) UsageError(option + " takes a value of 0..255");
-      return static_cast<uint8_t>(n);
-    };
+    auto byteValue = [&]() { return static_cast<uint8_t>(number(0, 255)); };
     auto share = [&]() {
       const char* text = value();
       double s = 0;
@@ -122,9 +205,33 @@ int main(int argc, char** argv) {
       std::printf("%s%s", kUsage, kUsbFixtureUsage);
       return 0;
     } else if (option == "--link") {
-      serial.linkPath = value();
+      linkPath = value();
+    } else if (option == "--bind") {
+      if (!ParseIpv4(value(), network.bind)) UsageError("--bind takes an IPv4 address");
+    } else if (option == "--tcp") {
+      network.tcpPort = static_cast<int>(number(0, 65535));
+    } else if (option == "--udp") {
+      network.udpPort = static_cast<int>(number(0, 65535));
+    } else if (option == "--discovery") {
+      network.discovery = true;
+    } else if (option == "--airkiss") {
+      network.airkiss = true;
+    } else if (option == "--mac") {
+      if (!ParseMac(value(), network.identity.mac)) {
+        UsageError("--mac takes six hexadecimal pairs: AA:BB:CC:DD:EE:FF");
+      }
+    } else if (option == "--name") {
+      network.identity.name = value();
+      if (network.identity.name.size() > kLongestName) {
+        UsageError("--name takes at most 127 bytes");
+      }
+    } else if (option == "--ip") {
+      if (!ParseIpv4(value(), network.identity.address)) {
+        UsageError("--ip takes an IPv4 address");
+      }
+      network.ipGiven = true;
     } else if (option == "--baud") {
-      serial.baudrate = static_cast<uint32_t>(number());
+      serial.baudrate = static_cast<uint32_t>(number(kLowestBaud, kHighestBaud));
     } else if (option == "--any-line-speed") {
       serial.checkLineSpeed = false;
     } else if (option == "--line-rate") {
@@ -132,7 +239,7 @@ int main(int argc, char** argv) {
     } else if (option == "--once") {
       serial.exitWhenHostCloses = true;
     } else if (option == "--record") {
-      serial.recordPath = value();
+      recordPath = value();
     } else if (option == "--identification") {
       firmware.identification = value();
     } else if (option == "--battery") {
@@ -142,15 +249,15 @@ int main(int argc, char** argv) {
     } else if (option == "--flash-image") {
       flashImagePath = value();
     } else if (option == "--flash-pattern") {
-      flashPatternSize = number();
+      flashPatternSize = number(0, kLargestFlash);
     } else if (option == "--program-out") {
       firmware.programOutputPath = value();
     } else if (option == "--boot-loader") {
       firmware.bootLoader = true;
     } else if (option == "--status-interval") {
-      status.reportIntervalMs = static_cast<uint32_t>(number());
+      status.reportIntervalMs = static_cast<uint32_t>(number(1, kLongestMs));
     } else if (option == "--report-level") {
-      status.reportLevel = static_cast<uint16_t>(number());
+      status.reportLevel = static_cast<uint16_t>(number(0, 65535));
     } else if (option == "--error-bits") {
       status.errorBits = byteValue();
     } else if (option == "--info-bits") {
@@ -162,48 +269,49 @@ int main(int argc, char** argv) {
     } else if (option == "--status-silent") {
       status.silent = true;
     } else if (option == "--rt-status") {
-      std::string list = value();
-      for (char& c : list)
-        c = c == ',' ? ' ' : c;
-      int v[4];
-      if (std::sscanf(list.c_str(), "%i %i %i %i", &v[0], &v[1], &v[2], &v[3]) != 4) {
-        UsageError("--rt-status takes four bytes: A,B,C,D");
+      if (!ParseByteList(value(), status.realTimeStatus)) {
+        UsageError("--rt-status takes four bytes of 0..255: A,B,C,D");
       }
-      for (int k = 0; k < 4; ++k)
-        status.realTimeStatus[k] = static_cast<uint8_t>(v[k]);
     } else if (option == "--seed") {
-      faults.seed = number();
+      faults.seed = number(0, UINT64_MAX);
     } else if (option == "--drop-replies") {
       faults.dropReplies = share();
     } else if (option == "--corrupt-bytes") {
       faults.corruptBytes = share();
     } else if (option == "--delay-replies") {
-      faults.delayMs = static_cast<uint32_t>(number());
+      faults.delayMs = static_cast<uint32_t>(number(0, kLongestMs));
     } else if (TakeUsbFixtureOption(option, value, usb)) {
     } else if (option == "--hangup-after") {
-      serial.hangupAfterBytes = number();
+      serial.hangupAfterBytes = number(0, UINT64_MAX);
     } else {
       UsageError("unknown option " + option);
     }
   }
-  if (serial.linkPath.empty()) UsageError("--link PATH is required");
-  if (serial.baudrate == 0) UsageError("--baud must be above 0");
+  if (usb.Wanted() && linkPath.empty()) UsageError("a USB fixture needs --link PATH");
   if (usb.Wanted()) serial.checkLineSpeed = false;  // a USB printer has no line rate
+  if (linkPath.empty() && !network.Any()) {
+    UsageError("give --link PATH or a network listener (--tcp, --udp, --discovery, --airkiss)");
+  }
+  if (!network.ipGiven) network.identity.address = network.bind;
+  LinkPublisher link(linkPath);
+  if (!linkPath.empty()) {
+    const std::string refusal = link.Refusal();
+    if (!refusal.empty()) Refuse(refusal);
+  }
 
   FirmwareDevice device(firmware);
   if (!flashImagePath.empty()) {
-    std::ifstream in(flashImagePath, std::ios::binary);
-    if (!in) UsageError("cannot read " + flashImagePath);
-    device.SetFlashImage(std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {}));
+    std::vector<uint8_t> image;
+    if (!ReadFlashImage(flashImagePath, image)) {
+      UsageError("cannot read " + flashImagePath + " (at most 64 MiB)");
+    }
+    device.SetFlashImage(std::move(image));
   } else {
     device.SetFlashImage(FirmwareDevice::PatternImage(flashPatternSize));
   }
   device.log = [](const std::string& line) {
     Log(line);
-    if (line.rfind("program image received", 0) == 0) {
-      std::printf("%s\n", line.c_str());
-      std::fflush(stdout);
-    }
+    if (line.rfind("program image received", 0) == 0) Announce(line);
   };
 
   // SIGTERM and SIGINT arrive through a descriptor the serving loop watches.
@@ -218,24 +326,79 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  FaultInjector injector(faults);
-  StatusResponder responder(status);
-  SerialSimulator simulator(serial, device, responder, injector, Log);
-  if (!simulator.Start()) return 1;
-  std::vector<std::string> usbNames;
-  std::string usbError;
-  if (usb.Wanted() && !WriteUsbFixture(usb, simulator.PrinterEndPath(), usbNames, usbError)) {
-    Log(usbError);
+  Recorder recorder;
+  if (!recordPath.empty() && !recorder.Open(recordPath)) {
+    Log("cannot open the record file " + recordPath);
     return 1;
   }
-  for (const std::string& name : usbNames)
-    std::printf("ready usb %s\n", name.c_str());
-  Log("serving " + simulator.PrinterEndPath() + " at " + serial.linkPath + ", " +
-      std::to_string(serial.baudrate) + " baud");
-  std::printf("ready %s\n", serial.linkPath.c_str());
-  std::fflush(stdout);
+  FaultInjector injector(faults);
+  StatusResponder responder(status);
+  std::vector<Service*> services;
+  std::vector<std::string> readyLines;
+  std::string error;
 
-  const int result = simulator.Run(stopFd);
+  SerialSimulator simulator(serial, device, responder, injector, recorder, Log);
+  if (!linkPath.empty()) {
+    if (!simulator.Start()) return 1;
+    if (!link.Publish(simulator.PrinterEndPath(), error)) {
+      Log("cannot create the link: " + error);
+      return 1;
+    }
+    std::vector<std::string> usbNames;
+    if (usb.Wanted() && !WriteUsbFixture(usb, simulator.PrinterEndPath(), usbNames, error)) {
+      Log(error);
+      return 1;
+    }
+    for (const std::string& name : usbNames)
+      readyLines.push_back("ready usb " + name);
+    Log("serving " + simulator.PrinterEndPath() + " at " + linkPath + ", " +
+        std::to_string(serial.baudrate) + " baud");
+    services.push_back(&simulator);
+    readyLines.push_back("ready " + linkPath);
+  }
+  const std::string bindText = FormatIpv4(network.bind);
+  TcpPrintServer tcp(device, status, recorder, Log);
+  if (network.tcpPort >= 0) {
+    if (!tcp.Start(network.bind, static_cast<uint16_t>(network.tcpPort), error)) {
+      Log("tcp: " + error);
+      return 1;
+    }
+    services.push_back(&tcp);
+    readyLines.push_back("ready tcp " + bindText + ":" + std::to_string(tcp.Port()));
+  }
+  UdpFirmwareServer udp(device, injector, Log);
+  if (network.udpPort >= 0) {
+    if (!udp.Start(network.bind, static_cast<uint16_t>(network.udpPort), error)) {
+      Log("udp: " + error);
+      return 1;
+    }
+    services.push_back(&udp);
+    readyLines.push_back("ready udp " + bindText + ":" + std::to_string(udp.Port()));
+  }
+  DiscoveryResponder discovery(network.identity, Log, Announce);
+  if (network.discovery) {
+    if (!discovery.Start(error)) {
+      Log("discovery: " + error);
+      return 1;
+    }
+    services.push_back(&discovery);
+    readyLines.push_back("ready discovery");
+    Log("discovery as " + FormatMac(network.identity.mac) + " \"" +
+        Printable(network.identity.name) + "\"");
+  }
+  AirKissReceiver airkiss(Log, Announce);
+  if (network.airkiss) {
+    if (!airkiss.Start(error)) {
+      Log("airkiss: " + error);
+      return 1;
+    }
+    services.push_back(&airkiss);
+    readyLines.push_back("ready airkiss");
+  }
+  for (const std::string& line : readyLines)
+    Announce(line);
+
+  const int result = Serve(stopFd, services);
   Log("stopped; " + std::to_string(injector.Dropped()) + " replies dropped, " +
       std::to_string(injector.Corrupted()) + " bytes corrupted");
   close(stopFd);
