@@ -16,6 +16,8 @@
 #include "io/KTMemoryIO.h"
 #include "io/linux/KTComIO_linux.h"
 #include "io/linux/KTLptIO_linux.h"
+#include "io/linux/KTTcpClientIO_linux.h"
+#include "io/linux/KTUdpClientIO_linux.h"
 #include "printer/KTPosLayoutSettings.h"
 #include "printer/KTPrinter.h"
 #include "proto/ProtoReceiver.h"
@@ -61,6 +63,8 @@ class KTPortHandle {
 
   // Embedded ports.
   KTComIO_linux serialPort;
+  KTTcpClientIO_linux tcpPort;
+  KTUdpClientIO_linux udpPort;
   KTLptIO_linux parallelPort;
   KTFileIO filePort;
   KTMemoryIO memoryPort;
