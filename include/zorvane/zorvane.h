@@ -757,8 +757,8 @@ RB_API void RB_Port_EnumNetPrinter(uint32_t timeout_ms, const int32_t* cancel,
 RB_API int RB_UDPBroadcast_ConfigIP(const char* local_address, int32_t local_port,
                                     const char* destination_address, int32_t destination_port,
                                     const char* mac, int32_t mode_flag, const char* address,
-                                    const char* mask, const char* gateway,
-                                    uint32_t answer_wait_ms, uint32_t total_ms);
+                                    const char* mask, const char* gateway, uint32_t answer_wait_ms,
+                                    uint32_t total_ms);
 
 /* Gives the printer a new name: the first 127 bytes of `name`. */
 RB_API int RB_UDPBroadcast_ConfigName(const char* local_address, int32_t local_port,
