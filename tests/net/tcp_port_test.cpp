@@ -130,6 +130,7 @@ TEST(TcpPortTest, TheLocalAddressIsBound) {
 }
 
 TEST(TcpPortTest, WhenThePrinterClosesTheHandleClosesItself) {
+  background::WaitIdle();  // no event of an earlier test arrives late
   DebugCapture debug;
   EventRecorder events;
   TestSocket listener = ListenTcp();
