@@ -342,7 +342,7 @@ QString CliUsageText() {
       "                   messages name the port DEVICE exactly as given\n"
       "  udp:HOST[:PORT]  a network printer; PORT defaults to 5100\n"
       "  usb:NAME         a USB printer\n"
-      "  UDP and USB ports cannot be opened by this version yet (exit status 3).\n"
+      "  USB ports cannot be opened by this version yet (exit status 3).\n"
       "\n"
       "Options (the protocol options default to the window's values):\n"
       "  --start-baud N    baud rate the serial printer listens at (default 9600)\n"

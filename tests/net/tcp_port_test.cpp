@@ -100,12 +100,11 @@ TEST(TcpPortTest, OpenFailsForAClosedPortAnUnknownNameAndBadArguments) {
   const uint16_t closedPort = listener.Port();
   listener.Close();  // nothing listens there any more
   EXPECT_EQ(RB_Port_OpenTcp(nullptr, "127.0.0.1", closedPort, 2000, 0), nullptr);
-  EXPECT_EQ(RB_Port_OpenTcp(nullptr, "no-such-host.invalid", 9100, 2000, 0), nullptr);
   EXPECT_EQ(RB_Port_OpenTcp(nullptr, nullptr, 9100, 2000, 0), nullptr);
   EXPECT_EQ(RB_Port_OpenTcp(nullptr, "127.0.0.1", 0, 2000, 0), nullptr);
   EXPECT_EQ(RB_Port_OpenTcp(nullptr, "127.0.0.1", 70000, 2000, 0), nullptr);
   EXPECT_EQ(RB_Port_OpenTcp("not-an-address", "127.0.0.1", 9100, 2000, 0), nullptr);
-  ASSERT_TRUE(events.WaitFor("openFailed", 6));
+  ASSERT_TRUE(events.WaitFor("openFailed", 5));
   EXPECT_EQ(events.Events("openFailed")[0].name, "127.0.0.1");
 }
 
@@ -221,6 +220,21 @@ TEST(TcpPortTest, StatusReportModeOpensAfterTheHandshakeNamingATcpConnection) {
   ASSERT_NE(at, received.end());
   ASSERT_GE(received.end() - at, 15);
   EXPECT_EQ(at[9], 2);
+}
+
+// Name resolution runs inside a namespace without routes, so that no query leaves it.
+TEST(NameResolutionTest, AnUnknownHostNameFailsTheOpens) {
+  NetNamespacePair net;
+  ASSERT_TRUE(net.Ok()) << net.Error();
+  RB_HANDLE tcp = reinterpret_cast<RB_HANDLE>(1);
+  RB_HANDLE udp = reinterpret_cast<RB_HANDLE>(1);
+  ASSERT_TRUE(net.RunIn(net.HostNamespace(), [&] {
+    tcp = RB_Port_OpenTcp(nullptr, "no-such-printer.invalid", 9100, 2000, 0);
+    udp = RB_Proto_OpenUdp("0.0.0.0", 0, "no-such-printer.invalid", 5100);
+  }));
+  EXPECT_EQ(tcp, nullptr);
+  EXPECT_EQ(udp, nullptr);
+  background::WaitIdle();
 }
 
 // An address on the namespace's subnet whose neighbour entry names a MAC address nobody has:

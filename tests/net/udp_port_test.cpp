@@ -142,8 +142,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BindCase{"192.0.2.1", false, false}   // not this machine's
                       ));
 
-TEST(UdpPortTest, OpenFailsForADestinationThatIsNoAddress) {
-  EXPECT_EQ(RB_Proto_OpenUdp("0.0.0.0", 0, "no-such-host.invalid", 5100), nullptr);
+TEST(UdpPortTest, OpenFailsWithoutADestinationOrWithBadPorts) {
   EXPECT_EQ(RB_Proto_OpenUdp("0.0.0.0", 0, nullptr, 5100), nullptr);
   EXPECT_EQ(RB_Proto_OpenUdp("0.0.0.0", 0, "127.0.0.1", 0), nullptr);
   EXPECT_EQ(RB_Proto_OpenUdp("0.0.0.0", -1, "127.0.0.1", 5100), nullptr);
