@@ -9,6 +9,7 @@
 
 #include "io/linux/KTUdpClientIO_linux.h"
 #include "support/DebugCapture.h"
+#include "support/NetNamespace.h"
 #include "support/TestSockets.h"
 #include "zorvane/zorvane.h"
 
@@ -154,6 +155,45 @@ TEST(UdpPortTest, WideOpenConvertsTheAddresses) {
   ASSERT_TRUE(port.Open(u"127.0.0.1", 0, u"127.0.0.1", peer.Port()));
   EXPECT_EQ(port.DestinationAddress(), htonl(0x7F000001));
   EXPECT_EQ(port.DestinationPort(), peer.Port());
+}
+
+// A port aimed at the broadcast address hears its own broadcasts (the AirKiss sender's
+// datagrams are 256 to 511 bytes long): they are neither taken nor a failure of the port.
+TEST(UdpPortTest, ABroadcastPortIgnoresItsOwnDatagramsAndTakesOthers) {
+  NetNamespacePair net;
+  ASSERT_TRUE(net.Ok()) << net.Error();
+  DebugCapture debug;
+  int32_t ownResult = -2;
+  int32_t printerResult = -2;
+  std::string printerBytes;
+  bool error = true;
+  ASSERT_TRUE(net.RunIn(net.HostNamespace(), [&] {
+    KTUdpClientIO_linux port;
+    if (!port.OpenWithoutReader("0.0.0.0", 10000, "255.255.255.255", 10000)) return;
+    port.SetBroadcast(true);
+    port.SetReceiveTimeout(300);
+    const std::vector<uint8_t> big(400, 0), small(10, 0);
+    port.Write(big.data(), static_cast<int32_t>(big.size()), 1000);
+    port.Write(small.data(), static_cast<int32_t>(small.size()), 1000);
+    uint8_t buffer[256];
+    ownResult = port.RecvFrom(buffer, sizeof buffer, nullptr, nullptr);
+    // The other side answers; its datagram is taken.
+    net.RunIn(net.PrinterNamespace(), [&] {
+      TestSocket printer = BindUdp(NetNamespacePair::kPrinterAddress);
+      printer.SendTo({'o', 'k'}, NetNamespacePair::kHostAddress, 10000);
+    });
+    port.SetReceiveTimeout(2000);
+    uint32_t from = 0;
+    printerResult = port.RecvFrom(buffer, sizeof buffer, &from, nullptr);
+    if (printerResult > 0) printerBytes.assign(buffer, buffer + printerResult);
+    error = port.IsError();
+  }));
+  EXPECT_EQ(ownResult, 0) << "its own datagrams came back as received";
+  EXPECT_EQ(printerResult, 2);
+  EXPECT_EQ(printerBytes, "ok");
+  EXPECT_FALSE(error);
+  EXPECT_FALSE(debug.Contains("dropped a datagram"));
+  EXPECT_FALSE(debug.Contains("recvfrom failed"));
 }
 
 }  // namespace

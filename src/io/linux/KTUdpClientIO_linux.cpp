@@ -93,10 +93,12 @@ bool KTUdpClientIO_linux::SetBroadcast(bool on) {
   return SetIntOption(SOL_SOCKET, SO_BROADCAST, on ? 1 : 0);
 }
 
-bool KTUdpClientIO_linux::Accepts(uint32_t sender) {
+KTUdpClientIO_linux::Sender KTUdpClientIO_linux::Classify(uint32_t sender) {
   std::lock_guard<std::mutex> lock(sendersMutex_);
-  if (aimedAtOne_) return sender == destinationAddress_;
-  return std::find(ownAddresses_.begin(), ownAddresses_.end(), sender) == ownAddresses_.end();
+  if (aimedAtOne_) return sender == destinationAddress_ ? Sender::kTaken : Sender::kStranger;
+  const bool own =
+      std::find(ownAddresses_.begin(), ownAddresses_.end(), sender) != ownAddresses_.end();
+  return own ? Sender::kOwn : Sender::kTaken;
 }
 
 int32_t KTUdpClientIO_linux::SendTo(const uint8_t* data, int32_t length, uint32_t address,
@@ -155,14 +157,17 @@ int32_t KTUdpClientIO_linux::RecvFrom(uint8_t* buffer, int32_t size, uint32_t* a
                    reinterpret_cast<sockaddr*>(&sender), &senderSize);
     if (n >= 0) {
       const uint32_t from = sender.sin_addr.s_addr;
-      if (n > size) {
+      const Sender kind = Classify(from);
+      if (kind == Sender::kOwn) {
+        // This machine's own broadcast coming back: expected, and never an answer.
+      } else if (kind == Sender::kStranger) {
+        debug::Printf("KTUdpClientIO_linux socket_recvfrom: ignored a datagram from %s\n",
+                      socket_address::Format(from).c_str());
+      } else if (n > size) {
         debug::Printf(
             "KTUdpClientIO_linux socket_recvfrom: dropped a datagram of %zd bytes from "
             "%s (room for %d)\n",
             n, socket_address::Format(from).c_str(), size);
-      } else if (!Accepts(from)) {
-        debug::Printf("KTUdpClientIO_linux socket_recvfrom: ignored a datagram from %s\n",
-                      socket_address::Format(from).c_str());
       } else {
         if (addressOut != nullptr) *addressOut = from;
         if (portOut != nullptr) *portOut = sender.sin_port;  // network order, as carried

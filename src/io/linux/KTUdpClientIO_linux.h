@@ -52,7 +52,10 @@ class KTUdpClientIO_linux : public KTSocketIO_linux, public KTUdpClientIO {
   // Steps shared by both opens: socket, bind, destination. The attached socket, or false.
   bool OpenSocket(const char* localAddress, uint16_t localPort, const char* destination,
                   uint16_t destinationPort);
-  bool Accepts(uint32_t sender);
+  // Whether a datagram from `sender` is taken, comes from a host the port is not aimed at, or
+  // is this machine's own.
+  enum class Sender { kTaken, kStranger, kOwn };
+  Sender Classify(uint32_t sender);
 
   std::atomic<uint32_t> destinationAddress_{0};
   std::atomic<uint16_t> destinationPort_{0};
