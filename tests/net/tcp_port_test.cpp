@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 
 #include <algorithm>
@@ -94,7 +95,37 @@ TEST_P(TcpPrintTest, BytesArriveExactlyAndTheCloseIsGraceful) {
 INSTANTIATE_TEST_SUITE_P(ByAddressAndByName, TcpPrintTest,
                          ::testing::Values(AddressCase{"127.0.0.1"}, AddressCase{"localhost"}));
 
-TEST(TcpPortTest, OpenFailsForAClosedPortAnUnknownNameAndBadArguments) {
+// The handle's socket, found among this process's descriptors by its peer: the listener.
+int ClientSocketTo(uint16_t listenerPort) {
+  for (int fd = 3; fd < 4096; ++fd) {
+    sockaddr_in peer{};
+    socklen_t size = sizeof peer;
+    if (getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &size) != 0) continue;
+    if (peer.sin_family == AF_INET && ntohs(peer.sin_port) == listenerPort) return fd;
+  }
+  return -1;
+}
+
+TEST(TcpPortTest, KeepAliveProbesStartAfterSixSecondsEveryTwoThreeTimes) {
+  RecordingPrinter printer;
+  RB_HANDLE h = RB_Port_OpenTcp(nullptr, "127.0.0.1", printer.Port(), 2000, 0);
+  ASSERT_NE(h, nullptr);
+  const int fd = ClientSocketTo(printer.Port());
+  ASSERT_GE(fd, 0);
+  const auto option = [fd](int level, int name) {
+    int value = -1;
+    socklen_t size = sizeof value;
+    getsockopt(fd, level, name, &value, &size);
+    return value;
+  };
+  EXPECT_EQ(option(SOL_SOCKET, SO_KEEPALIVE), 1);
+  EXPECT_EQ(option(IPPROTO_TCP, TCP_KEEPIDLE), 6);
+  EXPECT_EQ(option(IPPROTO_TCP, TCP_KEEPINTVL), 2);
+  EXPECT_EQ(option(IPPROTO_TCP, TCP_KEEPCNT), 3);
+  RB_Port_Close(h);
+}
+
+TEST(TcpPortTest, OpenFailsForAClosedPortAndBadArguments) {
   EventRecorder events;
   TestSocket listener = ListenTcp();
   const uint16_t closedPort = listener.Port();
