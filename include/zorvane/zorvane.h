@@ -729,7 +729,9 @@ RB_API RB_HANDLE RB_Proto_OpenUdp(const char* local_address, int32_t local_port,
  * from, the printer's MAC address ("AA-BB-CC-DD-EE-FF"), its IPv4 address ("198.51.100.2"),
  * its name (its address when it reports none) and the caller's private data. The texts are
  * valid only during the call. It runs on the search's receive threads, possibly on several at
- * once, and again for every repeated answer: removing duplicates is the caller's task. */
+ * once, and again for every repeated answer: removing duplicates is the caller's task. It
+ * should return quickly: while it runs, its receive thread takes no answers, and the search
+ * cannot end. */
 typedef void (*NetPrinterFoundCallback)(const char* local_ip, const char* mac, const char* ip,
                                         const char* name, void* private_data);
 

@@ -13,6 +13,7 @@
 
 #include "support/NetNamespace.h"
 #include "support/PrinterResponders.h"
+#include "support/TempDir.h"
 
 namespace zorvane::test {
 namespace {
@@ -22,9 +23,13 @@ struct CliResult {
   std::string out;
 };
 
-// Runs duskforge-cli with `arguments` in the host namespace; stdin is empty.
-CliResult RunCliIn(NetNamespacePair& net, const std::vector<std::string>& arguments) {
-  std::vector<std::string> command = {"sh", "-c", "exec \"$0\" \"$@\" </dev/null",
+// Runs duskforge-cli with `arguments` in the host namespace; `input` is its standard input.
+CliResult RunCliIn(NetNamespacePair& net, const std::vector<std::string>& arguments,
+                   const std::string& input = "") {
+  TempDir dir;
+  const std::string inputPath = dir.File("stdin.txt");
+  WriteWholeFile(inputPath, input);
+  std::vector<std::string> command = {"sh", "-c", "exec \"$0\" \"$@\" <'" + inputPath + "'",
                                       DUSKFORGE_CLI_PATH};
   command.insert(command.end(), arguments.begin(), arguments.end());
   int out = -1;
@@ -36,9 +41,7 @@ CliResult RunCliIn(NetNamespacePair& net, const std::vector<std::string>& argume
   while ((n = read(out, buffer, sizeof buffer)) > 0)
     result.out.append(buffer, static_cast<size_t>(n));
   close(out);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  result.exitCode = net.Wait(pid);
   return result;
 }
 
@@ -124,6 +127,22 @@ TEST(CliNetTest, SettingCommandsReportTheAnswer) {
   ASSERT_GE(requests.size(), 3u);
   EXPECT_EQ(requests[0][21], 0x80) << "a static address";
   EXPECT_EQ(std::string(requests[1].begin() + 20, requests[1].begin() + 31), "Back office");
+}
+
+TEST(CliNetTest, AirKissReadsThePasswordFromStandardInput) {
+  NetNamespacePair net;
+  ASSERT_TRUE(net.Ok()) << net.Error();
+  AirKissReceiver device(false);
+  Serving<AirKissReceiver> serving(net, device);
+  ASSERT_TRUE(serving.Joined());
+  const CliResult run =
+      RunCliIn(net, {"airkiss", "Shop WLAN", "--timeout", "30000"}, "open sesame\n");
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.out, "airkiss: the device received the network 'Shop WLAN'\n");
+  EXPECT_EQ(device.Ssid(), "Shop WLAN");
+  EXPECT_EQ(device.Password(), "open sesame");
+  const CliResult tooLong = RunCliIn(net, {"airkiss", std::string(33, 's')}, "x\n");
+  EXPECT_EQ(tooLong.exitCode, 2);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -168,6 +169,22 @@ pid_t NetNamespacePair::Spawn(const std::string& ns, const std::vector<std::stri
   children_.push_back(pid);
   *stdoutFd = pipeFds[0];
   return pid;
+}
+
+int NetNamespacePair::Wait(pid_t pid) {
+  const auto known = std::find(children_.begin(), children_.end(), pid);
+  if (known == children_.end()) return -1;
+  children_.erase(known);
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+int NetNamespacePair::Stop(pid_t pid) {
+  if (std::find(children_.begin(), children_.end(), pid) == children_.end()) return -1;
+  ::kill(pid, SIGTERM);
+  return Wait(pid);
 }
 
 }  // namespace zorvane::test

@@ -46,6 +46,11 @@ class NetNamespacePair {
   std::thread StartIn(const std::string& ns, std::function<void()> function, bool* joined);
   // Starts `argv` inside `ns` (ip netns exec) with its stdout on a pipe; the pid, or -1.
   pid_t Spawn(const std::string& ns, const std::vector<std::string>& argv, int* stdoutFd);
+  // Waits for a process started with Spawn and returns its exit status (-1 if it did not exit
+  // normally); afterwards the destructor leaves it alone.
+  int Wait(pid_t pid);
+  // Sends SIGTERM to a process started with Spawn and waits for it.
+  int Stop(pid_t pid);
 
  private:
   bool Make();

@@ -18,6 +18,7 @@ NetSimProcess::NetSimProcess(NetNamespacePair* net, const std::vector<std::strin
   std::vector<std::string> command = {ZORVANE_SIM_PATH};
   command.insert(command.end(), options.begin(), options.end());
   if (net != nullptr) {
+    net_ = net;
     pid_ = net->Spawn(net->PrinterNamespace(), command, &stdout_);
     return;
   }
@@ -38,7 +39,9 @@ NetSimProcess::NetSimProcess(NetNamespacePair* net, const std::vector<std::strin
 }
 
 NetSimProcess::~NetSimProcess() {
-  if (pid_ > 0) {
+  if (pid_ > 0 && net_ != nullptr) {
+    net_->Stop(pid_);
+  } else if (pid_ > 0) {
     ::kill(pid_, SIGTERM);
     int status = 0;
     while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {

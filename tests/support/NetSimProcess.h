@@ -35,6 +35,7 @@ class NetSimProcess {
  private:
   bool ReadLine(int timeoutMs);
 
+  NetNamespacePair* net_ = nullptr;
   pid_t pid_ = -1;
   int stdout_ = -1;
   std::string pending_;
