@@ -178,3 +178,25 @@ TEST_F(DiscoveryTest, TimeoutZeroStillSearchesOneCycle) {
 
 }  // namespace
 }  // namespace zorvane::test
+
+namespace zorvane::test {
+namespace {
+
+TEST_F(DiscoveryTest, AHostWithoutAddressesSearchesFromTheUnspecifiedAddress) {
+  ASSERT_TRUE(
+      net_.Ip(net_.HostNamespace(), {"addr", "del", "198.51.100.1/24", "dev", net_.HostDevice()}));
+  // The answers still need a way back: an address outside the interface list (loopback's
+  // device) as the sender, and routes to the printer's link and for the broadcast.
+  ASSERT_TRUE(net_.Ip(net_.HostNamespace(), {"addr", "add", "198.51.100.1/32", "dev", "lo"}));
+  ASSERT_TRUE(
+      net_.Ip(net_.HostNamespace(), {"route", "add", "198.51.100.0/24", "dev", net_.HostDevice()}));
+  ASSERT_TRUE(net_.Ip(net_.HostNamespace(),
+                      {"route", "replace", "255.255.255.255/32", "dev", net_.HostDevice()}));
+  Collected collected;
+  Search({Printer("198.51.100.2", 0x42, "solo")}, 0, collected);
+  ASSERT_FALSE(collected.distinct.empty());
+  EXPECT_EQ(std::get<0>(*collected.distinct.begin()), "0.0.0.0");
+}
+
+}  // namespace
+}  // namespace zorvane::test
