@@ -7,6 +7,7 @@
 
 #include <array>
 #include <chrono>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "support/NetNamespace.h"
 #include "support/PrinterResponders.h"
 #include "support/TempDir.h"
+#include "support/UdpFirmwareDevice.h"
 
 namespace zorvane::test {
 namespace {
@@ -143,6 +145,21 @@ TEST(CliNetTest, AirKissReadsThePasswordFromStandardInput) {
   EXPECT_EQ(device.Password(), "open sesame");
   const CliResult tooLong = RunCliIn(net, {"airkiss", std::string(33, 's')}, "x\n");
   EXPECT_EQ(tooLong.exitCode, 2);
+}
+
+TEST(CliNetTest, FirmwareJobsRunOverUdp) {
+  NetNamespacePair net;
+  ASSERT_TRUE(net.Ok()) << net.Error();
+  std::unique_ptr<UdpFirmwareDevice> device;
+  // Built inside the host namespace: its socket is on that namespace's loopback.
+  ASSERT_TRUE(
+      net.RunIn(net.HostNamespace(), [&] { device = std::make_unique<UdpFirmwareDevice>(); }));
+  const std::string port = "udp:127.0.0.1:" + std::to_string(device->Port());
+  const CliResult run = RunCliIn(net, {"test", "--port", port});
+  EXPECT_EQ(run.exitCode, 0) << run.out;
+  EXPECT_NE(run.out.find("Open Port Success 127.0.0.1:" + std::to_string(device->Port())),
+            std::string::npos)
+      << run.out;
 }
 
 }  // namespace
