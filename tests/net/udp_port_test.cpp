@@ -155,6 +155,11 @@ TEST(UdpPortTest, WideOpenConvertsTheAddresses) {
   ASSERT_TRUE(port.Open(u"127.0.0.1", 0, u"127.0.0.1", peer.Port()));
   EXPECT_EQ(port.DestinationAddress(), htonl(0x7F000001));
   EXPECT_EQ(port.DestinationPort(), peer.Port());
+  port.Close();
+  // The port interface's open by name: port 5100 of that host, from an unbound socket.
+  ASSERT_TRUE(port.Open("127.0.0.1"));
+  EXPECT_EQ(port.DestinationPort(), 5100);
+  EXPECT_EQ(port.LocalPort(), 0) << "not bound until it first sends";
 }
 
 // A port aimed at the broadcast address hears its own broadcasts (the AirKiss sender's
