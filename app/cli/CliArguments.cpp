@@ -343,7 +343,6 @@ QString CliUsageText() {
       "  udp:HOST[:PORT]  a network printer; PORT defaults to 5100\n"
       "  usb:NAME         a USB printer: its device path (/dev/usb/lp0), VID:0x0483,PID:0x5720\n"
       "                   (optionally ,MI:01) or product\\serial (see list-ports)\n"
-      "  UDP ports cannot be opened by this version yet (exit status 3).\n"
       "\n"
       "Options (the protocol options default to the window's values):\n"
       "  --start-baud N    baud rate the serial printer listens at (default 9600)\n"

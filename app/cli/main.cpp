@@ -12,6 +12,7 @@
 #include "CliArguments.h"
 #include "CliOutput.h"
 #include "CliRunner.h"
+#include "NetCommands.h"
 
 namespace {
 
@@ -38,11 +39,13 @@ bool WatchStopSignals() {
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
+  const QStringList arguments = QCoreApplication::arguments();
+  if (arguments.size() >= 2 && IsNetCommand(arguments.at(1))) return RunNetCommand(arguments);
   CliJob job;
   QString error;
-  switch (ParseCliArguments(QCoreApplication::arguments(), &job, &error)) {
+  switch (ParseCliArguments(arguments, &job, &error)) {
     case ParseResult::Help:
-      std::fputs(CliUsageText().toLocal8Bit().constData(), stdout);
+      std::fputs((CliUsageText() + NetUsageText()).toLocal8Bit().constData(), stdout);
       return kExitSuccess;
     case ParseResult::UsageError:
       std::fprintf(stderr, "duskforge-cli: %s\nTry 'duskforge-cli --help' for more information.\n",

@@ -160,8 +160,8 @@ void WorkObject::doOpenPort(const KTIOPortConfiguration& ktPortPara,
         opened = RB_Proto_OpenUsb(FieldBytes(ktPortPara.usbName).constData());
         break;
       case kPortKindUdp:
-        // RB_Proto_OpenUdp("0.0.0.0", 0, networkAddress, udpPort) goes here: the library has
-        // no UDP transport yet.
+        opened = RB_Proto_OpenUdp("0.0.0.0", 0, FieldBytes(ktPortPara.networkAddress).constData(),
+                                  ktPortPara.udpPort);
         break;
       default:
         break;

@@ -817,6 +817,100 @@ RB_API int RB_Port_WiFiP2P_Connect(const char* device_address, uint32_t timeout)
 RB_API int RB_Port_WiFiP2P_IsConnected(void);
 RB_API void RB_Port_WiFiP2P_Disconnect(void);
 
+/* ---------------------------------------------------------------------------------------------
+ * Network printers
+ *
+ * TCP and UDP ports, the search for printers on the local networks, and the UDP broadcast
+ * commands that give a printer a new address, a new name or Wi-Fi credentials. Addresses are
+ * IPv4. Broadcasts (discovery, the setting commands, AirKiss) go to 255.255.255.255: run them
+ * only on a network meant for them.
+ *
+ * A UDP port aimed at one host takes datagrams only from that host; one aimed at a broadcast
+ * address takes them from anyone but this machine. A datagram larger than the receiving
+ * buffer (1024 bytes for a UDP handle) is dropped and said on the debug channel; the port
+ * stays open.
+ * ------------------------------------------------------------------------------------------- */
+
+/* Opens a TCP connection to `port` of `address` (a dotted quad or a host name), from
+ * `local_address` when it is not null or empty (any free local port). The connection attempt
+ * gives up after `timeout` ms (0: 5000 ms). Keep-alive probes start after 6 s of silence, every
+ * 2 s, and 3 unanswered probes end the connection. With `status_report_mode` non-zero the
+ * open waits for the printer's status-report handshake. When the printer closes the
+ * connection, or it fails, the handle closes by itself (port-closed event). RB_Port_Close
+ * first lets the printer close its side, waiting 3 to 4 s at most. Returns the handle or null.
+ */
+RB_API RB_HANDLE RB_Port_OpenTcp(const char* local_address, const char* address, int32_t port,
+                                 uint32_t timeout, int32_t status_report_mode);
+
+/* Opens a UDP port for the firmware protocol: bound to `local_address` and `local_port` when
+ * either is given ("0.0.0.0" and 0: any; a port without an address fails), sending to
+ * `remote_port` (1 to 65535) of `remote_address` (a dotted quad or a host name). No events, no
+ * automatic close; the packet checks are off (each datagram is a packet). Returns the handle or
+ * null. */
+RB_API RB_HANDLE RB_Proto_OpenUdp(const char* local_address, int32_t local_port,
+                                  const char* remote_address, int32_t remote_port);
+
+/* Called for every answer to a printer search: the local address the answered search was sent
+ * from, the printer's MAC address ("AA-BB-CC-DD-EE-FF"), its IPv4 address ("198.51.100.2"),
+ * its name (its address when it reports none) and the caller's private data. The texts are
+ * valid only during the call. It runs on the search's receive threads, possibly on several at
+ * once, and again for every repeated answer: removing duplicates is the caller's task. It
+ * should return quickly: while it runs, its receive thread takes no answers, and the search
+ * cannot end. */
+typedef void (*NetPrinterFoundCallback)(const char* local_ip, const char* mac, const char* ip,
+                                        const char* name, void* private_data);
+
+/* Searches the local networks for printers: broadcasts the two kinds of search request from
+ * every local IPv4 address (or from 0.0.0.0 when there is none) every 250 ms, until more than
+ * (timeout_ms + 999) / 1000 whole seconds have passed (so at least one round, and 3 to 4 s for
+ * 3000 ms), and reports every answer through `on_found`. Setting *cancel to non-zero (with an
+ * atomic store) from another thread ends the search within tens of milliseconds; `cancel` may
+ * be null and must stay valid during the call. Returns when the search has ended and no
+ * callback runs any more. */
+RB_API void RB_Port_EnumNetPrinter(uint32_t timeout_ms, const int32_t* cancel,
+                                   NetPrinterFoundCallback on_found, void* private_data);
+
+/* The UDP setting commands. Each broadcasts one request from a socket bound to
+ * `local_address`:`local_port` (either may be empty or 0) to `destination_address`:
+ * `destination_port` (normally "255.255.255.255" and 3289), addressed to the printer with MAC
+ * address `mac` (six groups of two hexadecimal digits, such as "00-11-22-AA-BB-CC"), sends it
+ * again after every `answer_wait_ms` ms without an answer, and returns 1 as soon as that
+ * printer confirms this request, or 0 after `total_ms` ms, or when the port cannot be opened or
+ * a send fails. Texts that do not parse leave the corresponding bytes of the request's default
+ * values in place. */
+
+/* Gives the printer a new IPv4 configuration: `mode_flag` 0 asks for a static address (mode
+ * bytes 80 08), non-zero for DHCP (00 0C); `address`, `mask` and `gateway` are dotted quads. */
+RB_API int RB_UDPBroadcast_ConfigIP(const char* local_address, int32_t local_port,
+                                    const char* destination_address, int32_t destination_port,
+                                    const char* mac, int32_t mode_flag, const char* address,
+                                    const char* mask, const char* gateway, uint32_t answer_wait_ms,
+                                    uint32_t total_ms);
+
+/* Gives the printer a new name: the first 127 bytes of `name`. */
+RB_API int RB_UDPBroadcast_ConfigName(const char* local_address, int32_t local_port,
+                                      const char* destination_address, int32_t destination_port,
+                                      const char* mac, const char* name, uint32_t answer_wait_ms,
+                                      uint32_t total_ms);
+
+/* Makes the printer commit (apply) the configuration it was given. */
+RB_API int RB_UDPBroadcast_ConfirmConfiguration(const char* local_address, int32_t local_port,
+                                                const char* destination_address,
+                                                int32_t destination_port, const char* mac,
+                                                uint32_t answer_wait_ms, uint32_t total_ms);
+
+/* Gives a Wi-Fi printer without a network the network name `ssid` and `password` (may be
+ * empty) by AirKiss: broadcasts from UDP port 10000 to port 10000, the data encoded in datagram
+ * lengths, one datagram per 5 ms at most, until the device has answered 20 times with the
+ * session's random byte (1), until (timeout_ms + 999) / 1000 whole seconds have passed (0) or
+ * until RB_Airkiss_CancelConfig (0, or 1 if the device had answered already). One
+ * configuration at a time: a second call waits for the first. */
+RB_API int RB_Airkiss_ConfigWireless(const char* ssid, const char* password, uint32_t timeout_ms);
+
+/* Stops a running AirKiss configuration before its next datagram. Without one running, it has
+ * no effect (the next configuration starts afresh). Any thread. */
+RB_API void RB_Airkiss_CancelConfig(void);
+
 #ifdef __cplusplus
 } /* extern "C" */
 #endif

@@ -155,7 +155,7 @@ TEST_F(ControllerTest, PortsThatCannotBeOpenedFailTheJob) {
   const std::vector<std::pair<int32_t, std::string>> ports = {
       {kPortKindNone, ""},
       {kPortKindUsb, "VID:0x0FE6,PID:0x811E"},
-      {kPortKindUdp, "127.0.0.1:5100"},  // loopback only: no traffic may leave this machine
+      {kPortKindUdp, ":5100"},  // no address: the open fails before anything is sent
       {kPortKindSerial, files_.File("no-such-tty")},
   };
   for (const auto& [kind, name] : ports) {

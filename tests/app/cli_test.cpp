@@ -357,7 +357,10 @@ TEST(CliProgramTest, ExitStatusTellsTheOutcome) {
        1,
        "Reading...0.00%"},
       {{"test", "--port", "usb:lp0"}, 3, "Open Port Failed lp0"},
-      {{"test", "--port", "udp:127.0.0.1"}, 3, "Open Port Failed 127.0.0.1:5100"},
+      // UDP opens without an answer from the other side; loopback only
+      {QStringList{"test", "--port", "udp:127.0.0.1"} +
+           QStringList(std::begin(quick), std::end(quick)),
+       1, "Communication Failed"},
       {{"test", "--port", "serial:" + QString::fromStdString(dir.File("no-tty"))},
        3,
        "Open Port Failed"},

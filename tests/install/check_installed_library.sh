@@ -44,6 +44,8 @@ out=$(LD_LIBRARY_PATH="$scratch/prefix/lib" "$scratch/consumer/build/consumer")
 # duskforge-cli, when the build has it, finds the installed library by itself.
 cli="$scratch/prefix/bin/duskforge-cli"
 if [ -x "$cli" ]; then
-  "$cli" --help | grep -q '^usage: duskforge-cli' || { echo "duskforge-cli --help failed"; exit 1; }
+  # Into a file first: grep -q leaves a pipe early, which would end a longer text with SIGPIPE.
+  "$cli" --help > "$scratch/help.txt" || { echo "duskforge-cli --help failed"; exit 1; }
+  grep -q '^usage: duskforge-cli' "$scratch/help.txt" || { echo "duskforge-cli --help: no usage line"; exit 1; }
 fi
 echo "installed library OK"

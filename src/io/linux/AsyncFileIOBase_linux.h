@@ -74,9 +74,14 @@ class AsyncFileIOBase_linux : public virtual KTThreadIO {
   void WakeReader() override;
   void CancelRequested() override;
 
+  // For transports that wait on their descriptor in their own way (sockets): the read and
+  // write wake-up descriptors, and emptying one after a wake-up that ends no wait.
+  int ReadWakeFd() const { return readWake_; }
+  int WriteWakeFd() const { return writeWake_; }
+  static void Drain(int wakeFd);
+
  private:
   static void Signal(int wakeFd);
-  static void Drain(int wakeFd);
   // True when a wait of a read or write must end because the device is being closed.
   bool Closing() const { return closing_; }
 

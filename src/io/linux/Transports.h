@@ -9,12 +9,16 @@
 #include "io/KTWirelessIO.h"
 #include "io/linux/KTComIO_linux.h"
 #include "io/linux/KTLptIO_linux.h"
+#include "io/linux/KTTcpClientIO_linux.h"
+#include "io/linux/KTUdpClientIO_linux.h"
 #include "io/linux/KTUsbIO_linux.h"
 
 namespace zorvane {
 
 struct Transports {
   KTComIO_linux serial;
+  KTTcpClientIO_linux tcp;
+  KTUdpClientIO_linux udp;
   KTUsbIO_linux usb;
   KTUsbBaseOnVidPidIO_linux usbVidPid;
   KTUsbProductSerialNumberIO_linux usbProductSerial;

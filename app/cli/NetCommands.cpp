@@ -1,0 +1,420 @@
+#include "NetCommands.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <QMap>
+
+#include <atomic>
+#include <cstdint>
+#include <cstdio>
+#include <iostream>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+#include <tuple>
+
+#include "CliArguments.h"
+#include "CliRunner.h"
+#include "zorvane/zorvane.h"
+
+namespace {
+
+constexpr const char* kBroadcastAddress = "255.255.255.255";
+constexpr int32_t kSettingPort = 3289;
+constexpr uint32_t kDefaultDiscoverMs = 3000;
+constexpr uint32_t kDefaultAnswerWaitMs = 500;
+constexpr uint32_t kDefaultTotalMs = 5000;
+constexpr uint32_t kDefaultAirKissMs = 60000;
+constexpr int kLongestName = 127;
+
+// ---- arguments ---------------------------------------------------------------------------------
+
+struct NetArguments {
+  QString command;
+  QStringList positional;
+  QMap<QString, QString> options;  // "--dhcp" has the value "1"
+};
+
+const QMap<QString, QStringList>& OptionsOf() {
+  static const QMap<QString, QStringList> options = {
+      {"discover", {"--timeout"}},
+      {"set-ip", {"--dhcp", "--local", "--wait", "--total"}},
+      {"set-name", {"--local", "--wait", "--total"}},
+      {"confirm", {"--local", "--wait", "--total"}},
+      {"airkiss", {"--timeout"}},
+  };
+  return options;
+}
+
+bool Fail(const QString& message) {
+  std::fprintf(stderr, "duskforge-cli: %s\nTry 'duskforge-cli --help' for more information.\n",
+               message.toLocal8Bit().constData());
+  return false;
+}
+
+int Usage(const QString& message) {
+  Fail(message);
+  return kExitUsage;
+}
+
+bool ParseNet(const QStringList& arguments, NetArguments* out) {
+  out->command = arguments.at(1);
+  const QStringList allowed = OptionsOf().value(out->command);
+  for (int i = 2; i < arguments.size(); ++i) {
+    const QString argument = arguments.at(i);
+    if (!argument.startsWith(QLatin1String("--")) || argument == QLatin1String("--")) {
+      if (argument == QLatin1String("--")) {
+        out->positional += arguments.mid(i + 1);
+        break;
+      }
+      out->positional << argument;
+      continue;
+    }
+    const int equals = argument.indexOf(QLatin1Char('='));
+    const QString name = equals < 0 ? argument : argument.left(equals);
+    if (!allowed.contains(name)) {
+      return Fail(QStringLiteral("%1 is not an option of %2").arg(name, out->command));
+    }
+    if (name == QLatin1String("--dhcp")) {
+      if (equals >= 0) return Fail(QStringLiteral("--dhcp takes no value"));
+      out->options.insert(name, QStringLiteral("1"));
+      continue;
+    }
+    if (equals >= 0) {
+      out->options.insert(name, argument.mid(equals + 1));
+    } else if (i + 1 < arguments.size()) {
+      out->options.insert(name, arguments.at(++i));
+    } else {
+      return Fail(QStringLiteral("%1 needs a value").arg(name));
+    }
+  }
+  return true;
+}
+
+bool Milliseconds(const NetArguments& args, const QString& option, uint32_t fallback,
+                  uint32_t* value) {
+  if (!args.options.contains(option)) {
+    *value = fallback;
+    return true;
+  }
+  uint64_t number = 0;
+  if (!ParseCliNumber(args.options.value(option), 0xFFFFFFFFu, &number)) {
+    return Fail(QStringLiteral("%1: '%2' is not a number of milliseconds")
+                    .arg(option, args.options.value(option)));
+  }
+  *value = static_cast<uint32_t>(number);
+  return true;
+}
+
+// Six groups of two hexadecimal digits separated by '-' or ':'.
+bool IsMac(const QString& text) {
+  if (text.size() != 17) return false;
+  for (int i = 0; i < 17; ++i) {
+    const QChar c = text.at(i);
+    if (i % 3 == 2) {
+      if (c != QLatin1Char('-') && c != QLatin1Char(':')) return false;
+    } else if (!(c.isDigit() ||
+                 (c.toLower() >= QLatin1Char('a') && c.toLower() <= QLatin1Char('f')))) {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool IsIPv4(const QString& text) {
+  const QStringList parts = text.split(QLatin1Char('.'));
+  if (parts.size() != 4) return false;
+  for (const QString& part : parts) {
+    bool ok = false;
+    const int value = part.toInt(&ok, 10);
+    if (!ok || part.isEmpty() || part.size() > 3 || value < 0 || value > 255 ||
+        !part.at(0).isDigit()) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// ---- interruption ------------------------------------------------------------------------------
+
+int gInterruptPipe[2] = {-1, -1};
+
+void OnInterrupt(int) {
+  const char byte = 1;
+  const ssize_t ignored = write(gInterruptPipe[1], &byte, 1);
+  (void)ignored;
+}
+
+// Calls `onInterrupt` on a thread of its own when SIGINT or SIGTERM arrives, until destroyed.
+class InterruptWatch {
+ public:
+  template <typename Function>
+  explicit InterruptWatch(Function onInterrupt) {
+    if (pipe2(gInterruptPipe, O_CLOEXEC | O_NONBLOCK) != 0 || pipe2(done_, O_CLOEXEC) != 0) return;
+    struct sigaction action = {};
+    action.sa_handler = OnInterrupt;
+    action.sa_flags = SA_RESETHAND;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+    thread_ = std::thread([this, onInterrupt] {
+      pollfd fds[2] = {{gInterruptPipe[0], POLLIN, 0}, {done_[0], POLLIN, 0}};
+      while (poll(fds, 2, -1) < 0) {
+      }
+      if (fds[0].revents != 0) {
+        interrupted_ = true;
+        onInterrupt();
+      }
+    });
+  }
+  ~InterruptWatch() {
+    if (thread_.joinable()) {
+      const char byte = 1;
+      const ssize_t ignored = write(done_[1], &byte, 1);
+      (void)ignored;
+      thread_.join();
+    }
+    for (int fd : done_)
+      if (fd >= 0) close(fd);
+  }
+  bool Interrupted() const { return interrupted_; }
+
+ private:
+  int done_[2] = {-1, -1};
+  std::thread thread_;
+  std::atomic<bool> interrupted_{false};
+};
+
+// ---- commands ----------------------------------------------------------------------------------
+
+struct Discovered {
+  std::mutex mutex;
+  std::set<std::tuple<std::string, std::string, std::string, std::string>> seen;
+};
+
+void OnPrinterFound(const char* local, const char* mac, const char* ip, const char* name,
+                    void* data) {
+  auto* discovered = static_cast<Discovered*>(data);
+  std::lock_guard<std::mutex> lock(discovered->mutex);
+  const auto entry = std::make_tuple(std::string(local ? local : ""), std::string(mac ? mac : ""),
+                                     std::string(ip ? ip : ""), std::string(name ? name : ""));
+  if (!discovered->seen.insert(entry).second) return;
+  std::printf("%s\t%s\t%s\t%s\n", std::get<0>(entry).c_str(), std::get<1>(entry).c_str(),
+              std::get<2>(entry).c_str(), std::get<3>(entry).c_str());
+  std::fflush(stdout);
+}
+
+int Discover(const NetArguments& args) {
+  uint32_t timeout = 0;
+  if (!args.positional.isEmpty()) {
+    Fail(QStringLiteral("discover takes no argument '%1'").arg(args.positional.first()));
+    return kExitUsage;
+  }
+  if (!Milliseconds(args, QStringLiteral("--timeout"), kDefaultDiscoverMs, &timeout)) {
+    return kExitUsage;
+  }
+  int32_t cancel = 0;
+  Discovered discovered;
+  {
+    InterruptWatch watch([&cancel] { __atomic_store_n(&cancel, 1, __ATOMIC_RELEASE); });
+    RB_Port_EnumNetPrinter(timeout, &cancel, &OnPrinterFound, &discovered);
+    if (watch.Interrupted()) {
+      std::fputs("duskforge-cli: interrupted\n", stderr);
+      return kExitJobFailed;
+    }
+  }
+  if (discovered.seen.empty()) {
+    std::fputs("duskforge-cli: no printer answered\n", stderr);
+    return kExitJobFailed;
+  }
+  return kExitSuccess;
+}
+
+// The options every setting command shares.
+struct SettingOptions {
+  QByteArray local;
+  uint32_t wait = kDefaultAnswerWaitMs;
+  uint32_t total = kDefaultTotalMs;
+};
+
+bool ReadSettingOptions(const NetArguments& args, SettingOptions* options) {
+  if (args.options.contains(QStringLiteral("--local"))) {
+    const QString local = args.options.value(QStringLiteral("--local"));
+    if (!IsIPv4(local))
+      return Fail(QStringLiteral("--local: '%1' is not an IPv4 address").arg(local));
+    options->local = local.toLatin1();
+  }
+  return Milliseconds(args, QStringLiteral("--wait"), kDefaultAnswerWaitMs, &options->wait) &&
+         Milliseconds(args, QStringLiteral("--total"), kDefaultTotalMs, &options->total);
+}
+
+bool CheckCount(const NetArguments& args, int count, const char* names) {
+  if (args.positional.size() == count) return true;
+  return Fail(QStringLiteral("%1 needs %2").arg(args.command, QLatin1String(names)));
+}
+
+int SettingResult(int result, const QString& mac, const SettingOptions& options, const char* what) {
+  if (result == 1) {
+    std::printf("%s: the printer %s answered\n", what, mac.toLatin1().constData());
+    return kExitSuccess;
+  }
+  std::fprintf(stderr, "duskforge-cli: %s: no answer from the printer %s within %u ms\n", what,
+               mac.toLatin1().constData(), options.total);
+  return kExitJobFailed;
+}
+
+int SetIp(const NetArguments& args) {
+  SettingOptions options;
+  if (!CheckCount(args, 4, "MAC ADDRESS MASK GATEWAY") || !ReadSettingOptions(args, &options)) {
+    return kExitUsage;
+  }
+  const QString mac = args.positional.at(0);
+  if (!IsMac(mac)) return Usage(QStringLiteral("MAC: '%1' is not a MAC address").arg(mac));
+  for (int i = 1; i < 4; ++i) {
+    if (!IsIPv4(args.positional.at(i))) {
+      Fail(QStringLiteral("'%1' is not an IPv4 address").arg(args.positional.at(i)));
+      return kExitUsage;
+    }
+  }
+  const int mode = args.options.contains(QStringLiteral("--dhcp")) ? 1 : 0;
+  const int result = RB_UDPBroadcast_ConfigIP(
+      options.local.constData(), 0, kBroadcastAddress, kSettingPort, mac.toLatin1().constData(),
+      mode, args.positional.at(1).toLatin1().constData(),
+      args.positional.at(2).toLatin1().constData(), args.positional.at(3).toLatin1().constData(),
+      options.wait, options.total);
+  return SettingResult(result, mac, options, "set-ip");
+}
+
+int SetName(const NetArguments& args) {
+  SettingOptions options;
+  if (!CheckCount(args, 2, "MAC NAME") || !ReadSettingOptions(args, &options)) return kExitUsage;
+  const QString mac = args.positional.at(0);
+  if (!IsMac(mac)) return Usage(QStringLiteral("MAC: '%1' is not a MAC address").arg(mac));
+  const QByteArray name = args.positional.at(1).toUtf8();
+  if (name.isEmpty() || name.size() > kLongestName) {
+    Fail(QStringLiteral("NAME must have 1 to %1 bytes").arg(kLongestName));
+    return kExitUsage;
+  }
+  const int result = RB_UDPBroadcast_ConfigName(options.local.constData(), 0, kBroadcastAddress,
+                                                kSettingPort, mac.toLatin1().constData(),
+                                                name.constData(), options.wait, options.total);
+  return SettingResult(result, mac, options, "set-name");
+}
+
+int Confirm(const NetArguments& args) {
+  SettingOptions options;
+  if (!CheckCount(args, 1, "MAC") || !ReadSettingOptions(args, &options)) return kExitUsage;
+  const QString mac = args.positional.at(0);
+  if (!IsMac(mac)) return Usage(QStringLiteral("MAC: '%1' is not a MAC address").arg(mac));
+  const int result = RB_UDPBroadcast_ConfirmConfiguration(
+      options.local.constData(), 0, kBroadcastAddress, kSettingPort, mac.toLatin1().constData(),
+      options.wait, options.total);
+  return SettingResult(result, mac, options, "confirm");
+}
+
+// The password comes from the first line of standard input, never from the command line where
+// other users could see it; a terminal does not echo it.
+bool ReadPassword(std::string* password) {
+  const bool terminal = isatty(STDIN_FILENO) == 1;
+  termios saved{};
+  if (terminal) {
+    std::fputs("Wi-Fi password (empty for none): ", stderr);
+    if (tcgetattr(STDIN_FILENO, &saved) == 0) {
+      termios quiet = saved;
+      quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+      tcsetattr(STDIN_FILENO, TCSANOW, &quiet);
+    }
+  }
+  const bool ok = static_cast<bool>(std::getline(std::cin, *password)) || std::cin.eof();
+  if (terminal) {
+    tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+    std::fputs("\n", stderr);
+  }
+  if (!password->empty() && password->back() == '\r') password->pop_back();
+  return ok;
+}
+
+int AirKiss(const NetArguments& args) {
+  uint32_t timeout = 0;
+  if (!CheckCount(args, 1, "SSID") ||
+      !Milliseconds(args, QStringLiteral("--timeout"), kDefaultAirKissMs, &timeout)) {
+    return kExitUsage;
+  }
+  const QByteArray ssid = args.positional.at(0).toUtf8();
+  if (ssid.isEmpty() || ssid.size() > 32) {
+    Fail(QStringLiteral("SSID must have 1 to 32 bytes"));
+    return kExitUsage;
+  }
+  std::string password;
+  if (!ReadPassword(&password)) {
+    std::fputs("duskforge-cli: cannot read the password from standard input\n", stderr);
+    return kExitUsage;
+  }
+  if (password.size() > 64) {
+    Fail(QStringLiteral("the password must have at most 64 bytes"));
+    return kExitUsage;
+  }
+  int result = 0;
+  bool interrupted = false;
+  {
+    InterruptWatch watch([] { RB_Airkiss_CancelConfig(); });
+    result = RB_Airkiss_ConfigWireless(ssid.constData(), password.c_str(), timeout);
+    interrupted = watch.Interrupted();
+  }
+  std::fill(password.begin(), password.end(), '\0');
+  if (result == 1) {
+    std::printf("airkiss: the device received the network '%s'\n", ssid.constData());
+    return kExitSuccess;
+  }
+  if (interrupted) {
+    std::fputs("duskforge-cli: interrupted\n", stderr);
+  } else {
+    std::fprintf(stderr, "duskforge-cli: airkiss: no device answered within %u ms\n", timeout);
+  }
+  return kExitJobFailed;
+}
+
+}  // namespace
+
+bool IsNetCommand(const QString& name) {
+  return OptionsOf().contains(name);
+}
+
+int RunNetCommand(const QStringList& arguments) {
+  NetArguments args;
+  if (arguments.size() < 2 || !ParseNet(arguments, &args)) return kExitUsage;
+  if (args.command == QLatin1String("discover")) return Discover(args);
+  if (args.command == QLatin1String("set-ip")) return SetIp(args);
+  if (args.command == QLatin1String("set-name")) return SetName(args);
+  if (args.command == QLatin1String("confirm")) return Confirm(args);
+  return AirKiss(args);
+}
+
+QString NetUsageText() {
+  return QStringLiteral(
+      "\n"
+      "Network commands (they broadcast to 255.255.255.255 and port 3289: use them only on a\n"
+      "network meant for it):\n"
+      "  discover [--timeout MS]\n"
+      "        search for printers for MS milliseconds (default 3000); one line per distinct\n"
+      "        printer: local address, MAC address, printer address and name, tab-separated\n"
+      "  set-ip MAC ADDRESS MASK GATEWAY [--dhcp] [--local A] [--wait MS] [--total MS]\n"
+      "        give the printer with MAC address MAC (such as 00-11-22-AA-BB-CC) a static\n"
+      "        IPv4 configuration, or with --dhcp have it ask for one\n"
+      "  set-name MAC NAME [--local A] [--wait MS] [--total MS]\n"
+      "        give the printer a new name of 1 to 127 bytes\n"
+      "  confirm MAC [--local A] [--wait MS] [--total MS]\n"
+      "        make the printer apply the configuration it was given\n"
+      "  airkiss SSID [--timeout MS]\n"
+      "        give a Wi-Fi printer the network SSID by AirKiss; the password is read from the\n"
+      "        first line of standard input (an empty line for none); default 60000 ms\n"
+      "  --local A sends from the local address A; --wait MS is how long to wait for an answer\n"
+      "  before sending again (default 500), --total MS bounds the command (default 5000).\n"
+      "  Exit status: 0 the printer answered (discover: at least one printer), 1 no answer or\n"
+      "  interrupted, 2 usage error.\n");
+}

@@ -1,0 +1,20 @@
+// AirKiss Wi-Fi provisioning exports.
+#include "exports/ExportGuard.h"
+#include "netcfg/KTAirKissContext.h"
+#include "zorvane/zorvane.h"
+
+using namespace zorvane;
+
+extern "C" {
+
+int RB_Airkiss_ConfigWireless(const char* ssid, const char* password, uint32_t timeout_ms) {
+  return Guarded(0, [&] {
+    return KTAirKissContext::Instance().Configure(ssid, password, timeout_ms) ? 1 : 0;
+  });
+}
+
+void RB_Airkiss_CancelConfig(void) {
+  KTAirKissContext::Instance().Cancel();
+}
+
+}  // extern "C"

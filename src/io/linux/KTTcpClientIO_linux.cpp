@@ -1,0 +1,260 @@
+#include "io/linux/KTTcpClientIO_linux.h"
+
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+
+#include "io/linux/SocketAddress.h"
+#include "util/clock.h"
+#include "util/debug_log.h"
+#include "util/os_error.h"
+
+namespace zorvane {
+namespace {
+
+// Connects the non-blocking socket within `timeoutMs`. False (said on the debug channel) when
+// the connection fails or does not complete in time.
+bool ConnectWithin(int fd, const sockaddr_in& remote, uint32_t timeoutMs, const char* name) {
+  const unsigned port = ntohs(remote.sin_port);
+  const std::string target = std::string(name) + ":" + std::to_string(port);
+  int result;
+  do {
+    result = ::connect(fd, reinterpret_cast<const sockaddr*>(&remote), sizeof remote);
+  } while (result != 0 && errno == EINTR);
+  if (result == 0) return true;
+  if (errno != EINPROGRESS) {
+    ReportOsError("connect", target, errno);
+    return false;
+  }
+  const uint64_t deadline = MonotonicMs() + timeoutMs;
+  for (;;) {
+    const uint64_t now = MonotonicMs();
+    if (now >= deadline) {
+      ReportFailure("KTTcpClientIO_linux Open",
+                    "connect " + target + ": no answer within " + std::to_string(timeoutMs) +
+                        " ms (printer switched off, wrong address, or a firewall?)");
+      return false;
+    }
+    pollfd fds[1] = {{fd, POLLOUT, 0}};
+    const int ready = ::poll(fds, 1, static_cast<int>(deadline - now));
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready < 0) {
+      ReportOsError("poll", target, errno);
+      return false;
+    }
+    if (ready == 0) continue;  // the deadline check above ends it
+    int error = 0;
+    socklen_t size = sizeof error;
+    if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) != 0) error = errno;
+    if (error != 0) {
+      ReportOsError("connect", target, error);
+      return false;
+    }
+    return true;
+  }
+}
+
+}  // namespace
+
+KTTcpClientIO_linux::~KTTcpClientIO_linux() {
+  Shutdown();
+}
+
+bool KTTcpClientIO_linux::Open(const char* localAddress, const char* destination, uint16_t port,
+                               uint32_t connectTimeoutMs) {
+  ResetStateFlags();
+  ResetTimeouts();
+  if (destination == nullptr || *destination == '\0' || !PrepareWakeups()) return false;
+  if (connectTimeoutMs == 0) connectTimeoutMs = kDefaultConnectTimeoutMs;
+
+  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+  if (fd < 0) {
+    ReportOsError("socket", "", errno);
+    return false;
+  }
+  bool ok = true;
+  if (localAddress != nullptr && *localAddress != '\0') ok = BindSocket(fd, localAddress, 0);
+  sockaddr_in remote{};
+  remote.sin_family = AF_INET;
+  remote.sin_port = htons(port);
+  if (ok && !socket_address::Resolve(destination, &remote.sin_addr.s_addr)) {
+    ReportFailure("KTTcpClientIO_linux Open",
+                  std::string("cannot resolve the address '") + destination + "'");
+    ok = false;
+  }
+  if (ok) ok = ConnectWithin(fd, remote, connectTimeoutMs, destination);
+  if (!ok) {
+    ::close(fd);
+    return false;
+  }
+
+  {
+    std::lock_guard<std::mutex> lock(endMutex_);
+    readingEnded_ = false;
+  }
+  awaitingPeerClose_ = false;
+  AttachDevice(fd, std::string(destination) + ":" + std::to_string(port));
+  SetOpened(true);
+  if (!StartReader(kReadChunk)) {
+    SetOpened(false);
+    ReleaseDevice();
+    return false;
+  }
+  return true;
+}
+
+void KTTcpClientIO_linux::NoteReadingEnded() {
+  {
+    std::lock_guard<std::mutex> lock(endMutex_);
+    readingEnded_ = true;
+  }
+  endSeen_.notify_all();
+}
+
+int32_t KTTcpClientIO_linux::Recv(uint8_t* buffer, int32_t size) {
+  if (buffer == nullptr || size <= 0) return 0;
+  DeviceUse use(*this);
+  if (!use) return -1;
+  for (;;) {
+    const ssize_t n = ::recv(use.fd(), buffer, static_cast<size_t>(size), MSG_DONTWAIT);
+    if (n > 0) return static_cast<int32_t>(n);
+    if (n == 0) {
+      debug::Printf("socket recv 0. connection closed.\r\n");
+      SetReadBlocked(true);
+      // Outside a close the connection is gone: the reader has the port closed.
+      if (!awaitingPeerClose_) SetError(true);
+      NoteReadingEnded();
+      return 0;
+    }
+    if (errno == EINTR) continue;
+    if (errno != EAGAIN && errno != EWOULDBLOCK) {
+      ReportOsError("recv", DevicePath(), errno);
+      SetError(true);
+      NoteReadingEnded();
+      return -1;
+    }
+    if (IsReadCancel() || !IsOpened()) return 0;
+    const WaitResult waited = WaitFor(use.fd(), POLLIN, ReadWakeFd(), ReceiveTimeoutMs());
+    if (waited == WaitResult::kTimedOut) return 0;
+    if (waited == WaitResult::kFailed) {
+      ReportOsError("recv", DevicePath(), errno);
+      SetError(true);
+      NoteReadingEnded();
+      return -1;
+    }
+    if (waited == WaitResult::kWoken) {
+      if (IsReadCancel() || StopRequested() || !IsOpened()) return 0;
+      Drain(ReadWakeFd());
+    }
+  }
+}
+
+int32_t KTTcpClientIO_linux::Send(const uint8_t* data, int32_t length) {
+  if (length < 0 || (data == nullptr && length > 0)) return -1;
+  if (length == 0) return 0;
+  DeviceUse use(*this);
+  if (!use) return -1;
+  const uint32_t timeoutMs = SendTimeoutMs();
+  const uint64_t deadline = MonotonicMs() + timeoutMs;
+  int32_t sent = 0;
+  while (sent < length) {
+    const ssize_t n = ::send(use.fd(), data + sent, static_cast<size_t>(length - sent),
+                             MSG_DONTWAIT | MSG_NOSIGNAL);
+    if (n > 0) {
+      sent += static_cast<int32_t>(n);
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
+      ReportOsError("send", DevicePath(), errno);
+      return -1;
+    }
+    if (IsWriteCancel() || !IsOpened()) return sent;
+    uint32_t left = 0;  // no limit
+    if (timeoutMs != 0) {
+      const uint64_t now = MonotonicMs();
+      if (now >= deadline) break;
+      left = static_cast<uint32_t>(deadline - now);
+    }
+    const WaitResult waited = WaitFor(use.fd(), POLLOUT, WriteWakeFd(), left);
+    if (waited == WaitResult::kTimedOut) break;
+    if (waited == WaitResult::kFailed) {
+      ReportOsError("send", DevicePath(), errno);
+      return -1;
+    }
+    if (waited == WaitResult::kWoken) {
+      if (IsWriteCancel() || !IsOpened()) return sent;
+      Drain(WriteWakeFd());
+    }
+  }
+  if (sent < length) {
+    ReportFailure("KTTcpClientIO_linux socket_send", "send " + DevicePath() + ": timed out after " +
+                                                         std::to_string(sent) + " of " +
+                                                         std::to_string(length) + " bytes");
+  }
+  return sent;
+}
+
+bool KTTcpClientIO_linux::SetKeepAlive(bool on) {
+  return SetIntOption(SOL_SOCKET, SO_KEEPALIVE, on ? 1 : 0);
+}
+
+bool KTTcpClientIO_linux::SetKeepAliveValues(uint32_t on, uint32_t timeMs, uint32_t intervalMs,
+                                             uint32_t count) {
+  const bool enabled = (on & 0xFFu) != 0;
+  if (!SetKeepAlive(enabled)) return false;
+  if (!enabled) return true;
+  const auto seconds = [](uint32_t ms) {
+    const uint32_t whole = ms / 1000 + (ms % 1000 != 0 ? 1 : 0);
+    return static_cast<int>(whole == 0 ? 1 : (whole > 32767 ? 32767 : whole));
+  };
+  const int probes = static_cast<int>(count == 0 ? 1 : (count > 127 ? 127 : count));
+  return SetIntOption(IPPROTO_TCP, TCP_KEEPIDLE, seconds(timeMs)) &&
+         SetIntOption(IPPROTO_TCP, TCP_KEEPINTVL, seconds(intervalMs)) &&
+         SetIntOption(IPPROTO_TCP, TCP_KEEPCNT, probes);
+}
+
+int32_t KTTcpClientIO_linux::WriteRaw(const uint8_t* data, int32_t length, uint32_t timeoutMs) {
+  if (!SetSendTimeout(timeoutMs)) return -1;
+  return Send(data, length);
+}
+
+int32_t KTTcpClientIO_linux::ReadRaw(uint8_t* buffer, int32_t length, uint32_t timeoutMs) {
+  if (!SetReceiveTimeout(timeoutMs)) return -1;
+  return Recv(buffer, length);
+}
+
+void KTTcpClientIO_linux::DoClose() {
+  if (graceful_ && !IsError() && !IsReadBlocked()) {
+    awaitingPeerClose_ = true;
+    bool shutDown = false;
+    {
+      DeviceUse use(*this);
+      if (use) {
+        shutDown = ::shutdown(use.fd(), SHUT_WR) == 0;
+        if (!shutDown) {
+          debug::Printf("KTTcpClientIO_linux BaseClose: shutdown failed with error: %d\n", errno);
+        }
+      }
+    }
+    if (shutDown) {
+      // The reader sees the printer's side close; give it the close wait in whole seconds.
+      const WholeSecondDeadline deadline(closeWaitMs_);
+      std::unique_lock<std::mutex> lock(endMutex_);
+      while (!readingEnded_ && !deadline.Passed()) {
+        endSeen_.wait_until(lock, deadline.Horizon());
+      }
+      if (!readingEnded_) debug::Printf("KTTcpClientIO_linux BaseClose: force closesocket\n");
+    }
+  }
+  // The socket close: cancel reading, stop the reader, close once nothing is inside.
+  SetReadCancel(true);
+  ReleaseDevice();
+}
+
+}  // namespace zorvane

@@ -1,0 +1,224 @@
+#include "io/linux/KTUdpClientIO_linux.h"
+
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <string>
+
+#include "io/linux/SocketAddress.h"
+#include "util/clock.h"
+#include "util/debug_log.h"
+#include "util/os_error.h"
+
+namespace zorvane {
+
+KTUdpClientIO_linux::~KTUdpClientIO_linux() {
+  Shutdown();
+}
+
+bool KTUdpClientIO_linux::OpenSocket(const char* localAddress, uint16_t localPort,
+                                     const char* destination, uint16_t destinationPort) {
+  ResetStateFlags();
+  ResetTimeouts();
+  uint32_t target = 0;
+  if (!socket_address::Resolve(destination, &target)) {
+    ReportFailure("KTUdpClientIO_linux Open", std::string("cannot resolve the address '") +
+                                                  (destination != nullptr ? destination : "") +
+                                                  "'");
+    return false;
+  }
+  const bool hasLocalAddress = localAddress != nullptr && *localAddress != '\0';
+  uint32_t local = 0;
+  if ((hasLocalAddress || localPort != 0) &&
+      !socket_address::ParseDottedQuad(hasLocalAddress ? localAddress : nullptr, &local)) {
+    ReportFailure(
+        "KTUdpClientIO_linux Open",
+        std::string("'") + (hasLocalAddress ? localAddress : "") + "' is not a local IPv4 address");
+    return false;
+  }
+  if (!PrepareWakeups()) return false;
+  const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+  if (fd < 0) {
+    ReportOsError("socket", "", errno);
+    return false;
+  }
+  if ((hasLocalAddress || localPort != 0) && !BindSocket(fd, localAddress, localPort)) {
+    ::close(fd);
+    return false;
+  }
+  destinationAddress_ = target;
+  destinationPort_ = destinationPort;
+  {
+    std::vector<uint32_t> own;
+    for (const auto& item : socket_address::InterfaceAddresses())
+      own.push_back(item.address);
+    const bool one = !socket_address::ReachesMany(target);
+    std::lock_guard<std::mutex> lock(sendersMutex_);
+    aimedAtOne_ = one;
+    ownAddresses_ = std::move(own);
+  }
+  AttachDevice(fd, std::string(destination) + ":" + std::to_string(destinationPort));
+  SetOpened(true);
+  return true;
+}
+
+bool KTUdpClientIO_linux::Open(const char* localAddress, uint16_t localPort,
+                               const char* destination, uint16_t destinationPort) {
+  if (!OpenSocket(localAddress, localPort, destination, destinationPort)) return false;
+  SetReuseAddress(true);
+  SetBroadcast(true);
+  if (!StartReader(kReadChunk)) {
+    SetOpened(false);
+    ReleaseDevice();
+    return false;
+  }
+  return true;
+}
+
+bool KTUdpClientIO_linux::OpenWithoutReader(const char* localAddress, uint16_t localPort,
+                                            const char* destination, uint16_t destinationPort) {
+  return OpenSocket(localAddress, localPort, destination, destinationPort);
+}
+
+uint16_t KTUdpClientIO_linux::LocalPort() {
+  DeviceUse use(*this);
+  if (!use) return 0;
+  sockaddr_in local{};
+  socklen_t size = sizeof local;
+  if (::getsockname(use.fd(), reinterpret_cast<sockaddr*>(&local), &size) != 0) return 0;
+  return ntohs(local.sin_port);
+}
+
+bool KTUdpClientIO_linux::SetBroadcast(bool on) {
+  return SetIntOption(SOL_SOCKET, SO_BROADCAST, on ? 1 : 0);
+}
+
+KTUdpClientIO_linux::Sender KTUdpClientIO_linux::Classify(uint32_t sender) {
+  std::lock_guard<std::mutex> lock(sendersMutex_);
+  if (aimedAtOne_) return sender == destinationAddress_ ? Sender::kTaken : Sender::kStranger;
+  const bool own =
+      std::find(ownAddresses_.begin(), ownAddresses_.end(), sender) != ownAddresses_.end();
+  return own ? Sender::kOwn : Sender::kTaken;
+}
+
+int32_t KTUdpClientIO_linux::SendTo(const uint8_t* data, int32_t length, uint32_t address,
+                                    uint16_t port) {
+  if (length < 0 || (data == nullptr && length > 0)) return -1;
+  DeviceUse use(*this);
+  if (!use) return -1;
+  sockaddr_in remote{};
+  remote.sin_family = AF_INET;
+  remote.sin_addr.s_addr = address;
+  remote.sin_port = htons(port);
+  const uint32_t timeoutMs = SendTimeoutMs();
+  const uint64_t deadline = MonotonicMs() + timeoutMs;
+  for (;;) {
+    const ssize_t n =
+        ::sendto(use.fd(), data, static_cast<size_t>(length), MSG_DONTWAIT | MSG_NOSIGNAL,
+                 reinterpret_cast<const sockaddr*>(&remote), sizeof remote);
+    if (n >= 0) return static_cast<int32_t>(n);
+    if (errno == EINTR) continue;
+    if (errno != EAGAIN && errno != EWOULDBLOCK && errno != ENOBUFS) {
+      ReportOsError("sendto", DevicePath(), errno);
+      return -1;
+    }
+    if (IsWriteCancel() || !IsOpened()) return -1;
+    uint32_t left = 0;
+    if (timeoutMs != 0) {
+      const uint64_t now = MonotonicMs();
+      if (now >= deadline) break;
+      left = static_cast<uint32_t>(deadline - now);
+    }
+    const WaitResult waited = WaitFor(use.fd(), POLLOUT, WriteWakeFd(), left);
+    if (waited == WaitResult::kTimedOut) break;
+    if (waited == WaitResult::kFailed) break;
+    if (waited == WaitResult::kWoken) {
+      if (IsWriteCancel() || !IsOpened()) return -1;
+      Drain(WriteWakeFd());
+    }
+  }
+  debug::Printf("KTUdpClientIO_linux socket_sendto: sendto failed with error: %d\n", ETIMEDOUT);
+  return -1;
+}
+
+int32_t KTUdpClientIO_linux::RecvFrom(uint8_t* buffer, int32_t size, uint32_t* addressOut,
+                                      uint16_t* portOut) {
+  if (buffer == nullptr || size <= 0) return -1;
+  DeviceUse use(*this);
+  if (!use) return -1;
+  const uint32_t timeoutMs = ReceiveTimeoutMs();
+  const uint64_t deadline = MonotonicMs() + timeoutMs;
+  for (;;) {
+    sockaddr_in sender{};
+    socklen_t senderSize = sizeof sender;
+    // MSG_TRUNC: the result is the datagram's real length, so an oversize one is recognised.
+    const ssize_t n =
+        ::recvfrom(use.fd(), buffer, static_cast<size_t>(size), MSG_DONTWAIT | MSG_TRUNC,
+                   reinterpret_cast<sockaddr*>(&sender), &senderSize);
+    if (n >= 0) {
+      const uint32_t from = sender.sin_addr.s_addr;
+      const Sender kind = Classify(from);
+      if (kind == Sender::kOwn) {
+        // This machine's own broadcast coming back: expected, and never an answer.
+      } else if (kind == Sender::kStranger) {
+        debug::Printf("KTUdpClientIO_linux socket_recvfrom: ignored a datagram from %s\n",
+                      socket_address::Format(from).c_str());
+      } else if (n > size) {
+        debug::Printf(
+            "KTUdpClientIO_linux socket_recvfrom: dropped a datagram of %zd bytes from "
+            "%s (room for %d)\n",
+            n, socket_address::Format(from).c_str(), size);
+      } else {
+        if (addressOut != nullptr) *addressOut = from;
+        if (portOut != nullptr) *portOut = sender.sin_port;  // network order, as carried
+        return static_cast<int32_t>(n);
+      }
+      continue;  // look for a datagram that counts, within the same time-out
+    }
+    if (errno == EINTR) continue;
+    if (errno != EAGAIN && errno != EWOULDBLOCK) {
+      ReportOsError("recvfrom", DevicePath(), errno);
+      SetError(true);
+      return -1;
+    }
+    if (IsReadCancel() || !IsOpened()) return 0;
+    uint32_t left = 0;
+    if (timeoutMs != 0) {
+      const uint64_t now = MonotonicMs();
+      if (now >= deadline) return 0;
+      left = static_cast<uint32_t>(deadline - now);
+    }
+    const WaitResult waited = WaitFor(use.fd(), POLLIN, ReadWakeFd(), left);
+    if (waited == WaitResult::kTimedOut) return 0;
+    if (waited == WaitResult::kFailed) {
+      ReportOsError("recvfrom", DevicePath(), errno);
+      SetError(true);
+      return -1;
+    }
+    if (waited == WaitResult::kWoken) {
+      if (IsReadCancel() || StopRequested() || !IsOpened()) return 0;
+      Drain(ReadWakeFd());
+    }
+  }
+}
+
+int32_t KTUdpClientIO_linux::WriteRaw(const uint8_t* data, int32_t length, uint32_t timeoutMs) {
+  if (!SetSendTimeout(timeoutMs)) return -1;
+  return SendTo(data, length, destinationAddress_, destinationPort_);
+}
+
+int32_t KTUdpClientIO_linux::ReadRaw(uint8_t* buffer, int32_t length, uint32_t timeoutMs) {
+  if (!SetReceiveTimeout(timeoutMs)) return -1;
+  return RecvFrom(buffer, length, nullptr, nullptr);
+}
+
+void KTUdpClientIO_linux::DoClose() {
+  SetReadCancel(true);
+  ReleaseDevice();
+}
+
+}  // namespace zorvane

@@ -1,0 +1,84 @@
+#include "netcfg/KTUdpSettingCommand.h"
+
+#include <algorithm>
+#include <chrono>
+#include <system_error>
+#include <thread>
+#include <utility>
+
+#include "util/clock.h"
+#include "util/debug_log.h"
+
+namespace zorvane {
+
+KTUdpSettingCommand::KTUdpSettingCommand(broadcast::SettingRequest request)
+    : request_(std::move(request)) {}
+
+void KTUdpSettingCommand::Signal() {
+  changed_.notify_all();
+}
+
+void KTUdpSettingCommand::ReceiveAnswers() {
+  uint8_t buffer[kAnswerBufferSize];
+  while (!stop_ && port_.IsOpened()) {
+    const int32_t n = port_.RecvFrom(buffer, sizeof buffer, nullptr, nullptr);
+    if (n < 0) break;
+    if (n > 0 && broadcast::IsSettingAnswer(request_, buffer, static_cast<size_t>(n))) {
+      std::lock_guard<std::mutex> lock(mutex_);
+      success_ = true;
+      break;
+    }
+  }
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    answersEnded_ = true;
+  }
+  Signal();
+}
+
+bool KTUdpSettingCommand::Run(const char* localAddress, uint16_t localPort, const char* destination,
+                              uint16_t destinationPort, uint32_t answerWaitMs, uint32_t totalMs) {
+  if (!port_.OpenWithoutReader(localAddress, localPort, destination, destinationPort)) {
+    return false;
+  }
+  port_.SetReuseAddress(true);
+  port_.SetBroadcast(true);
+  port_.SetReceiveTimeout(answerWaitMs);
+  port_.SetSendTimeout(totalMs);
+
+  std::thread answers;
+  try {
+    answers = std::thread([this] { ReceiveAnswers(); });
+  } catch (const std::system_error& error) {
+    debug::Printf("KTUdpSettingCommand: no answer thread: %s\n", error.what());
+    port_.Close();
+    return false;
+  }
+
+  const auto start = std::chrono::steady_clock::now();
+  const auto end = start + std::chrono::milliseconds(totalMs);
+  const auto length = static_cast<int32_t>(request_.bytes.size());
+  std::unique_lock<std::mutex> lock(mutex_);
+  while (!success_ && !answersEnded_ && std::chrono::steady_clock::now() <= end) {
+    lock.unlock();
+    const int32_t written = port_.Write(request_.bytes.data(), length, totalMs);
+    lock.lock();
+    if (written < length) {
+      debug::Printf("KTUdpSettingCommand: the request could not be sent\n");
+      break;
+    }
+    const auto waitEnd =
+        std::min(end, std::chrono::steady_clock::now() +
+                          std::chrono::milliseconds(std::max<uint32_t>(answerWaitMs, 1)));
+    changed_.wait_until(lock, waitEnd, [this] { return success_ || answersEnded_; });
+  }
+  lock.unlock();
+
+  stop_ = true;
+  port_.Close();  // ends the answer thread's receive at once
+  answers.join();
+  lock.lock();
+  return success_;
+}
+
+}  // namespace zorvane
