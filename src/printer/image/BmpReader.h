@@ -1,0 +1,20 @@
+// The built-in reader of uncompressed Windows bitmaps (1, 4, 8 and 24 bits per pixel, rows
+// stored bottom-up or top-down). Every field, the palette and every pixel row are checked
+// against the end of the data before they are read.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+
+#include "printer/image/ImageTypes.h"
+
+namespace zorvane::image {
+
+// Bit count, width and height of a bitmap this reader can decode; nullopt otherwise.
+std::optional<ImageInfo> ProbeBmp(const uint8_t* data, size_t size);
+
+// The bitmap as RGB; nullopt when it is not one this reader accepts or is truncated.
+std::optional<RgbImage> DecodeBmp(const uint8_t* data, size_t size);
+
+}  // namespace zorvane::image

@@ -1,0 +1,69 @@
+#include "printer/image/StbDecoder.h"
+
+#include <climits>
+#include <cstring>
+#include <memory>
+
+#include "printer/image/CheckedSize.h"
+
+// The one place stb_image's implementation is compiled. Its functions stay internal to this
+// file (STB_IMAGE_STATIC), files are read by the library itself (STBI_NO_STDIO), and the
+// third-party code is compiled without the project's warning set.
+#define STB_IMAGE_IMPLEMENTATION
+#define STB_IMAGE_STATIC
+#define STBI_NO_STDIO
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wshadow"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#pragma GCC diagnostic ignored "-Wunused-parameter"
+#pragma GCC diagnostic ignored "-Wimplicit-fallthrough"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wpedantic"
+#include <stb/stb_image.h>
+#pragma GCC diagnostic pop
+
+namespace zorvane::image {
+namespace {
+
+struct StbFree {
+  void operator()(stbi_uc* pixels) const { stbi_image_free(pixels); }
+};
+
+std::optional<ImageInfo> Info(const uint8_t* data, size_t size) {
+  if (data == nullptr || size == 0 || size > static_cast<size_t>(INT_MAX)) return std::nullopt;
+  int width = 0, height = 0, components = 0;
+  if (stbi_info_from_memory(data, static_cast<int>(size), &width, &height, &components) == 0)
+    return std::nullopt;
+  if (width <= 0 || height <= 0 || components <= 0) return std::nullopt;
+  if (!IsWorkableImageSize(static_cast<uint32_t>(width), static_cast<uint32_t>(height)))
+    return std::nullopt;
+  return ImageInfo{8 * static_cast<uint32_t>(components), static_cast<uint32_t>(width),
+                   static_cast<uint32_t>(height)};
+}
+
+}  // namespace
+
+std::optional<ImageInfo> ProbeWithStb(const uint8_t* data, size_t size) {
+  return Info(data, size);
+}
+
+std::optional<RgbImage> DecodeWithStb(const uint8_t* data, size_t size) {
+  // The header is checked first, so an image beyond the limit is never allocated.
+  if (!Info(data, size)) return std::nullopt;
+  int width = 0, height = 0, components = 0;
+  std::unique_ptr<stbi_uc, StbFree> pixels(
+      stbi_load_from_memory(data, static_cast<int>(size), &width, &height, &components, 3));
+  if (!pixels || width <= 0 || height <= 0) return std::nullopt;
+  if (!IsWorkableImageSize(static_cast<uint32_t>(width), static_cast<uint32_t>(height)))
+    return std::nullopt;
+  const auto bytes = CheckedMul(static_cast<size_t>(width), static_cast<size_t>(height), 3);
+  if (!bytes) return std::nullopt;
+  RgbImage image;
+  image.width = static_cast<uint32_t>(width);
+  image.height = static_cast<uint32_t>(height);
+  image.pixels.assign(pixels.get(), pixels.get() + *bytes);
+  return image;
+}
+
+}  // namespace zorvane::image
