@@ -78,6 +78,27 @@ uint8_t PaletteIndex(const uint8_t* row, uint32_t x, uint16_t bitCount) {
 
 }  // namespace
 
+bool IsTruncatedBmp(const uint8_t* data, size_t size) {
+  if (data == nullptr || size < 2 || data[0] != 'B' || data[1] != 'M') return false;
+  if (size < kFileHeaderSize + 16) return true;
+  const uint32_t pixelOffset = ReadLE32(data + 10);
+  const uint32_t infoSize = ReadLE32(data + 14);
+  if (infoSize < kInfoHeaderMinSize) return false;  // an old core header: left to others
+  if (size < kFileHeaderSize + kInfoHeaderMinSize) return true;
+  const auto width = static_cast<int32_t>(ReadLE32(data + 18));
+  const auto height = static_cast<int32_t>(ReadLE32(data + 22));
+  const uint16_t bitCount = ReadLE16(data + 28);
+  const uint32_t compression = ReadLE32(data + 30);
+  // Run-length compressed rows have no fixed size; 0 and 3 (bit fields) are stored plainly.
+  if ((compression != 0 && compression != 3) || width <= 0 || height == 0 || bitCount == 0)
+    return false;
+  const uint64_t rows = height < 0 ? -static_cast<int64_t>(height) : height;
+  const uint64_t rowBytes = (static_cast<uint64_t>(width) * bitCount + 31) / 32 * 4;
+  if (rows > UINT64_MAX / rowBytes) return true;
+  const uint64_t pixelBytes = rowBytes * rows;
+  return pixelOffset > size || size - pixelOffset < pixelBytes;
+}
+
 std::optional<ImageInfo> ProbeBmp(const uint8_t* data, size_t size) {
   const auto layout = ParseLayout(data, size);
   if (!layout) return std::nullopt;

@@ -14,6 +14,11 @@ namespace zorvane::image {
 // Bit count, width and height of a bitmap this reader can decode; nullopt otherwise.
 std::optional<ImageInfo> ProbeBmp(const uint8_t* data, size_t size);
 
+// True for data that starts like a bitmap ("BM") but whose pixel rows, as its headers
+// describe them for any bit count (the ones this reader leaves to others included), reach
+// beyond the end of the data. Other decoders would fill the missing rows with black.
+bool IsTruncatedBmp(const uint8_t* data, size_t size);
+
 // The bitmap as RGB; nullopt when it is not one this reader accepts or is truncated.
 std::optional<RgbImage> DecodeBmp(const uint8_t* data, size_t size);
 

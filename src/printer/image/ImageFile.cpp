@@ -1,5 +1,8 @@
 #include "printer/image/ImageFile.h"
 
+#include <sys/stat.h>
+
+#include <climits>
 #include <cstdio>
 #include <memory>
 
@@ -22,10 +25,14 @@ std::optional<std::vector<uint8_t>> ReadImageFile(const char* path) {
     debug::Printf("image file %s: cannot open\n", path);
     return std::nullopt;
   }
+  // Only a regular file has a size to trust (a folder opens too, with a meaningless one); the
+  // in-memory decoders take at most INT_MAX bytes.
+  struct stat status {};
+  if (fstat(fileno(file.get()), &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
   if (std::fseek(file.get(), 0, SEEK_END) != 0) return std::nullopt;
   const long size = std::ftell(file.get());
-  if (size <= 0) {
-    debug::Printf("image file %s: empty or not seekable\n", path);
+  if (size <= 0 || size > INT_MAX) {
+    debug::Printf("image file %s: empty, too large or not seekable\n", path);
     return std::nullopt;
   }
   if (std::fseek(file.get(), 0, SEEK_SET) != 0) return std::nullopt;

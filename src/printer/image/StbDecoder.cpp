@@ -32,6 +32,7 @@ struct StbFree {
 
 std::optional<ImageInfo> Info(const uint8_t* data, size_t size) {
   if (data == nullptr || size == 0 || size > static_cast<size_t>(INT_MAX)) return std::nullopt;
+  if (IsTruncatedJpeg(data, size) || IsTruncatedPng(data, size)) return std::nullopt;
   int width = 0, height = 0, components = 0;
   if (stbi_info_from_memory(data, static_cast<int>(size), &width, &height, &components) == 0)
     return std::nullopt;
@@ -43,6 +44,29 @@ std::optional<ImageInfo> Info(const uint8_t* data, size_t size) {
 }
 
 }  // namespace
+
+bool IsTruncatedJpeg(const uint8_t* data, size_t size) {
+  if (data == nullptr || size < 3 || data[0] != 0xFF || data[1] != 0xD8 || data[2] != 0xFF)
+    return false;
+  // Inside entropy-coded data every FF byte is followed by 00 or a restart marker, so FF D9
+  // is the end-of-image marker (or that of an embedded thumbnail).
+  for (size_t i = size - 1; i >= 3; --i) {
+    if (data[i] == 0xD9 && data[i - 1] == 0xFF) return false;
+  }
+  return true;
+}
+
+bool IsTruncatedPng(const uint8_t* data, size_t size) {
+  static constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  if (data == nullptr || size < sizeof kSignature ||
+      std::memcmp(data, kSignature, sizeof kSignature) != 0)
+    return false;
+  // The IEND chunk: its type followed by the 4 bytes of its CRC.
+  for (size_t i = size - 8; i >= sizeof kSignature; --i) {
+    if (std::memcmp(data + i, "IEND", 4) == 0) return false;
+  }
+  return true;
+}
 
 std::optional<ImageInfo> ProbeWithStb(const uint8_t* data, size_t size) {
   return Info(data, size);
