@@ -763,7 +763,7 @@ RB_API int32_t RB_Image_GetCompressToJBIGDataLength(const void* pixels, int32_t 
                                                     int32_t binarization_method);
 
 /* The entity itself into `buffer`: its length when all of it fitted into `capacity` bytes,
- * else 0 (a buffer one byte short fails). */
+ * else 0 with the buffer untouched (a buffer one byte short fails). */
 RB_API int32_t RB_Image_GetCompressToJBIGDataBytes(const void* pixels, int32_t data_size,
                                                    int32_t width, int32_t height, int32_t stride,
                                                    int32_t pixel_format,

@@ -143,6 +143,17 @@ TEST(StbDecoding, PngKeepsItsColoursAndDropsAlpha) {
   EXPECT_EQ(image->pixels, (std::vector<uint8_t>{255, 0, 0, 0, 255, 0, 0, 0, 255, 1, 2, 3}));
 }
 
+TEST(StbDecoding, AnEmptyPngDataChunkIsHarmless) {
+  // Found by the fuzzer: stb_image reads a chunk of length 0 with a null buffer.
+  const std::vector<uint8_t> rgb(6 * 4 * 3, 200);
+  std::vector<uint8_t> png = test::MakePng(6, 4, 3, rgb);
+  const uint8_t emptyIdat[12] = {0, 0, 0, 0, 'I', 'D', 'A', 'T', 0x35, 0xAF, 0x06, 0x1E};
+  png.insert(png.begin() + 8 + 25, emptyIdat, emptyIdat + 12);  // after the IHDR chunk
+  const auto image = DecodeImage(png.data(), png.size());
+  ASSERT_TRUE(image);
+  EXPECT_EQ(image->pixels, rgb);
+}
+
 TEST(StbDecoding, JpegDecodesCloseToItsSource) {
   std::vector<uint8_t> rgb;
   for (int y = 0; y < 16; ++y)

@@ -2,6 +2,7 @@
 // decoder and by JBIG-KIT's jbgtopbm as an independent reader, and decoding back to pixels.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <fstream>
 #include <random>
@@ -120,6 +121,8 @@ TEST(JbigCompress, ABufferOneByteShortFails) {
   EXPECT_EQ(RB_Image_GetCompressToJBIGDataBytes(grey.data(), 1200, 40, 30, 40, 3, 2, buffer.data(),
                                                 length - 1),
             0);
+  EXPECT_TRUE(std::all_of(buffer.begin(), buffer.end(), [](uint8_t b) { return b == 0xEE; }))
+      << "a buffer that is too small is left untouched";
   EXPECT_EQ(RB_Image_GetCompressToJBIGDataBytes(grey.data(), 1200, 40, 30, 40, 3, 2, buffer.data(),
                                                 length),
             length);

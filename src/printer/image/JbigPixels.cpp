@@ -10,10 +10,13 @@ size_t CompressPixelsToJbig(const PixelSource& source, int32_t binarization, uin
   if (!method) return 0;
   const auto bitmap = PixelsToBitmap(source, *method);
   if (!bitmap) return 0;
+  // Measured first, so a buffer that is too small is left untouched.
+  const size_t total = EncodeJbig(*bitmap, bitmap->width, nullptr, 0, nullptr);
+  if (out == nullptr) return total;
+  if (total > capacity) return 0;
   size_t copied = 0;
-  const size_t total =
-      EncodeJbig(*bitmap, bitmap->width, out, out == nullptr ? 0 : capacity, &copied);
-  if (out != nullptr && copied != total) return 0;
+  if (EncodeJbig(*bitmap, bitmap->width, out, capacity, &copied) != total || copied != total)
+    return 0;
   return total;
 }
 

@@ -11,7 +11,8 @@ namespace zorvane::image {
 
 // Converts the pixels (any format, any binarisation method) and encodes them at exactly the
 // caller's width. With `out` null it only measures. Returns the entity's length when it was
-// measured or copied whole into `out`, else 0.
+// measured or copied whole into `out`, else 0; `out` is not touched when the entity does not
+// fit into `capacity`.
 size_t CompressPixelsToJbig(const PixelSource& source, int32_t binarization, uint8_t* out,
                             size_t capacity);
 
