@@ -190,6 +190,45 @@ TEST_F(DecoderTest, EverySymbologyAReaderKnowsDecodesToItsText) {
   }
 }
 
+// A barcode image printed through the raster pipeline (as a BMP, mean threshold, plain
+// strips), turned back into a picture from the command bytes: still readable, so the bit order
+// and row layout of the raster form are right end to end.
+TEST_F(DecoderTest, ABarcodePrintedAsARasterImageStaysReadable) {
+  const auto symbol = RenderBarcode(8, "Raster 2026", 2);
+  ASSERT_TRUE(symbol);
+  std::vector<Rgb> colours;
+  for (const uint32_t p : symbol->pixels)
+    colours.push_back(p == kWhite ? Rgb{255, 255, 255} : Rgb{0, 0, 0});
+  const auto bmp = MakeBmp(symbol->width, symbol->height, 24, false, {}, {}, colours);
+  RB_HANDLE port = RB_Port_OpenMemoryBuffer(1 << 20);
+  ASSERT_NE(port, nullptr);
+  ASSERT_EQ(RB_Pos_PrintRasterImageFromData(port, 0, 0, bmp.data(),
+                                            static_cast<int32_t>(bmp.size()), 1, 0),
+            1);
+  const uint8_t* bytes = RB_Port_GetMemoryBufferDataPointer(port);
+  const int32_t length = RB_Port_GetMemoryBufferDataLength(port);
+  Picture printed;
+  printed.width = symbol->width;
+  for (int32_t at = 0; at + 8 <= length;) {
+    const int rowBytes = bytes[at + 4] | (bytes[at + 5] << 8);
+    const int rows = bytes[at + 6] | (bytes[at + 7] << 8);
+    ASSERT_EQ(rowBytes, (symbol->width + 7) / 8);
+    for (int y = 0; y < rows; ++y) {
+      for (int x = 0; x < symbol->width; ++x) {
+        const bool dot = (bytes[at + 8 + y * rowBytes + x / 8] >> (7 - x % 8)) & 1;
+        printed.pixels.push_back(dot ? kBlack : kWhite);
+      }
+    }
+    printed.height += rows;
+    at += 8 + rowBytes * rows;
+  }
+  RB_Port_Close(port);
+  EXPECT_EQ(printed.pixels, symbol->pixels);
+  const std::string path = Write(printed, "printed");
+  EXPECT_EQ(Zbar(path), std::set<std::string>{"CODE-128:Raster 2026"});
+  EXPECT_EQ(Zxing(path), "Code128 \"Raster 2026\"");
+}
+
 TEST_F(DecoderTest, Gs1StartsWithFnc1AndPlainCode128DoesNot) {
   const auto gs1 = RenderBarcode(12, "0112345678901231", 2);
   const auto plain = RenderBarcode(8, "0112345678901231", 2);

@@ -185,6 +185,16 @@ TEST(Binarize, ErrorDiffusionSharesTheErrorAheadInTheDirectionOfTravel) {
   EXPECT_EQ(bitmap->bits[1], 0xC0);
 }
 
+TEST(Binarize, ErrorDiffusionReachesTwoRowsDown) {
+  // One column: 100 -> 0 sends +13.6 (6/44) one row down and +9.1 (4/44) two rows down;
+  // 133.6 -> 255 sends -16.6 down. 140 + 9.1 - 16.6 = 132.5 stays white; without the share
+  // from two rows up it would be 123.4 and print.
+  GreyImage column{1, 3, 1, {100, 120, 140}};
+  const auto bitmap = Binarize(column, Binarization::kErrorDiffusion);
+  ASSERT_TRUE(bitmap);
+  EXPECT_EQ(bitmap->bits, (std::vector<uint8_t>{0x80, 0x00, 0x00}));
+}
+
 TEST(Binarize, UsesTheStrideOfTheGreyImage) {
   GreyImage image{2, 2, 4, {0, 255, 9, 9, 255, 0, 9, 9}};
   const auto bitmap = Binarize(image, Binarization::kOrderedDither);
