@@ -8,6 +8,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "image/ImageFixtures.h"
@@ -407,6 +408,74 @@ TEST(Barcode, RejectsWhatThePreparationRejects) {
   // 200 bytes are accepted; the row is cut at 2000 pixels.
   EXPECT_EQ(Width(8, std::string(200, 'A')), 2000);
   EXPECT_EQ(Width(4, "ABC", 100), 2000);
+}
+
+// Elements of a module string as 'n' (1 module) and 'w' (3 modules), bars and spaces alike.
+std::string Elements(const std::string& modules) {
+  std::string elements;
+  for (size_t i = 0; i < modules.size();) {
+    size_t run = 1;
+    while (i + run < modules.size() && modules[i + run] == modules[i])
+      ++run;
+    elements.push_back(run == 1 ? 'n' : run == 3 ? 'w' : '?');
+    i += run;
+  }
+  return elements;
+}
+
+// No decoder at hand reads Code 11 or MSI, so their rows are read back here with the
+// symbologies' published element tables.
+std::string ReadCode11(const std::string& modules) {
+  static const std::pair<const char*, char> kTable[] = {
+      {"nnnnw", '0'}, {"wnnnw", '1'}, {"nwnnw", '2'}, {"wwnnn", '3'},
+      {"nnwnw", '4'}, {"wnwnn", '5'}, {"nwwnn", '6'}, {"nnnww", '7'},
+      {"wnnwn", '8'}, {"wnnnn", '9'}, {"nnwnn", '-'}, {"nnwwn", '*'}};
+  const std::string elements = Elements(modules);
+  std::string text;
+  for (size_t i = 0; i + 6 <= elements.size(); i += 6) {
+    if (elements[i + 5] != 'n') return "bad gap";
+    char c = '?';
+    for (const auto& [pattern, character] : kTable) {
+      if (elements.compare(i, 5, pattern) == 0) c = character;
+    }
+    text.push_back(c);
+  }
+  return elements.size() % 6 == 0 ? text : "bad length";
+}
+
+std::string ReadMsi(const std::string& modules) {
+  const std::string elements = Elements(modules);
+  if (elements.size() < 5 || elements.compare(0, 2, "wn") != 0 ||
+      elements.compare(elements.size() - 3, 3, "nwn") != 0 || (elements.size() - 5) % 8 != 0)
+    return "bad frame";
+  std::string digits;
+  for (size_t i = 2; i + 8 <= elements.size() - 3; i += 8) {
+    int value = 0;
+    for (size_t bit = 0; bit < 4; ++bit) {
+      const std::string pair = elements.substr(i + 2 * bit, 2);
+      if (pair != "wn" && pair != "nw") return "bad bit";
+      value = value * 2 + (pair == "wn" ? 1 : 0);
+    }
+    digits.push_back(static_cast<char>('0' + value));
+  }
+  return digits;
+}
+
+TEST(Barcode, Code11CarriesItsCheckDigits) {
+  // 123-45: C = (5 + 4x2 + 10x3 + 3x4 + 2x5 + 1x6) mod 11 = 71 mod 11 = 5; no K below 10.
+  EXPECT_EQ(ReadCode11(*barcode::EncodeBarcode(9, "123-45")), "*123-455*");
+  // 1234567890: C = 210 mod 11 = 1; K (weights 1 to 9 over data and C) = 229 mod 11 = 9.
+  EXPECT_EQ(ReadCode11(*barcode::EncodeBarcode(9, "1234567890")), "*123456789019*");
+  // A C of 10 is written as "-": 10 x 1 = 10.
+  EXPECT_EQ(ReadCode11(*barcode::EncodeBarcode(9, "-")), "*--*");
+}
+
+TEST(Barcode, MsiDigitsAndItsCheckDigit) {
+  EXPECT_EQ(ReadMsi(*barcode::EncodeBarcode(10, "80523")), "80523");
+  EXPECT_EQ(ReadMsi(*barcode::EncodeBarcode(26, "1234567")), "12345674");
+  // More than 18 digits are cut to 18 before the check digit.
+  EXPECT_EQ(ReadMsi(*barcode::EncodeBarcode(26, "1234567890123456789")),
+            std::string("123456789012345678") + barcode::MsiMod10("123456789012345678"));
 }
 
 TEST(Barcode, Ean13CheckDigitIsComputedOrReplaced) {
