@@ -12,6 +12,8 @@ packages=(
   qtbase5-dev qttools5-dev-tools
   # image, symbol and compression support
   libjbig-dev libqrencode-dev libstb-dev
+  # independent checkers of the image and symbol tests
+  jbigkit-bin zbar-tools zxing-cpp-tools
 )
 
 missing=()

@@ -911,6 +911,144 @@ RB_API int RB_Airkiss_ConfigWireless(const char* ssid, const char* password, uin
  * no effect (the next configuration starts afresh). Any thread. */
 RB_API void RB_Airkiss_CancelConfig(void);
 
+/* ---------------------------------------------------------------------------------------------
+ * Raster images, JBIG compression, software barcode and QR symbols
+ *
+ * Images go to the printer as one bit per dot (1 = black). An image is decoded (the built-in
+ * reader for uncompressed BMP files of 1, 4, 8 and 24 bits per pixel; every other format that
+ * stb_image reads, such as PNG, JPEG, GIF, TGA), brought to the target size, turned into grey
+ * (0.299 R + 0.587 G + 0.114 B) and binarised.
+ *
+ * Target size (target_width w, target_height h, image W x H): both positive, exactly w x h;
+ * only w positive, w x (H * w / W); only h positive, (W * h / H) x h; neither, W x H. The
+ * divisions drop the fraction (400 x 300 with w = 384 gives 384 x 288). Any other size than
+ * the image's own is reached by bicubic resampling.
+ *
+ * Binarisation methods:
+ *   0  ordered dithering with a 16 x 16 threshold matrix (white never prints, black always)
+ *   1  threshold at the image's mean grey: darker than the mean prints (so a uniform image
+ *      prints nothing)
+ *   2  serpentine error diffusion (a 12-neighbour kernel over two rows, weights / 44)
+ *
+ * Compression methods (the raster command forms):
+ *   0  strips of up to 24 rows: 1D 76 30 00 rL rH kL kH, then r x k bytes (r bytes per row,
+ *      k rows)
+ *   1  one command per row: 1F 28 50 pL pH, then either N and N/2 (byte value, run length)
+ *      pairs when that is shorter than the row, or 00 and the r raw row bytes
+ *   2  strips of up to 255 rows, each a JBIG1 (T.85) entity of width 8 x r:
+ *      1F 28 4A pL pH wL wH k, then the entity (p = entity length + 3, w = 8 x r)
+ *
+ * Pixel formats of raw pixels (rows `stride` bytes apart):
+ *   1  1 bit per dot, most significant bit first, 1 = black
+ *   2  1 bit per dot, least significant bit first, 1 = black
+ *   3  8-bit grey          4  R, G, B          5  B, G, R
+ *   6  A, R, G, B          7  R, G, B, A       8  A, B, G, R       9  B, G, R, A
+ * Alpha is laid over white (alpha 0 prints nothing). Bits beyond the width in each row are
+ * cleared before sending. `data_size` is the number of bytes readable at `pixels`: a call
+ * whose rows (stride x (height - 1) plus the last row; formats 1 and 2 need whole strides)
+ * do not fit in it fails.
+ *
+ * The printing calls build the whole command stream first and send it with one write: they
+ * return 1 when the port accepted every byte, and 0 and send nothing for a bad handle, an
+ * unknown method or format, data that no decoder accepts (truncated files and headers that
+ * claim more than the data holds included), a target size that is not positive, an image
+ * larger than 2^27 pixels at any step, or a row too long for a command's length fields.
+ * ------------------------------------------------------------------------------------------- */
+
+/* Prints an encoded image held in memory (`data_size` bytes at `data`). */
+RB_API int RB_Pos_PrintRasterImageFromData(RB_HANDLE handle, int32_t target_width,
+                                           int32_t target_height, const void* data,
+                                           int32_t data_size, int32_t binarization_method,
+                                           int32_t compression_method);
+
+/* Prints an image file (UTF-8 path); an empty or unreadable file fails. */
+RB_API int RB_Pos_PrintRasterImageFromFile(RB_HANDLE handle, int32_t target_width,
+                                           int32_t target_height, const char* path,
+                                           int32_t binarization_method, int32_t compression_method);
+
+/* Prints raw pixels at their own size (no scaling). */
+RB_API int RB_Pos_PrintRasterImageFromPixels(RB_HANDLE handle, const void* pixels,
+                                             int32_t data_size, int32_t width, int32_t height,
+                                             int32_t stride, int32_t pixel_format,
+                                             int32_t binarization_method,
+                                             int32_t compression_method);
+
+/* JBIG: raw pixels (formats and methods as above) to one JBIG1 bi-level image entity as
+ * JBIG-KIT's T.85 encoder writes it (options 0, 128-line stripes), exactly `width` dots wide.
+ * No handle. The length of the entity, or 0 on failure. */
+RB_API int32_t RB_Image_GetCompressToJBIGDataLength(const void* pixels, int32_t data_size,
+                                                    int32_t width, int32_t height, int32_t stride,
+                                                    int32_t pixel_format,
+                                                    int32_t binarization_method);
+
+/* The entity itself into `buffer`: its length when all of it fitted into `capacity` bytes,
+ * else 0 with the buffer untouched (a buffer one byte short fails). */
+RB_API int32_t RB_Image_GetCompressToJBIGDataBytes(const void* pixels, int32_t data_size,
+                                                   int32_t width, int32_t height, int32_t stride,
+                                                   int32_t pixel_format,
+                                                   int32_t binarization_method, uint8_t* buffer,
+                                                   int32_t capacity);
+
+/* Decodes an entity to learn its size: 1 and the size, or 0 and 0 x 0 for data that does not
+ * decode completely (empty, corrupt, truncated, wider than 10920 dots). The outputs are always
+ * written (when not null). */
+RB_API int RB_Image_DecodeImageSizeFromJBIGData(const void* data, int32_t data_size, int32_t* width,
+                                                int32_t* height);
+
+/* Decodes an entity into width x height 32-bit values, row after row, `black_colour` where a
+ * dot is set and `white_colour` elsewhere. `pixels` must hold width x height values: learn the
+ * size first with RB_Image_DecodeImageSizeFromJBIGData. 1 on success; 0, 0 x 0 and nothing
+ * written otherwise. */
+RB_API int RB_Image_DecodeRGBAImageFromJBIGData(const void* data, int32_t data_size,
+                                                uint32_t white_colour, uint32_t black_colour,
+                                                uint32_t* pixels, int32_t* width, int32_t* height);
+
+/* Software barcodes. No handle. `text` is 1 to 200 bytes. Types:
+ *   0 UPC-A (11 digits used, check digit added)   1 UPC-E (6-digit body, number system 0)
+ *   2 EAN-13 (12 digits, or 13 with the check replaced)   3 EAN-8 (7, or 8 likewise)
+ *   4 Code 39 (0-9 A-Z - . space $ / + %)   5 Interleaved 2 of 5 (odd count: leading 0)
+ *   6 Codabar (A start and stop added when missing)   7 Code 93 (full ASCII, C and K checks)
+ *   8 Code 128 (automatic code sets)   9 Code 11 (C check; K check above 9 characters)
+ *  10 MSI   11 Code 128 with caller's code sets (bytes 0x90 FNC3, 0x91 FNC2, 0x92 SHIFT,
+ *     0x93 code C, 0x94 code B, 0x95 code A, 0x96 FNC1; a first byte 0x97/0x98/0x99 picks
+ *     start A/B/C)   12 GS1-128 (FNC1 after the start)   13 Interleaved 2 of 5 with check
+ *  14 Code 39 full ASCII with mod-43 check   15 Code 39 full ASCII
+ *  16/17 EAN-13 + 2/5-digit add-on   18/19 EAN-8 + 2/5   21/22 UPC-A + 2/5   23/24 UPC-E + 2/5
+ *  26 MSI with mod-10 check digit (1 to 18 digits)   28 ITF-14 in a bearer box
+ *  29 Code 128 of 13 to 100 digits with a GTIN check digit (over the first 13) appended
+ * Types 20, 25, 27 and every other number are not assigned.
+ *
+ * The bar row starts with the first bar (no quiet zone, no text), one narrow element is
+ * `unit_width` pixels, wide elements three; Code 39, Codabar, Code 11 and Interleaved 2 of 5
+ * rows end with one narrow space. Rows are cut at 2000 pixels. Type 28 adds a 10-pixel bearer
+ * box with 20 pixels of quiet zone inside on each side (60 pixels in all). */
+
+/* The width in pixels of the symbol, or 0 when the text, type or unit width (below 1) is
+ * rejected. */
+RB_API int32_t RB_Barcode_GetBarcodeWidth(int32_t type, int32_t unit_width, const char* text);
+
+/* The symbol as width x height 32-bit pixels, `bar_colour` on bars and `background_colour`
+ * elsewhere, every row the same (type 28: with its box). 1 on success with the size written;
+ * 0 and nothing written for a rejected text, type or unit width, a height below 1, a null
+ * pointer, or a capacity (in bytes) below 4 x width x height. */
+RB_API int RB_Barcode_GetBarcodeRGBAData(int32_t type, int32_t unit_width, int32_t height,
+                                         uint32_t background_colour, uint32_t bar_colour,
+                                         const char* text, uint32_t* pixels, int32_t capacity,
+                                         int32_t* width, int32_t* out_height);
+
+/* QR code of the whole text in 8-bit mode through libqrencode, at `version` (0 = the smallest
+ * that fits, 1 to 40) and error-correction `level` (0 L, 1 M, 2 Q, 3 H). The width in
+ * modules (21 for version 1), or 0 when the symbol cannot be made. No quiet zone. */
+RB_API int32_t RB_Qrcode_GetQrcodeWidth(const char* text, int32_t version, int32_t level);
+
+/* The QR symbol, one 32-bit pixel per module, `dark_colour` on dark modules. 1 on success with
+ * width and height (the module count) written; 0 and nothing written when the symbol cannot
+ * be made, a pointer is null or the capacity (in bytes) is below 4 x width x width. */
+RB_API int RB_Qrcode_GetQrcodeRGBAData(const char* text, int32_t version, int32_t level,
+                                       uint32_t light_colour, uint32_t dark_colour,
+                                       uint32_t* pixels, int32_t capacity, int32_t* width,
+                                       int32_t* height);
+
 #ifdef __cplusplus
 } /* extern "C" */
 #endif

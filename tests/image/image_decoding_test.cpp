@@ -1,0 +1,301 @@
+// Encoded images: the built-in BMP reader for every depth and row order, its bounds checks
+// against truncated files and lying headers, PNG and JPEG through stb_image, files on disk,
+// and the data and file exports end to end.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <fstream>
+#include <random>
+#include <vector>
+
+#include "image/ImageFixtures.h"
+#include "printer/image/BmpReader.h"
+#include "printer/image/ImageDecoder.h"
+#include "printer/image/ImagePipeline.h"
+#include "support/TempDir.h"
+#include "zorvane/zorvane.h"
+
+namespace zorvane::image {
+namespace {
+
+using test::MakeBmp;
+using test::Rgb;
+
+struct BmpFixture {
+  std::vector<uint8_t> file;
+  std::vector<Rgb> expected;  // top to bottom
+};
+
+// A `width` x `height` bitmap of `bits` per pixel with colours that differ per pixel.
+BmpFixture MakeFixture(int32_t width, int32_t height, uint16_t bits, bool topDown) {
+  std::mt19937 random(bits * 1000 + width * 10 + height + topDown);
+  BmpFixture fixture;
+  std::vector<uint8_t> indexes;
+  std::vector<Rgb> palette, colours;
+  if (bits != 24) {
+    for (uint32_t i = 0; i < (1u << bits); ++i)
+      palette.push_back({static_cast<uint8_t>(i * 37), static_cast<uint8_t>(255 - i),
+                         static_cast<uint8_t>(i * 11 + 3)});
+  }
+  for (int32_t i = 0; i < width * height; ++i) {
+    if (bits == 24) {
+      colours.push_back({static_cast<uint8_t>(random()), static_cast<uint8_t>(random()),
+                         static_cast<uint8_t>(random())});
+      fixture.expected.push_back(colours.back());
+    } else {
+      indexes.push_back(static_cast<uint8_t>(random() % (1u << bits)));
+      fixture.expected.push_back(palette[indexes.back()]);
+    }
+  }
+  fixture.file = MakeBmp(width, height, bits, topDown, indexes, palette, colours);
+  return fixture;
+}
+
+std::vector<Rgb> Pixels(const RgbImage& image) {
+  std::vector<Rgb> out;
+  for (size_t i = 0; i + 2 < image.pixels.size(); i += 3)
+    out.push_back({image.pixels[i], image.pixels[i + 1], image.pixels[i + 2]});
+  return out;
+}
+
+TEST(BmpReader, ReadsEveryDepthInBothRowOrders) {
+  for (const uint16_t bits : {1, 4, 8, 24}) {
+    for (const bool topDown : {false, true}) {
+      // 13 wide: rows need padding to 32 bits at every depth.
+      const BmpFixture fixture = MakeFixture(13, 5, bits, topDown);
+      SCOPED_TRACE(testing::Message() << bits << " bits, top-down " << topDown);
+      const auto info = ProbeBmp(fixture.file.data(), fixture.file.size());
+      ASSERT_TRUE(info);
+      EXPECT_EQ(info->bitsPerPixel, bits);
+      EXPECT_EQ(info->width, 13u);
+      EXPECT_EQ(info->height, 5u);
+      const auto image = DecodeImage(fixture.file.data(), fixture.file.size());
+      ASSERT_TRUE(image);
+      EXPECT_EQ(image->width, 13u);
+      EXPECT_EQ(image->height, 5u);
+      EXPECT_TRUE(Pixels(*image) == fixture.expected);
+    }
+  }
+}
+
+TEST(BmpReader, EveryTruncationFails) {
+  for (const uint16_t bits : {1, 4, 8, 24}) {
+    const BmpFixture fixture = MakeFixture(9, 3, bits, bits % 2 == 0);
+    for (size_t length = 0; length < fixture.file.size(); ++length) {
+      ASSERT_FALSE(DecodeImage(fixture.file.data(), length).has_value()) << bits << " " << length;
+      ASSERT_FALSE(ProbeImageSize(fixture.file.data(), length).has_value()) << length;
+    }
+  }
+}
+
+void PutLE32(std::vector<uint8_t>& file, size_t at, uint32_t value) {
+  for (int i = 0; i < 4; ++i)
+    file[at + i] = static_cast<uint8_t>(value >> (8 * i));
+}
+
+TEST(BmpReader, HeadersThatLieFailWithoutReadingBeyondTheData) {
+  const BmpFixture fixture = MakeFixture(8, 4, 8, false);
+  struct Lie {
+    const char* what;
+    size_t at;
+    uint32_t value;
+  };
+  const Lie lies[] = {
+      {"pixel offset beyond the end", 10, 0xFFFFFF00u},
+      {"pixel offset near the end", 10, static_cast<uint32_t>(fixture.file.size() - 4)},
+      {"info header pushes the palette out", 14, 0x7FFFFFF0u},
+      {"width far beyond the rows", 18, 0x7FFFFFFFu},
+      {"height far beyond the rows", 22, 0x00FFFFFFu},
+      {"most negative height", 22, 0x80000000u},
+      {"width 0", 18, 0},
+      {"negative width", 18, 0xFFFFFFFEu},
+      {"height 0", 22, 0},
+  };
+  for (const Lie& lie : lies) {
+    std::vector<uint8_t> file = fixture.file;
+    PutLE32(file, lie.at, lie.value);
+    EXPECT_FALSE(DecodeImage(file.data(), file.size()).has_value()) << lie.what;
+    EXPECT_FALSE(ProbeImageSize(file.data(), file.size()).has_value()) << lie.what;
+  }
+}
+
+TEST(BmpReader, BitmapsItDoesNotReadGoToStbOnlyWhenComplete) {
+  // A 32-bit bitmap is stb_image's to read; cut short, it must not come back with black rows.
+  std::vector<uint8_t> file = MakeFixture(4, 4, 24, false).file;
+  const uint32_t rowBytes = 16;
+  file.resize(54 + rowBytes * 4);
+  file[28] = 32;  // bit count
+  PutLE32(file, 2, static_cast<uint32_t>(file.size()));
+  ASSERT_TRUE(DecodeImage(file.data(), file.size()).has_value());
+  for (const size_t cut : {file.size() - 1, file.size() - rowBytes, size_t{60}})
+    EXPECT_FALSE(DecodeImage(file.data(), cut).has_value()) << cut;
+}
+
+TEST(StbDecoding, PngKeepsItsColoursAndDropsAlpha) {
+  const std::vector<uint8_t> rgba = {255, 0, 0, 255, 0, 255, 0, 10, 0, 0, 255, 0, 1, 2, 3, 128};
+  const auto png = test::MakePng(2, 2, 4, rgba);
+  const auto info = ProbeImageSize(png.data(), png.size());
+  ASSERT_TRUE(info);
+  EXPECT_EQ(info->bitsPerPixel, 32u);
+  EXPECT_EQ(info->width, 2u);
+  const auto image = DecodeImage(png.data(), png.size());
+  ASSERT_TRUE(image);
+  EXPECT_EQ(image->pixels, (std::vector<uint8_t>{255, 0, 0, 0, 255, 0, 0, 0, 255, 1, 2, 3}));
+}
+
+TEST(StbDecoding, AnEmptyPngDataChunkIsHarmless) {
+  // Found by the fuzzer: stb_image reads a chunk of length 0 with a null buffer.
+  const std::vector<uint8_t> rgb(6 * 4 * 3, 200);
+  std::vector<uint8_t> png = test::MakePng(6, 4, 3, rgb);
+  const uint8_t emptyIdat[12] = {0, 0, 0, 0, 'I', 'D', 'A', 'T', 0x35, 0xAF, 0x06, 0x1E};
+  png.insert(png.begin() + 8 + 25, emptyIdat, emptyIdat + 12);  // after the IHDR chunk
+  const auto image = DecodeImage(png.data(), png.size());
+  ASSERT_TRUE(image);
+  EXPECT_EQ(image->pixels, rgb);
+}
+
+TEST(StbDecoding, JpegDecodesCloseToItsSource) {
+  std::vector<uint8_t> rgb;
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x)
+      rgb.insert(rgb.end(), {static_cast<uint8_t>(x * 16), 128, static_cast<uint8_t>(y * 16)});
+  const auto jpeg = test::MakeJpeg(16, 16, rgb, 95);
+  const auto info = ProbeImageSize(jpeg.data(), jpeg.size());
+  ASSERT_TRUE(info);
+  EXPECT_EQ(info->bitsPerPixel, 24u);
+  const auto image = DecodeImage(jpeg.data(), jpeg.size());
+  ASSERT_TRUE(image);
+  ASSERT_EQ(image->pixels.size(), rgb.size());
+  for (size_t i = 0; i < rgb.size(); ++i)
+    ASSERT_NEAR(image->pixels[i], rgb[i], 24) << i;
+}
+
+TEST(StbDecoding, TruncatedPngAndJpegFail) {
+  std::vector<uint8_t> rgb(32 * 32 * 3);
+  std::mt19937 random(7);
+  for (auto& byte : rgb)
+    byte = static_cast<uint8_t>(random());
+  const auto png = test::MakePng(32, 32, 3, rgb);
+  const auto jpeg = test::MakeJpeg(32, 32, rgb, 90);
+  for (const auto* encoded : {&png, &jpeg}) {
+    for (const size_t cut : {encoded->size() - 1, encoded->size() / 2, size_t{20}, size_t{2}}) {
+      EXPECT_FALSE(DecodeImage(encoded->data(), cut).has_value()) << cut;
+      EXPECT_FALSE(EncodedImageToBitmap(encoded->data(), cut, 0, 0, Binarization::kOrderedDither)
+                       .has_value());
+    }
+  }
+  const std::vector<uint8_t> noise = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+  EXPECT_FALSE(DecodeImage(noise.data(), noise.size()).has_value());
+}
+
+// A 400 x 300 bitmap: black in its left quarter, white elsewhere.
+std::vector<uint8_t> QuarterBlack() {
+  std::vector<Rgb> colours;
+  for (int y = 0; y < 300; ++y)
+    for (int x = 0; x < 400; ++x)
+      colours.push_back(x < 100 ? Rgb{0, 0, 0} : Rgb{255, 255, 255});
+  return MakeBmp(400, 300, 24, false, {}, {}, colours);
+}
+
+// Rows and row length of a stream of plain strips; false when it is not one.
+bool ParsePlainStrips(const std::vector<uint8_t>& bytes, uint32_t& rowBytes, uint32_t& rows) {
+  rows = 0;
+  size_t at = 0;
+  while (at < bytes.size()) {
+    if (bytes.size() - at < 8 || bytes[at] != 0x1D || bytes[at + 1] != 0x76) return false;
+    rowBytes = bytes[at + 4] | (bytes[at + 5] << 8);
+    const uint32_t k = bytes[at + 6] | (bytes[at + 7] << 8);
+    if (k > 24) return false;
+    rows += k;
+    at += 8 + size_t{rowBytes} * k;
+  }
+  return at == bytes.size();
+}
+
+class MemoryPort {
+ public:
+  MemoryPort() : handle_(RB_Port_OpenMemoryBuffer(1 << 22)) {}
+  ~MemoryPort() { RB_Port_Close(handle_); }
+  MemoryPort(const MemoryPort&) = delete;
+  MemoryPort& operator=(const MemoryPort&) = delete;
+  RB_HANDLE get() const { return handle_; }
+  std::vector<uint8_t> Bytes() const {
+    const uint8_t* data = RB_Port_GetMemoryBufferDataPointer(handle_);
+    const int32_t length = RB_Port_GetMemoryBufferDataLength(handle_);
+    return length > 0 ? std::vector<uint8_t>(data, data + length) : std::vector<uint8_t>();
+  }
+
+ private:
+  RB_HANDLE handle_;
+};
+
+TEST(PrintRasterImageFromData, PrintsAtTheTargetSize) {
+  const auto bmp = QuarterBlack();
+  const struct {
+    int32_t w, h;
+    uint32_t rowBytes, rows;
+  } cases[] = {{384, 0, 48, 288}, {0, 150, 25, 150}, {0, 0, 50, 300}};
+  for (const auto& c : cases) {
+    MemoryPort port;
+    ASSERT_EQ(RB_Pos_PrintRasterImageFromData(port.get(), c.w, c.h, bmp.data(),
+                                              static_cast<int32_t>(bmp.size()), 0, 0),
+              1);
+    uint32_t rowBytes = 0, rows = 0;
+    const auto bytes = port.Bytes();
+    ASSERT_TRUE(ParsePlainStrips(bytes, rowBytes, rows));
+    EXPECT_EQ(rowBytes, c.rowBytes);
+    EXPECT_EQ(rows, c.rows);
+    // The middle row: black quarter printed, the rest white.
+    const size_t strip = (rows / 2) / 24, inStrip = (rows / 2) % 24;
+    const uint8_t* row = bytes.data() + strip * (8 + 24 * rowBytes) + 8 + inStrip * rowBytes;
+    EXPECT_EQ(row[0], 0xFF);
+    EXPECT_EQ(row[rowBytes - 1], 0x00);
+  }
+}
+
+TEST(PrintRasterImageFromData, FailuresWriteNothing) {
+  const auto bmp = QuarterBlack();
+  const auto size = static_cast<int32_t>(bmp.size());
+  MemoryPort port;
+  EXPECT_EQ(RB_Pos_PrintRasterImageFromData(port.get(), 0, 0, bmp.data(), size, 0, 3), 0);
+  EXPECT_EQ(RB_Pos_PrintRasterImageFromData(port.get(), 0, 0, bmp.data(), size, 5, 0), 0);
+  EXPECT_EQ(RB_Pos_PrintRasterImageFromData(port.get(), 0, 0, bmp.data(), size - 1, 0, 0), 0);
+  EXPECT_EQ(RB_Pos_PrintRasterImageFromData(port.get(), 0, 0, nullptr, size, 0, 0), 0);
+  EXPECT_EQ(RB_Pos_PrintRasterImageFromData(port.get(), 0, 0, bmp.data(), 0, 0, 0), 0);
+  // Scaled up beyond what the pipeline allocates.
+  EXPECT_EQ(RB_Pos_PrintRasterImageFromData(port.get(), 65535, 65535, bmp.data(), size, 0, 0), 0);
+  EXPECT_TRUE(port.Bytes().empty());
+}
+
+TEST(PrintRasterImageFromFile, ReadsTheFileOrFails) {
+  test::TempDir dir;
+  const auto bmp = QuarterBlack();
+  const std::string path = dir.File("quarter.bmp");
+  test::WriteWholeFile(path, std::string(bmp.begin(), bmp.end()));
+  test::WriteWholeFile(dir.File("empty.bmp"), "");
+  test::WriteWholeFile(dir.File("short.bmp"), std::string(bmp.begin(), bmp.end() - 1));
+  {
+    MemoryPort port;
+    ASSERT_EQ(RB_Pos_PrintRasterImageFromFile(port.get(), 200, 0, path.c_str(), 2, 0), 1);
+    uint32_t rowBytes = 0, rows = 0;
+    ASSERT_TRUE(ParsePlainStrips(port.Bytes(), rowBytes, rows));
+    EXPECT_EQ(rowBytes, 25u);
+    EXPECT_EQ(rows, 150u);
+  }
+  for (const std::string& bad :
+       {dir.File("missing.bmp"), dir.File("empty.bmp"), dir.File("short.bmp"), dir.Path()}) {
+    MemoryPort port;
+    EXPECT_EQ(RB_Pos_PrintRasterImageFromFile(port.get(), 0, 0, bad.c_str(), 0, 0), 0) << bad;
+    EXPECT_TRUE(port.Bytes().empty());
+  }
+  MemoryPort port;
+  EXPECT_EQ(RB_Pos_PrintRasterImageFromFile(port.get(), 0, 0, nullptr, 0, 0), 0);
+  const auto probe = ProbeImageFile(path.c_str());
+  ASSERT_TRUE(probe);
+  EXPECT_EQ(probe->bitsPerPixel, 24u);
+  EXPECT_EQ(probe->width, 400u);
+  EXPECT_EQ(probe->height, 300u);
+}
+
+}  // namespace
+}  // namespace zorvane::image
