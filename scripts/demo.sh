@@ -51,3 +51,65 @@ else
   echo "MISMATCH" >&2
   exit 1
 fi
+
+echo
+echo "== 5. A network printer on loopback: firmware over UDP, a receipt over TCP"
+$bin/tools/zorvane-sim --bind 127.0.0.1 --tcp 0 --udp 0 --program-out "$out/received-udp.bin" \
+  --record "$out/printed-tcp.bin" >"$out/netsim.out" 2>"$out/netsim.log" &
+netsim=$!
+trap 'kill "$sim" "$netsim" 2>/dev/null || true; wait 2>/dev/null || true' EXIT
+for _ in $(seq 100); do grep -q '^ready udp' "$out/netsim.out" 2>/dev/null && break; sleep 0.05; done
+tcp_port=$(sed -n 's/^ready tcp .*:\([0-9]*\)$/\1/p' "$out/netsim.out")
+udp_port=$(sed -n 's/^ready udp .*:\([0-9]*\)$/\1/p' "$out/netsim.out")
+echo "simulator: TCP port $tcp_port, UDP port $udp_port"
+"$bin/app/cli/duskforge-cli" update --port "udp:127.0.0.1:$udp_port" "$out/firmware.bin" |
+  awk '/\.\.\.[0-9]+\.[0-9][0-9]%$/ {
+      p = $NF; sub(/.*\.\.\./, "", p); if (p + 0 < shown) next; shown = int(p / 10) * 10 + 10 }
+    { print }'
+for _ in $(seq 100); do grep -q 'program image received' "$out/netsim.out" && break; sleep 0.05; done
+if cmp -s "$out/firmware.bin" "$out/received-udp.bin"; then
+  echo "over UDP too, the printer holds a byte-identical image"
+else
+  echo "MISMATCH over UDP" >&2
+  exit 1
+fi
+$bin/examples/zorvane-network-demo print 127.0.0.1 "$tcp_port"
+for _ in $(seq 100); do grep -q 'TABLE 4' "$out/printed-tcp.bin" 2>/dev/null && break; sleep 0.05; done
+grep -q 'TABLE 4' "$out/printed-tcp.bin" && echo "the simulator recorded the receipt in $out/printed-tcp.bin"
+
+echo
+echo "== 6. Discovery and renaming in a network namespace of its own"
+# Discovery broadcasts; here it never leaves two namespaces joined by a veth pair made for it.
+if [ "$(id -u)" -ne 0 ] || ! command -v ip >/dev/null; then
+  echo "skipped: making a network namespace needs root and iproute2"
+else
+  id=$$ hostns="zvdemoh$$" printerns="zvdemop$$"
+  netns_cleanup() {
+    ip netns pids "$printerns" 2>/dev/null | xargs -r kill 2>/dev/null || true
+    ip netns del "$hostns" 2>/dev/null || true
+    ip netns del "$printerns" 2>/dev/null || true
+  }
+  trap 'netns_cleanup; kill "$sim" "$netsim" 2>/dev/null || true; wait 2>/dev/null || true' EXIT
+  ip netns add "$hostns" && ip netns add "$printerns"
+  ip link add "vdh$id" netns "$hostns" type veth peer name "vdp$id" netns "$printerns"
+  ip -n "$hostns" addr add 198.51.100.1/24 brd 198.51.100.255 dev "vdh$id"
+  ip -n "$printerns" addr add 198.51.100.2/24 brd 198.51.100.255 dev "vdp$id"
+  for ns in "$hostns" "$printerns"; do ip -n "$ns" link set lo up; done
+  ip -n "$hostns" link set "vdh$id" up
+  ip -n "$printerns" link set "vdp$id" up
+  ip -n "$hostns" route add 255.255.255.255/32 dev "vdh$id"
+  ip -n "$printerns" route add 255.255.255.255/32 dev "vdp$id"
+  for p in "00:11:22:AA:BB:CC Counter" "00:11:22:AA:BB:DD Kitchen"; do
+    set -- $p
+    ip netns exec "$printerns" "$bin/tools/zorvane-sim" --bind 198.51.100.2 --discovery \
+      --mac "$1" --name "$2" >>"$out/nssim.out" 2>>"$out/nssim.log" &
+  done
+  for _ in $(seq 100); do [ "$(grep -c '^ready discovery' "$out/nssim.out" 2>/dev/null)" = 2 ] && break; sleep 0.05; done
+  ip netns exec "$hostns" "$bin/examples/zorvane-network-demo" discover 1000 | sort -u
+  ip netns exec "$hostns" "$bin/app/cli/duskforge-cli" set-name 00-11-22-AA-BB-CC FrontDesk
+  echo "after renaming:"
+  ip netns exec "$hostns" "$bin/examples/zorvane-network-demo" discover 1000 | sort -u
+  netns_cleanup
+fi
+echo
+echo "files the demo left: $out"
