@@ -329,7 +329,7 @@ void RunOne(Session& session, FuzzedDataProvider& input) {
       const std::string data = input.ConsumeRandomLengthString(400).c_str();
       Bytes expected;
       GsParenK(expected, {0x31, 0x43, static_cast<uint8_t>(module)});
-      GsParenK(expected, {0x31, 0x45, static_cast<uint8_t>(level + 47)});
+      GsParenK(expected, {0x31, 0x45, static_cast<uint8_t>(static_cast<uint8_t>(level) + 47)});
       GsParenKStore(expected, 0x31, data);
       GsParenK(expected, {0x31, 0x51, 0x30});
       session.Check("PrintQRCodeUseEpsonCmd", expected, [&] {
@@ -347,7 +347,7 @@ void RunOne(Session& session, FuzzedDataProvider& input) {
       GsParenK(expected, {0x30, 0x42, static_cast<uint8_t>(p[1])});
       GsParenK(expected, {0x30, 0x43, static_cast<uint8_t>(p[2])});
       GsParenK(expected, {0x30, 0x44, static_cast<uint8_t>(p[3])});
-      GsParenK(expected, {0x30, 0x45, 0x30, static_cast<uint8_t>(p[4] + 48)});
+      GsParenK(expected, {0x30, 0x45, 0x30, static_cast<uint8_t>(static_cast<uint8_t>(p[4]) + 48)});
       GsParenK(expected, {0x30, 0x46, static_cast<uint8_t>(p[5])});
       GsParenKStore(expected, 0x30, data);
       GsParenK(expected, {0x30, 0x51, 0x30});

@@ -208,14 +208,15 @@ Fixture& TheFixture() {
   return *fixture;
 }
 
-// Everything available now (the read does not wait).
+// Everything available now. The read asks for exactly that many bytes, so it never waits.
 std::vector<uint8_t> ReadAvailable(RB_HANDLE handle) {
   const int32_t available = RB_Port_Available(handle);
   if (available < 0) Fail("RB_Port_Available failed");
-  std::vector<uint8_t> bytes(static_cast<size_t>(available) + 1);
-  const int32_t read = RB_Port_Read(handle, bytes.data(), static_cast<int32_t>(bytes.size()), 0);
-  if (read != available) Fail("RB_Port_Read returned another count than RB_Port_Available");
-  bytes.resize(static_cast<size_t>(read));
+  std::vector<uint8_t> bytes(static_cast<size_t>(available));
+  if (available == 0) return bytes;
+  const int32_t read = RB_Port_Read(handle, bytes.data(), available, 0);
+  if (read != available) Fail("RB_Port_Read returned fewer bytes than RB_Port_Available said");
+  if (RB_Port_Available(handle) != 0) Fail("bytes left after reading all that was available");
   return bytes;
 }
 
