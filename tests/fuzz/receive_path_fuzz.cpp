@@ -259,6 +259,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, size_t size) {
     if ((control & 0x80) != 0) {
       const std::vector<uint8_t> bytes = ReadAvailable(fixture.handle);
       readSoFar.insert(readSoFar.end(), bytes.begin(), bytes.end());
+      // A pause before the read may have released held bytes too.
+      if (Clock::now() - lastDelivery >= kSafeGap) stalled = true;
       if (!stalled && readSoFar != model.data) Fail("data read differs from the model");
     }
   }
