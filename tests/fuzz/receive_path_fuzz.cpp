@@ -216,7 +216,6 @@ std::vector<uint8_t> ReadAvailable(RB_HANDLE handle) {
   if (available == 0) return bytes;
   const int32_t read = RB_Port_Read(handle, bytes.data(), available, 0);
   if (read != available) Fail("RB_Port_Read returned fewer bytes than RB_Port_Available said");
-  if (RB_Port_Available(handle) != 0) Fail("bytes left after reading all that was available");
   return bytes;
 }
 
@@ -259,8 +258,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, size_t size) {
     if ((control & 0x80) != 0) {
       const std::vector<uint8_t> bytes = ReadAvailable(fixture.handle);
       readSoFar.insert(readSoFar.end(), bytes.begin(), bytes.end());
-      // A pause before the read may have released held bytes too.
+      // A pause before or during the read may have released held bytes too.
       if (Clock::now() - lastDelivery >= kSafeGap) stalled = true;
+      if (!stalled && RB_Port_Available(fixture.handle) != 0)
+        Fail("bytes arrived during the read without a chunk");
       if (!stalled && readSoFar != model.data) Fail("data read differs from the model");
     }
   }
@@ -275,8 +276,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, size_t size) {
     fixture.status.TakeFrom(handle->Status().Snapshot());
     return 0;
   }
+  // Nothing is held now, so nothing can arrive during this read.
   const std::vector<uint8_t> rest = ReadAvailable(fixture.handle);
   readSoFar.insert(readSoFar.end(), rest.begin(), rest.end());
+  if (RB_Port_Available(fixture.handle) != 0) Fail("bytes arrived after the last chunk");
   if (readSoFar != model.data) Fail("data read differs from the model");
   fixture.status.Check(handle->Status().Snapshot());
   return 0;
