@@ -208,6 +208,14 @@ Fixture& TheFixture() {
   return *fixture;
 }
 
+// Inputs left uncompared because of a stall; said at exit, since many would mean the checks
+// rarely ran.
+size_t stalledInputs = 0;
+void ReportStalls() {
+  if (stalledInputs > 0)
+    std::fprintf(stderr, "receive_path_fuzz: %zu inputs not compared (stalled)\n", stalledInputs);
+}
+
 // Everything available now. The read asks for exactly that many bytes, so it never waits.
 std::vector<uint8_t> ReadAvailable(RB_HANDLE handle) {
   const int32_t available = RB_Port_Available(handle);
@@ -222,6 +230,8 @@ std::vector<uint8_t> ReadAvailable(RB_HANDLE handle) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, size_t size) {
+  static const bool reportAtExit = std::atexit(ReportStalls) == 0;
+  (void)reportAtExit;
   Fixture& fixture = TheFixture();
   HandleRef handle(fixture.handle);
   if (!handle) Fail("the handle went away");
@@ -270,6 +280,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, size_t size) {
   if (model.Held() != 0) Fail("model still holds bytes after the filler");
 
   if (stalled) {
+    ++stalledInputs;
     // Held bytes may have been released mid-input: let any release finish, then start afresh.
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     RB_Port_SkipAvailable(fixture.handle);
