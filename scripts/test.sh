@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything with AddressSanitizer and UndefinedBehaviorSanitizer and runs the whole
-# test suite; then builds again with ThreadSanitizer and runs the tests of threaded code.
+# test suite; then builds again with ThreadSanitizer and runs the tests of threaded code; then
+# builds the fuzz targets with clang and gives each a short smoke run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=${ZORVANE_JOBS:-2}
@@ -16,3 +17,24 @@ cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZORVANE_WERROR=ON \
 cmake --build build/tsan -j "$jobs"
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
   ctest --test-dir build/tsan -j "$jobs" --output-on-failure --timeout 300 -L '[.]threads$'
+
+# A smoke run of the fuzz targets (tests/fuzz): built with clang, libFuzzer, AddressSanitizer
+# and UndefinedBehaviorSanitizer, each run for a fixed number of inputs starting from its seeds.
+# A crash or a failed check stops the script. Longer campaigns: scripts/fuzz.sh.
+cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DZORVANE_FUZZ=ON -DZORVANE_WERROR=ON \
+  -DZORVANE_BUILD_TESTS=OFF -DZORVANE_BUILD_BENCH=OFF -DZORVANE_BUILD_APP=OFF >/dev/null
+cmake --build build/fuzz -j "$jobs" --target zorvane_fuzz_targets
+for source in tests/fuzz/*_fuzz.cpp; do
+  target=$(basename "$source" _fuzz.cpp)
+  scratch=build/fuzz/smoke/$target  # new inputs land here, not among the committed seeds
+  rm -rf "$scratch"
+  mkdir -p "$scratch"
+  echo "fuzz smoke run: $target"
+  "build/fuzz/tests/fuzz/zorvane_${target}_fuzz" -runs=2000 -seed=1 -timeout=30 \
+    -artifact_prefix="$scratch/" "$scratch" "tests/fuzz/corpus/$target" 2>"$scratch.log" || {
+    echo "fuzz smoke run of $target failed; the end of its log ($scratch.log):" >&2
+    tail -n 40 "$scratch.log" >&2
+    exit 1
+  }
+done
