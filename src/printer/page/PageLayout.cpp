@@ -9,6 +9,10 @@
 namespace zorvane::page {
 namespace {
 
+int32_t Clamp32(int64_t value) {
+  return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
+}
+
 bool AxesSwapped(int32_t direction) {
   return direction == 1 || direction == 3;
 }
@@ -16,19 +20,19 @@ bool AxesKnown(int32_t direction) {
   return direction >= 0 && direction <= 3;
 }
 
-// One axis: `extent` is the length the element is aligned against. Sums are done in 64 bits
-// and narrowed back, as the position commands keep only 16 bits anyway.
+// One axis: `extent` is the length the element is aligned against. Computed in 64 bits and
+// kept within 32 (the position commands then keep 16 bits of it).
 int32_t ResolveAxis(int32_t value, int32_t extent, int32_t size, bool known) {
   if (value == kAlignStart) return 0;
   if (!known) return value;
   const int64_t room = static_cast<int64_t>(extent) - size;
-  if (value == kAlignCentre) return static_cast<int32_t>(room / 2);
-  if (value == kAlignEnd) return static_cast<int32_t>(room);
+  if (value == kAlignCentre) return Clamp32(room / 2);
+  if (value == kAlignEnd) return Clamp32(room);
   return value;
 }
 
 int32_t Scaled(int32_t size, int32_t scale) {
-  return static_cast<int32_t>(static_cast<int64_t>(size) * (static_cast<int64_t>(scale) + 1));
+  return Clamp32(static_cast<int64_t>(size) * (static_cast<int64_t>(scale) + 1));
 }
 
 // The receipt barcode types 0-8 and 65-73 name the symbologies drawn in software as 0-8.
@@ -40,10 +44,6 @@ std::optional<int32_t> SoftwareSymbology(int32_t type) {
 
 int32_t ReadableTextLineHeight(const KTPosLayoutSettings& settings) {
   return settings.barcodeReadableTextFontType.load() == 0 ? 24 : 18;
-}
-
-int32_t Clamp32(int64_t value) {
-  return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
 }
 
 }  // namespace
