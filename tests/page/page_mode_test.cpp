@@ -156,6 +156,11 @@ TEST_F(PageMode, BoxIsTheRectangleThenItsInsideInTheOtherColour) {
   EXPECT_EQ(RB_Page_DrawBox(h(), 0, 0, 10, 10, 0x103, 0), 1);
   EXPECT_EQ(Sent(), Normal("1F 28 52 0A 00 00 00 00 00 00 09 00 09 00 01 "
                            "1F 28 52 0A 00 00 03 00 03 00 06 00 06 01 01"));
+  memory_.Clear();
+  // An empty box: the far corner 0 - 1 is taken as 0xFFFF before the border is subtracted.
+  EXPECT_EQ(RB_Page_DrawBox(h(), 0, 0, 0, 0, 1, 1), 1);
+  EXPECT_EQ(Sent(), Normal("1F 28 52 0A 00 00 00 00 00 FF FF FF FF 01 01 "
+                           "1F 28 52 0A 00 00 01 00 01 FF FE FF FE 00 01"));
 }
 
 TEST_F(PageMode, BarcodeWithTextBelowIsPlacedAtTheBottomOfItsBars) {
@@ -247,6 +252,21 @@ TEST(PageModeChain, StopsAtTheFirstFailedCommand) {
   EXPECT_EQ(RB_Page_DrawBarcode(handle, 0, 0, 73, "AB"), 0);
   EXPECT_EQ(port.WriteCalls(), 2);
   EXPECT_EQ(RB_Page_SelectPageModeEx(handle, 0, 0, 0, 0, 384, 800), 0);
+  EXPECT_EQ(port.WriteCalls(), 3);
+  RB_Port_Close(handle);
+}
+
+TEST(PageModeChain, AnImageIgnoresItsPositionCommands) {
+  ScriptedPort port;
+  int writes = 0;
+  port.SetWriteResult(0);  // the two position commands are refused ...
+  port.OnWrite([&](const std::vector<uint8_t>&) {
+    if (++writes == 2) port.SetWriteResult(-2);  // ... the image is accepted
+  });
+  RB_HANDLE handle = OpenScriptedHandle(port);
+  ASSERT_NE(handle, nullptr);
+  const uint8_t pixels[2] = {0xFF, 0x00};
+  EXPECT_EQ(RB_Page_DrawRasterImageFromPixels(handle, 0, 0, pixels, 2, 8, 2, 1, 1, 0), 1);
   EXPECT_EQ(port.WriteCalls(), 3);
   RB_Port_Close(handle);
 }
