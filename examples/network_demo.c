@@ -65,6 +65,7 @@ int main(int argc, char** argv) {
     RB_Port_EnumNetPrinter((uint32_t)atoi(argv[2]), NULL, OnFound, NULL);
     return 0;
   }
-  fprintf(stderr, "usage: zorvane-network-demo print HOST PORT | send HOST PORT FILE | discover MS\n");
+  fprintf(stderr,
+          "usage: zorvane-network-demo print HOST PORT | send HOST PORT FILE | discover MS\n");
   return 2;
 }

@@ -1049,6 +1049,201 @@ RB_API int RB_Qrcode_GetQrcodeRGBAData(const char* text, int32_t version, int32_
                                        uint32_t* pixels, int32_t capacity, int32_t* width,
                                        int32_t* height);
 
+/* ---------------------------------------------------------------------------------------------
+ * Page mode
+ *
+ * The printer composes a page (its own print area and direction) and prints it in one go. Each
+ * drawing call measures its element from the settings this handle last sent successfully
+ * (text size and scale, barcode unit width, height and readable text, page area and
+ * direction), resolves x and y inside the page area, sends the absolute print position
+ * (1B 24 xL xH, then 1D 24 yL yH) and then the element with the receipt command.
+ *
+ * Positions: -1 is the start of the axis, -2 centres the element, -3 puts it against the far
+ * end; any other value is used unchanged. For directions 1 and 3 x is aligned along the page
+ * height and y along its width. The element is clamped to the page area's width and height
+ * for the alignment. Before a page area is set both are 0, so the codes resolve to 0.
+ *
+ * Text, barcodes and QR codes: the three commands run in turn, each only when the one before
+ * succeeded; 1 only when all three did. Text is sent at its baseline (y + text height - text
+ * baseline offset) and measured up to its first control character; byte text is measured as
+ * UTF-8 (text that is not UTF-8 is sent at the caller's x and y). Barcodes are sent at the
+ * bottom of their bars (y + height + readable text above - 1); images at their bottom row
+ * (y + height - 1). These adjustments apply only to a y of 0 or more.
+ * Images: the result is that of the image command (the graphics-buffer form); nothing at all
+ * is sent when the image cannot be read, sized or binarised. A null text, data or path
+ * returns 0 and sends nothing.
+ * ------------------------------------------------------------------------------------------- */
+
+/* 1B 4C. */
+RB_API int RB_Page_SelectPageMode(RB_HANDLE handle);
+
+/* 1B 53. */
+RB_API int RB_Page_ExitPageMode(RB_HANDLE handle);
+
+/* Prints the page: 1B 0C. */
+RB_API int RB_Page_PrintPage(RB_HANDLE handle);
+
+/* Clears the page: 18. */
+RB_API int RB_Page_ClearPage(RB_HANDLE handle);
+
+/* 1B 57 and the four values as 16-bit little-endian values; remembered for layout on success. */
+RB_API int RB_Page_SetPageArea(RB_HANDLE handle, int32_t x, int32_t y, int32_t width,
+                               int32_t height);
+
+/* 1B 54 n; remembered for layout on success. */
+RB_API int RB_Page_SetPageDrawDirection(RB_HANDLE handle, int32_t direction);
+
+/* Movement unit, page mode, page area, direction 0, line height 32, character spacings 0,
+ * text scale 0, barcode unit width 2, height 60, readable text below in font 0, each by its
+ * own call; stops at the first that fails (0). 1 when all succeeded. */
+RB_API int RB_Page_SelectPageModeEx(RB_HANDLE handle, int32_t horizontal_unit,
+                                    int32_t vertical_unit, int32_t x, int32_t y, int32_t width,
+                                    int32_t height);
+
+/* Byte text, sent as RB_Pos_PrintText sends it. */
+RB_API int RB_Page_DrawText(RB_HANDLE handle, int32_t x, int32_t y, const char* text);
+
+/* UTF-16 text converted as by the RB_Pos_PrintTextIn... call of the same encoding. */
+RB_API int RB_Page_DrawTextInGBK(RB_HANDLE handle, int32_t x, int32_t y, const char16_t* text);
+RB_API int RB_Page_DrawTextInBIG5(RB_HANDLE handle, int32_t x, int32_t y, const char16_t* text);
+RB_API int RB_Page_DrawTextInEUCKR(RB_HANDLE handle, int32_t x, int32_t y, const char16_t* text);
+RB_API int RB_Page_DrawTextInShiftJIS(RB_HANDLE handle, int32_t x, int32_t y, const char16_t* text);
+RB_API int RB_Page_DrawTextInUTF8(RB_HANDLE handle, int32_t x, int32_t y, const char16_t* text);
+
+/* A barcode by RB_Pos_PrintBarcode. Types 0-8 and 65-73 are measured with the software bar
+ * row of the same symbology; other types measure 0 wide. */
+RB_API int RB_Page_DrawBarcode(RB_HANDLE handle, int32_t x, int32_t y, int32_t barcode_type,
+                               const char* data);
+
+/* A QR code by RB_Pos_PrintQRCode, measured at `version` and level (1 L to 4 H). */
+RB_API int RB_Page_DrawQRCode(RB_HANDLE handle, int32_t x, int32_t y, int32_t version,
+                              int32_t error_correction_level, const char* data);
+
+/* Raster images, decoded, sized and binarised as for RB_Pos_PrintRasterImageFromData. */
+RB_API int RB_Page_DrawRasterImageFromData(RB_HANDLE handle, int32_t x, int32_t y,
+                                           int32_t target_width, int32_t target_height,
+                                           const void* data, int32_t data_size,
+                                           int32_t binarization_method);
+RB_API int RB_Page_DrawRasterImageFromFile(RB_HANDLE handle, int32_t x, int32_t y,
+                                           int32_t target_width, int32_t target_height,
+                                           const char* path, int32_t binarization_method);
+RB_API int RB_Page_DrawRasterImageFromPixels(RB_HANDLE handle, int32_t x, int32_t y,
+                                             const void* pixels, int32_t data_size, int32_t width,
+                                             int32_t height, int32_t stride, int32_t pixel_format,
+                                             int32_t binarization_method);
+
+/* A filled rectangle: 1F 28 52 0A 00, the corners (x, y) and (x + width - 1, y + height - 1)
+ * as 16-bit big-endian values, the colour's low byte, 01. */
+RB_API int RB_Page_DrawRect(RB_HANDLE handle, int32_t x, int32_t y, int32_t width, int32_t height,
+                            int32_t colour);
+
+/* A box: the rectangle in `colour`, then the inside, `border_width` (low byte) dots in, in the
+ * other colour (1 for colour 0, else 0). The result is that of the inside. */
+RB_API int RB_Page_DrawBox(RB_HANDLE handle, int32_t x, int32_t y, int32_t width, int32_t height,
+                           int32_t border_width, int32_t colour);
+
+/* ---------------------------------------------------------------------------------------------
+ * Label mode
+ *
+ * The label printer's own commands, each written with one call through the handle's label
+ * printer (its own write timeout). 1 when the port accepted the whole command; 0 for a null or
+ * unknown handle, a short write (nothing is retried), a text that cannot be converted, or a
+ * null text, data or path (then nothing is sent). 16-bit fields are little-endian and keep the
+ * low 16 bits; one-byte fields keep the low byte. Text and symbol data end with one zero byte.
+ * p3 to p7, rotation, print parameter and colours are passed through for the printer.
+ * ------------------------------------------------------------------------------------------- */
+
+/* 1F 28 4C 01 00 31. */
+RB_API int RB_Label_EnableLabelMode(RB_HANDLE handle);
+
+/* 1F 28 4C 01 00 00. */
+RB_API int RB_Label_DisableLabelMode(RB_HANDLE handle);
+
+/* Calibrates the label sensor: 1F 63. */
+RB_API int RB_Label_CalibrateLabel(RB_HANDLE handle);
+
+/* Feeds to the next label: 1A 0C 30. */
+RB_API int RB_Label_FeedLabel(RB_HANDLE handle);
+
+/* 1A 5B 01 x y width height (16-bit) rotation (8). */
+RB_API int RB_Label_PageBegin(RB_HANDLE handle, int32_t x, int32_t y, int32_t width, int32_t height,
+                              int32_t rotation);
+
+/* 1A 4F 01 parameter (8). */
+RB_API int RB_Label_PagePrint(RB_HANDLE handle, int32_t print_parameter);
+
+/* 1A 54 01 x y p3 p4 (16-bit), the text bytes, 00. */
+RB_API int RB_Label_DrawText(RB_HANDLE handle, int32_t x, int32_t y, int32_t p3, int32_t p4,
+                             const char* text);
+
+/* As RB_Label_DrawText with exactly `length` bytes of `data`. */
+RB_API int RB_Label_DrawTextInBytes(RB_HANDLE handle, int32_t x, int32_t y, int32_t p3, int32_t p4,
+                                    const void* data, int32_t length);
+
+/* As RB_Label_DrawText with UTF-16 text converted as a whole to the named encoding. */
+RB_API int RB_Label_DrawTextInGBK(RB_HANDLE handle, int32_t x, int32_t y, int32_t p3, int32_t p4,
+                                  const char16_t* text);
+RB_API int RB_Label_DrawTextInBIG5(RB_HANDLE handle, int32_t x, int32_t y, int32_t p3, int32_t p4,
+                                   const char16_t* text);
+RB_API int RB_Label_DrawTextInEUCKR(RB_HANDLE handle, int32_t x, int32_t y, int32_t p3, int32_t p4,
+                                    const char16_t* text);
+RB_API int RB_Label_DrawTextInShiftJIS(RB_HANDLE handle, int32_t x, int32_t y, int32_t p3,
+                                       int32_t p4, const char16_t* text);
+RB_API int RB_Label_DrawTextInUTF8(RB_HANDLE handle, int32_t x, int32_t y, int32_t p3, int32_t p4,
+                                   const char16_t* text);
+
+/* First 1D 48 n (n = readable_text_position) through the receipt printer, its result ignored;
+ * then 1A 30 00 x y (16-bit) p3 p5 p6 p7 (8), the data, 00. The result is the label command's. */
+RB_API int RB_Label_DrawBarcode(RB_HANDLE handle, int32_t x, int32_t y, int32_t p3,
+                                int32_t readable_text_position, int32_t p5, int32_t p6, int32_t p7,
+                                const char* data);
+
+/* 1A 31 00 p3 p4 (8) x y (16-bit) p5 p6 (8), the text, 00. */
+RB_API int RB_Label_DrawQRCode(RB_HANDLE handle, int32_t x, int32_t y, int32_t p3, int32_t p4,
+                               int32_t p5, int32_t p6, const char* text);
+
+/* As RB_Label_DrawQRCode with exactly `length` bytes of `data`. */
+RB_API int RB_Label_DrawQRCodeInBytes(RB_HANDLE handle, int32_t x, int32_t y, int32_t p3,
+                                      int32_t p4, int32_t p5, int32_t p6, const void* data,
+                                      int32_t length);
+
+/* As RB_Label_DrawQRCode with UTF-16 text converted to UTF-8. */
+RB_API int RB_Label_DrawQRCodeInUTF8(RB_HANDLE handle, int32_t x, int32_t y, int32_t p3, int32_t p4,
+                                     int32_t p5, int32_t p6, const char16_t* text);
+
+/* 1A 31 01 p3 p5 p4 (8, p5 before p4) x y (16-bit) p6 p7 (8), the text, 00. */
+RB_API int RB_Label_DrawPDF417Code(RB_HANDLE handle, int32_t x, int32_t y, int32_t p3, int32_t p4,
+                                   int32_t p5, int32_t p6, int32_t p7, const char* text);
+
+/* 1A 5C 01 x0 y0 x1 y1 line_width (16-bit) colour (8). */
+RB_API int RB_Label_DrawLine(RB_HANDLE handle, int32_t x0, int32_t y0, int32_t x1, int32_t y1,
+                             int32_t line_width, int32_t colour);
+
+/* 1A 2A 00 x y (x + width) (y + height) (16-bit) colour (8). */
+RB_API int RB_Label_DrawRect(RB_HANDLE handle, int32_t x, int32_t y, int32_t width, int32_t height,
+                             int32_t colour);
+
+/* 1A 26 01 x y (x + width) (y + height) border_width (16-bit) colour (8). */
+RB_API int RB_Label_DrawBox(RB_HANDLE handle, int32_t x, int32_t y, int32_t width, int32_t height,
+                            int32_t border_width, int32_t colour);
+
+/* Images, decoded, sized and binarised as for the receipt raster images (raw pixels are not
+ * scaled). r = bytes per row (the stride for pixel formats 1 and 2, else (width + 7) / 8),
+ * n = rows. Compression 0: 1A 21 01 x y (8 x r) n (16-bit) 00 00 and the r x n bytes.
+ * Compression 2: 1A 21 FF x y (8 x r) n (16-bit), the length (32-bit little-endian) of one
+ * JBIG (T.85) entity of the whole bitmap, then the entity. Other compression methods, and any
+ * image failure, return 0 and send nothing. */
+RB_API int RB_Label_DrawImageFromData(RB_HANDLE handle, int32_t x, int32_t y, int32_t target_width,
+                                      int32_t target_height, const void* data, int32_t data_size,
+                                      int32_t binarization_method, int32_t compression_method);
+RB_API int RB_Label_DrawImageFromFile(RB_HANDLE handle, int32_t x, int32_t y, int32_t target_width,
+                                      int32_t target_height, const char* path,
+                                      int32_t binarization_method, int32_t compression_method);
+RB_API int RB_Label_DrawImageFromPixels(RB_HANDLE handle, int32_t x, int32_t y, const void* pixels,
+                                        int32_t data_size, int32_t width, int32_t height,
+                                        int32_t stride, int32_t pixel_format,
+                                        int32_t binarization_method, int32_t compression_method);
+
 #ifdef __cplusplus
 } /* extern "C" */
 #endif

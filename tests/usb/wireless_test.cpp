@@ -4,9 +4,12 @@
 
 #include <chrono>
 #include <cstring>
+#include <set>
+#include <string>
 
 #include "UsbTestHelpers.h"
 #include "support/EventRecorder.h"
+#include "util/background_threads.h"
 #include "zorvane/zorvane.h"
 
 namespace zorvane::test {
@@ -28,8 +31,14 @@ TEST(WirelessTest, EveryOpenFailsAtOnceAndIsAnnounced) {
     EXPECT_EQ(open.second(nullptr, 0), nullptr);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
     ASSERT_TRUE(events.WaitFor("openFailed", 2));
-    EXPECT_EQ(events.Events("openFailed")[0].name, "00:11:22:33:44:55");
-    EXPECT_EQ(events.Events("openFailed")[0].handle, nullptr);
+    background::WaitIdle();  // no announcement of this open reaches the next one's recorder
+    // Each failure is announced on a thread of its own, so they may arrive in either order.
+    std::multiset<std::string> names;
+    for (const auto& event : events.Events("openFailed")) {
+      names.insert(event.name);
+      EXPECT_EQ(event.handle, nullptr);
+    }
+    EXPECT_EQ(names, (std::multiset<std::string>{"", "00:11:22:33:44:55"}));
     EXPECT_TRUE(events.Events("opened").empty());
   }
 }
