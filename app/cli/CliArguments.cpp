@@ -247,6 +247,7 @@ class Parser {
         if (positional.isEmpty()) {
           return Fail(QStringLiteral("write-flash needs at least one ADDRESS=FILE"));
         }
+        job_->writes.clear();  // a job record may be parsed into more than once
         for (const QString& region : positional) {
           const int equals = region.indexOf(QLatin1Char('='));
           uint64_t address = 0;

@@ -154,6 +154,7 @@ TEST(CliArgumentsExtraTest, BarePathIsSerialAndWriteFlashNeedsCmd) {
   EXPECT_STREQ(job.port.serialPortName, "/dev/ttyUSB3");
   EXPECT_STREQ(job.port.displayName, "/dev/ttyUSB3");
 
+  job = CliJob{};
   EXPECT_EQ(ParseCliArguments({"duskforge-cli", "write-flash", "--port", "/dev/ttyS0", "0=a.bin"},
                               &job, &error),
             ParseResult::UsageError);
@@ -204,16 +205,16 @@ TEST(CliOutputThinningTest, OffATerminalProgressComesPerTenthOrSecond) {
 
 // ---- the program ---------------------------------------------------------------------------
 
-struct Run {
+struct ProgramRun {
   int exitCode = -1;
   QString out;
   QString err;
 };
 
-Run RunCli(const QStringList& arguments, int timeoutMs = 30000) {
+ProgramRun RunCli(const QStringList& arguments, int timeoutMs = 30000) {
   QProcess process;
   process.start(DUSKFORGE_CLI_PATH, arguments);
-  Run run;
+  ProgramRun run;
   if (!process.waitForFinished(timeoutMs)) {
     process.kill();
     process.waitForFinished();
@@ -245,7 +246,7 @@ void WriteBytes(const QString& path, int size) {
 TEST(CliProgramDiagnosisTest, MissingDeviceNamesTheCauseAfterTheWorkersMessages) {
   TempDir dir;
   const QString missing = QString::fromStdString(dir.File("ttyNone"));
-  const Run run = RunCli({"test", "--port", missing});  // a bare path: serial
+  const ProgramRun run = RunCli({"test", "--port", missing});  // a bare path: serial
   EXPECT_EQ(run.exitCode, 3) << run.err.toStdString();
   EXPECT_EQ(Lines(run.out),
             (QStringList{"Opening Port ... " + missing, "Open Port Failed " + missing}));
@@ -260,7 +261,7 @@ TEST(CliProgramDiagnosisTest, BusyPortIsNamed) {
   const int held = ::open(sim.Link().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
   ASSERT_GE(held, 0) << "cannot open the simulator's line: " << std::strerror(errno);
   ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0) << std::strerror(errno);
-  const Run run = RunCli({"test", "--port", "serial:" + QString::fromStdString(sim.Link())});
+  const ProgramRun run = RunCli({"test", "--port", "serial:" + QString::fromStdString(sim.Link())});
   ::close(held);
   EXPECT_EQ(run.exitCode, 3);
   EXPECT_TRUE(run.err.contains("EBUSY")) << run.err.toStdString();
@@ -276,7 +277,7 @@ TEST(CliProgramDiagnosisTest, SilentPrinterAndRefusedRateChange) {
   const QString image = QString::fromStdString(dir.File("main.bin"));
   WriteBytes(image, 600);
 
-  const Run test = RunCli(
+  const ProgramRun test = RunCli(
       {"test", "--port", port, "--start-baud", "19200", "--recv-timeout", "100", "--retries", "1"});
   EXPECT_EQ(test.exitCode, 1);
   EXPECT_EQ(Lines(test.out).last(), "Communication Failed");
@@ -284,7 +285,7 @@ TEST(CliProgramDiagnosisTest, SilentPrinterAndRefusedRateChange) {
             "duskforge-cli: no reply from the printer\n"
             "duskforge-cli: try: check the cable and the rate (tried 19200 baud)\n");
 
-  const Run update = RunCli({"update", "--port", port, "--recv-timeout", "100", image});
+  const ProgramRun update = RunCli({"update", "--port", port, "--recv-timeout", "100", image});
   EXPECT_EQ(update.exitCode, 1);
   EXPECT_EQ(Lines(update.out).last(), "Change Device Baudrate To 115200 Failed");
   EXPECT_TRUE(
@@ -299,9 +300,8 @@ TEST(CliProgramDiagnosisTest, HangUpMidTransferTellsHowFarItGot) {
   TempDir dir;
   const QString image = QString::fromStdString(dir.File("main.bin"));
   WriteBytes(image, 8000);
-  const Run run =
-      RunCli({"update", "--port", "serial:" + QString::fromStdString(sim.Link()), "--start-baud",
-              "115200", "--recv-timeout", "200", "--retries", "2", image});
+  const ProgramRun run = RunCli({"update", "--port", "serial:" + QString::fromStdString(sim.Link()),
+                                 "--recv-timeout", "200", "--retries", "2", image});
   EXPECT_EQ(run.exitCode, 1);
   const QRegularExpression lost(
       "^duskforge-cli: connection lost at (\\d+) % \\((\\d+) of 8000 bytes\\)$",
@@ -315,7 +315,7 @@ TEST(CliProgramDiagnosisTest, HangUpMidTransferTellsHowFarItGot) {
 }
 
 TEST(CliProgramOptionsTest, VersionQuietVerboseAndShownImage) {
-  const Run version = RunCli({"--version"});
+  const ProgramRun version = RunCli({"--version"});
   EXPECT_EQ(version.exitCode, 0);
   EXPECT_TRUE(QRegularExpression(QStringLiteral("^duskforge-cli \\d+\\.\\d+\\.\\d+\nlibzorvane ") +
                                  QRegularExpression::escape(QLatin1String(RB_Library_Version())) +
@@ -334,22 +334,23 @@ TEST(CliProgramOptionsTest, VersionQuietVerboseAndShownImage) {
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   const QString sha = QString::fromLatin1(
       QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256).toHex());
-  const Run shown = RunCli({"update", "--port", port, image});
+  const ProgramRun shown = RunCli({"update", "--port", port, image});
   EXPECT_EQ(shown.exitCode, 0) << shown.err.toStdString();
   ASSERT_FALSE(Lines(shown.out).isEmpty());
   EXPECT_EQ(Lines(shown.out).first(), "main.bin: 1000 bytes, SHA-256 " + sha);
   EXPECT_EQ(Lines(shown.out).at(1), "Opening Port ... " + QString::fromStdString(sim.Link()));
 
-  const Run quiet = RunCli({"update", "--quiet", "--port", port, image});
+  const ProgramRun quiet =
+      RunCli({"update", "--quiet", "--port", port, "--start-baud", "115200", image});
   EXPECT_EQ(quiet.exitCode, 0) << quiet.err.toStdString();
   EXPECT_EQ(quiet.out, "");
   EXPECT_EQ(quiet.err, "");
 
   const QString missing = QString::fromStdString(dir.File("ttyNone"));
-  const Run plain = RunCli({"test", "--port", missing});
-  const Run verbose = RunCli({"test", "--verbose", "--port", missing});
+  const ProgramRun plain = RunCli({"test", "--port", missing});
+  const ProgramRun verbose = RunCli({"test", "--verbose", "--port", missing});
   EXPECT_EQ(verbose.exitCode, 3);
-  EXPECT_EQ(verbose.out, plain.out);
+  EXPECT_EQ(Lines(verbose.out), Lines(plain.out));
   // The library's own lines come first, then the same diagnosis.
   EXPECT_TRUE(verbose.err.endsWith(plain.err)) << verbose.err.toStdString();
   EXPECT_GT(verbose.err.size(), plain.err.size()) << verbose.err.toStdString();
@@ -377,7 +378,7 @@ TEST(CliProgramOptionsTest, ListPortsShowsWhatTheLibraryLists) {
     expected << "parallel\t" + name;
   for (const QString& name : EnumNames(&RB_Port_EnumUsb))
     expected << "usb\t" + name;
-  const Run run = RunCli({"list-ports"});
+  const ProgramRun run = RunCli({"list-ports"});
   EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
   EXPECT_EQ(run.out.split('\n', Qt::SkipEmptyParts), expected);
   EXPECT_EQ(RunCli({"list-ports", "extra"}).exitCode, 2);
@@ -402,7 +403,7 @@ TEST(CliProgramOptionsTest, FilesThatAreNotRegularAreRefusedBeforeThePortOpens) 
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments.join(' ').toStdString());
-    const Run run = RunCli(c.arguments, 10000);  // a FIFO opened for reading would hang
+    const ProgramRun run = RunCli(c.arguments, 10000);  // a FIFO opened for reading would hang
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_EQ(run.out, "");
     EXPECT_TRUE(run.err.contains(QLatin1String(c.what))) << run.err.toStdString();
@@ -456,7 +457,7 @@ TEST(CliManualTest, EveryOptionAndCommandOfTheHelpIsDocumented) {
   ASSERT_FALSE(completion.isEmpty()) << "app/cli/duskforge-cli.bash-completion cannot be read";
   QString plain = manual;
   plain.replace(QLatin1String("\\-"), QLatin1String("-"));
-  const Run help = RunCli({"--help"});
+  const ProgramRun help = RunCli({"--help"});
   ASSERT_EQ(help.exitCode, 0);
   QSet<QString> options;
   QRegularExpressionMatchIterator it =
