@@ -255,6 +255,31 @@ TEST(CliProgramDiagnosisTest, MissingDeviceNamesTheCauseAfterTheWorkersMessages)
                          "duskforge-cli: try: run duskforge-cli list-ports\n");
 }
 
+TEST(CliProgramDiagnosisTest, PermissionDeniedSuggestsTheDialoutGroup) {
+  // Root opens anything: the program runs as user 65534 (nobody) against a file only root
+  // may open.
+  TempDir dir;
+  ASSERT_EQ(::chmod(dir.Path().c_str(), 0755), 0) << std::strerror(errno);
+  const QString locked = QString::fromStdString(dir.File("ttyLocked"));
+  {
+    QFile file(locked);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  }
+  ASSERT_EQ(::chmod(locked.toLocal8Bit().constData(), 0600), 0) << std::strerror(errno);
+  QProcess process;
+  process.start("setpriv", {"--reuid=65534", "--regid=65534", "--clear-groups", DUSKFORGE_CLI_PATH,
+                            "test", "--port", locked});
+  ASSERT_TRUE(process.waitForFinished(30000))
+      << "cannot run the program as another user with setpriv (util-linux)";
+  const QString err = QString::fromLocal8Bit(process.readAllStandardError());
+  ASSERT_NE(process.exitCode(), 127) << "setpriv failed: " << err.toStdString();
+  EXPECT_EQ(process.exitCode(), 3) << err.toStdString();
+  EXPECT_EQ(err, "duskforge-cli: " + locked + " did not open: open " + locked +
+                     ": EACCES Permission denied\n"
+                     "duskforge-cli: try: add yourself to the dialout group (sudo usermod -aG "
+                     "dialout $USER, then log in again) or add a udev rule\n");
+}
+
 TEST(CliProgramDiagnosisTest, BusyPortIsNamed) {
   SimProcess sim;
   ASSERT_TRUE(sim.Ready()) << sim.Log();
