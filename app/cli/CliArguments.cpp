@@ -150,9 +150,13 @@ class Parser {
     if (!Number("--start-baud", 1, INT32_MAX, kCliDefaultStartBaud, &startBaud)) return false;
     if (!values_.contains("--port")) return Fail(QStringLiteral("--port PORT is required"));
     const QString text = values_.value("--port");
-    const int colon = text.indexOf(QLatin1Char(':'));
-    const QString kind = colon < 0 ? QString() : text.left(colon);
-    const QString rest = colon < 0 ? QString() : text.mid(colon + 1);
+    // A bare absolute path is a serial device: /dev/ttyUSB0 means serial:/dev/ttyUSB0.
+    const bool barePath = text.startsWith(QLatin1Char('/'));
+    const int colon = barePath ? -1 : text.indexOf(QLatin1Char(':'));
+    const QString kind = barePath    ? QStringLiteral("serial")
+                         : colon < 0 ? QString()
+                                     : text.left(colon);
+    const QString rest = barePath ? text : colon < 0 ? QString() : text.mid(colon + 1);
     KTIOPortConfiguration& port = job_->port;
     port = KTIOPortConfiguration{};
     const QString tooLong = QStringLiteral("--port: '%1' is empty or longer than %2 bytes")
@@ -239,10 +243,11 @@ class Parser {
       }
       case CliCommand::WriteFlash: {
         uint64_t cmd = 0;
-        if (!Number("--cmd", 0, 0xFFFF, kCliDefaultWriteCmd, &cmd)) return false;
+        if (!Number("--cmd", 0, 0xFFFF, 0, &cmd)) return false;
         if (positional.isEmpty()) {
           return Fail(QStringLiteral("write-flash needs at least one ADDRESS=FILE"));
         }
+        job_->writes.clear();  // a job record may be parsed into more than once
         for (const QString& region : positional) {
           const int equals = region.indexOf(QLatin1Char('='));
           uint64_t address = 0;
@@ -258,6 +263,11 @@ class Parser {
           element.address = static_cast<uint32_t>(address);
           element.fileName = QFileInfo(region.mid(equals + 1)).absoluteFilePath();
           job_->writes.append(element);
+        }
+        // No default: the data command differs between printers and a wrong one writes
+        // flash where it must not.
+        if (!values_.contains("--cmd")) {
+          return Fail(QStringLiteral("write-flash needs --cmd C (the printer's manual names it)"));
         }
         return true;
       }
@@ -297,6 +307,25 @@ bool ParseCliNumber(const QString& text, uint64_t max, uint64_t* value) {
   return true;
 }
 
+CliGlobalOptions TakeCliGlobalOptions(QStringList* arguments) {
+  CliGlobalOptions options;
+  for (int i = 1; i < arguments->size();) {
+    const QString argument = arguments->at(i);
+    if (argument == QLatin1String("--")) break;
+    bool* flag = argument == QLatin1String("--verbose")   ? &options.verbose
+                 : argument == QLatin1String("--quiet")   ? &options.quiet
+                 : argument == QLatin1String("--version") ? &options.version
+                                                          : nullptr;
+    if (flag == nullptr) {
+      ++i;
+      continue;
+    }
+    *flag = true;
+    arguments->removeAt(i);
+  }
+  return options;
+}
+
 ParseResult ParseCliArguments(const QStringList& arguments, CliJob* job, QString* error) {
   for (int i = 1; i < arguments.size(); ++i) {
     if (arguments.at(i) == QLatin1String("--")) break;
@@ -311,6 +340,8 @@ ParseResult ParseCliArguments(const QStringList& arguments, CliJob* job, QString
 QString CliUsageText() {
   return QStringLiteral(
       "usage: duskforge-cli COMMAND --port PORT [options] [arguments]\n"
+      "       duskforge-cli list-ports\n"
+      "       duskforge-cli --version\n"
       "\n"
       "Updates the firmware of a printer and reads and writes its flash, through the same\n"
       "worker as the Duskforge window. Every step is printed as one line: the local time\n"
@@ -332,14 +363,19 @@ QString CliUsageText() {
       "  read-flash --port PORT --address A --length N [--cmd C] OUT\n"
       "        read N bytes of flash from address A into the file OUT (written only when\n"
       "        every byte was read)\n"
-      "  write-flash --port PORT [--cmd C] ADDRESS=FILE...\n"
+      "  write-flash --port PORT --cmd C ADDRESS=FILE...\n"
       "        write each FILE into flash at its ADDRESS, in the order given, stopping at the\n"
-      "        first failure; every file is read before the port is opened\n"
+      "        first failure; every file is read before the port is opened. --cmd is required:\n"
+      "        the printer's manual names its flash data command\n"
+      "  list-ports\n"
+      "        list the serial, parallel and USB printer ports present, one a line: the kind\n"
+      "        (serial, parallel, usb), a tab and the name\n"
       "\n"
       "PORT:\n"
       "  serial:DEVICE    a serial line, opened at the start baud rate: an absolute path (a\n"
       "                   device or a link to one) or a name under /dev such as ttyUSB0;\n"
       "                   messages name the port DEVICE exactly as given\n"
+      "  /PATH            the same as serial:/PATH\n"
       "  udp:HOST[:PORT]  a network printer; PORT defaults to 5100\n"
       "  usb:NAME         a USB printer: its device path (/dev/usb/lp0), VID:0x0483,PID:0x5720\n"
       "                   (optionally ,MI:01) or product\\serial (see list-ports)\n"
@@ -356,9 +392,17 @@ QString CliUsageText() {
       "  --address A       read-flash: the first flash address\n"
       "  --length N        read-flash: the number of bytes, up to 1073741824\n"
       "  --cmd C           command code, 0 to 0xFFFF: of the read requests for read-flash\n"
-      "                    (default 0x002C), of the data packets for write-flash (default\n"
-      "                    0x002E)\n"
+      "                    (default 0x002C), of the data packets for write-flash (required)\n"
+      "  --verbose         the library's diagnostic lines on stderr (as ZORVANE_DEBUG=1)\n"
+      "  --quiet           no messages and no progress on stdout; failures still on stderr\n"
+      "  --version         show the tool's and the library's versions\n"
       "  -h, --help        show this text\n"
+      "\n"
+      "Update and write-flash refuse files that are not regular files (devices, FIFOs) before\n"
+      "anything is opened; update shows the file's size and SHA-256 before it starts. When a\n"
+      "job fails, the lines after the worker's messages (on stderr) say why and what to try.\n"
+      "When standard output is not a terminal, progress is printed at most once a second or\n"
+      "once per 10 %.\n"
       "\n"
       "Numbers are decimal, or hexadecimal after 0x. An option takes its value as the next\n"
       "argument or after '=' (--port=serial:/dev/ttyS0); '--' ends the options. Relative file\n"
@@ -369,5 +413,7 @@ QString CliUsageText() {
       "  1  the job failed: no reply, a transfer failed, a file could not be read or written,\n"
       "     or it was interrupted\n"
       "  2  usage error\n"
-      "  3  the port could not be opened\n");
+      "  3  the port could not be opened\n"
+      "  130  ended by SIGINT (Ctrl-C), 143  ended by SIGTERM; the port is closed first. A\n"
+      "     second signal ends the program at once\n");
 }

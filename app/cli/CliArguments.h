@@ -23,6 +23,16 @@ struct CliJob {
 
 enum class ParseResult { Run, Help, UsageError };
 
+// The options every command takes, wherever they stand before "--".
+struct CliGlobalOptions {
+  bool verbose = false;  // the library's diagnostic lines on stderr
+  bool quiet = false;    // nothing on stdout but a command's data; failures still on stderr
+  bool version = false;  // print the versions and end
+};
+
+// Takes the global options out of `arguments` (the first one is the program's name).
+CliGlobalOptions TakeCliGlobalOptions(QStringList* arguments);
+
 // Parses the arguments (the first one is the program's name). On UsageError, `error` says
 // what is wrong and names the argument. Relative file names are made absolute against the
 // current folder, so that the worker opens exactly the files the user meant.
@@ -36,7 +46,6 @@ bool ParseCliNumber(const QString& text, uint64_t max, uint64_t* value);
 
 // Defaults of the options that have one.
 constexpr uint32_t kCliDefaultStartBaud = 9600;
-constexpr uint16_t kCliDefaultReadCmd = 0x002C;   // the protocol's flash read request
-constexpr uint16_t kCliDefaultWriteCmd = 0x002E;  // the protocol's data write request
+constexpr uint16_t kCliDefaultReadCmd = 0x002C;  // the protocol's flash read request
 constexpr uint16_t kCliDefaultUdpPort = 5100;
 constexpr uint32_t kCliLargestRead = 0x40000000;  // bytes read-flash may ask for

@@ -36,7 +36,8 @@ QString ProgressSuffix(quint64 done, quint64 total, double bytesPerSecond) {
          TimeLeft(total > done ? total - done : 0, bytesPerSecond) + QStringLiteral(" left");
 }
 
-CliOutput::CliOutput(std::FILE* out, bool terminal) : out_(out), terminal_(terminal) {}
+CliOutput::CliOutput(std::FILE* out, bool terminal, bool quiet)
+    : out_(out), terminal_(terminal), quiet_(quiet) {}
 
 void CliOutput::progress(quint64 done, quint64 total) {
   // A new transfer starts at 0, or shows itself by another size or a step back.
@@ -45,6 +46,7 @@ void CliOutput::progress(quint64 done, quint64 total) {
     measuredFrom_ = done;
     measuredTotal_ = total;
     clock_.start();
+    newTransfer_ = true;
   }
   done_ = done;
   total_ = total;
@@ -68,6 +70,15 @@ void CliOutput::message(const QString& text) {
     lineOpen_ = true;
     return;
   }
+  if (isProgress) {
+    const quint64 tenth = total_ == 0 ? 10 : std::min(done_, total_) * 10 / total_;
+    const bool due = newTransfer_ || done_ >= total_ || tenth > lastTenth_ ||
+                     !lastProgressLine_.isValid() || lastProgressLine_.elapsed() >= 1000;
+    if (!due) return;
+    newTransfer_ = false;
+    lastTenth_ = tenth;
+    lastProgressLine_.start();
+  }
   finish();
   write(line + QLatin1Char('\n'));
 }
@@ -79,6 +90,7 @@ void CliOutput::finish() {
 }
 
 void CliOutput::write(const QString& text) {
+  if (quiet_) return;
   const QByteArray bytes = text.toLocal8Bit();
   std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), out_);
   std::fflush(out_);

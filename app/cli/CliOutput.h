@@ -10,7 +10,8 @@
 
 class CliOutput {
  public:
-  CliOutput(std::FILE* out, bool terminal);
+  // `quiet`: nothing is written at all.
+  CliOutput(std::FILE* out, bool terminal, bool quiet = false);
 
   // The worker announces that its next message is a progress line: `done` of `total` bytes.
   void progress(quint64 done, quint64 total);
@@ -23,6 +24,11 @@ class CliOutput {
 
   std::FILE* out_;
   bool terminal_;
+  bool quiet_;
+  // Off a terminal, progress lines are thinned out: at most one a second or per 10 %.
+  bool newTransfer_ = false;
+  QElapsedTimer lastProgressLine_;
+  quint64 lastTenth_ = 0;
   bool progressPending_ = false;
   bool lineOpen_ = false;
   quint64 done_ = 0;

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "CliArguments.h"
+#include "CliDiagnosis.h"
 #include "CliOutput.h"
 #include "WorkController.h"
 
@@ -18,6 +19,9 @@ enum : int {
   kExitJobFailed = 1,
   kExitUsage = 2,
   kExitPortNotOpened = 3,
+  // 128 + the signal's number, as a shell reports a program a signal ended.
+  kExitSigint = 130,
+  kExitSigterm = 143,
 };
 
 class CliRunner : public QObject {
@@ -30,11 +34,15 @@ class CliRunner : public QObject {
   // Runs the job to its end and returns the exit status.
   int run();
 
-  // Ends a running job early: the controller goes, which closes the port, ends the job and
-  // joins the worker thread; the exit status then tells that the job did not succeed.
-  void interrupt();
+  // Ends a running job early because of `signal` (SIGINT or SIGTERM): the controller goes,
+  // which closes the port, ends the job and joins the worker thread; run() then returns
+  // 128 + `signal`.
+  void interrupt(int signal);
 
  private:
+  // Refuses job files that are not regular files and shows the program image's size and
+  // SHA-256; false (with the reason on stderr) when the job must not start.
+  bool checkFiles();
   void startJob();
   void jobFinished();
   void readFlashFinished(bool result, const QByteArray& received);
@@ -45,7 +53,8 @@ class CliRunner : public QObject {
   QEventLoop loop_;
   QSaveFile outputFile_;
   bool finished_ = false;
-  bool interrupted_ = false;
+  int interruptSignal_ = 0;  // the signal that ended the job, 0 when none
+  CliTrace trace_;
   bool writeFailed_ = false;
   JobOutcome outcome_ = JobOutcome::Failed;
 };

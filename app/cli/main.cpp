@@ -10,18 +10,26 @@
 #include <cstdio>
 
 #include "CliArguments.h"
+#include "CliListPorts.h"
 #include "CliOutput.h"
 #include "CliRunner.h"
 #include "NetCommands.h"
+#include "zorvane/zorvane.h"
+
+#ifndef DUSKFORGE_CLI_VERSION
+#define DUSKFORGE_CLI_VERSION "unknown"
+#endif
 
 namespace {
 
 int interruptPipe[2] = {-1, -1};
+volatile sig_atomic_t stopSignals = 0;
 
-// SIGINT and SIGTERM only leave a byte in a pipe; the event loop picks it up. The handler is
-// installed for one signal only, so that a second Ctrl-C ends the program at once.
-void OnStopSignal(int) {
-  const char byte = 1;
+// The first SIGINT or SIGTERM leaves its number in a pipe; the event loop picks it up, closes
+// the port and ends the job. A second one ends the program at once.
+void OnStopSignal(int signal) {
+  if (stopSignals++ > 0) _exit(128 + signal);
+  const char byte = static_cast<char>(signal);
   const ssize_t ignored = write(interruptPipe[1], &byte, 1);
   (void)ignored;
 }
@@ -30,7 +38,6 @@ bool WatchStopSignals() {
   if (pipe2(interruptPipe, O_CLOEXEC | O_NONBLOCK) != 0) return false;
   struct sigaction action = {};
   action.sa_handler = OnStopSignal;
-  action.sa_flags = SA_RESETHAND;
   sigemptyset(&action.sa_mask);
   return sigaction(SIGINT, &action, nullptr) == 0 && sigaction(SIGTERM, &action, nullptr) == 0;
 }
@@ -39,7 +46,17 @@ bool WatchStopSignals() {
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
-  const QStringList arguments = QCoreApplication::arguments();
+  QStringList arguments = QCoreApplication::arguments();
+  const CliGlobalOptions global = TakeCliGlobalOptions(&arguments);
+  // The library reads this once, at its first use: it must be set before any library call.
+  if (global.verbose) qputenv("ZORVANE_DEBUG", "1");
+  if (global.version) {
+    std::printf("duskforge-cli %s\nlibzorvane %s\n", DUSKFORGE_CLI_VERSION, RB_Library_Version());
+    return kExitSuccess;
+  }
+  if (arguments.size() >= 2 && arguments.at(1) == QLatin1String("list-ports")) {
+    return RunListPorts(arguments);
+  }
   if (arguments.size() >= 2 && IsNetCommand(arguments.at(1))) return RunNetCommand(arguments);
   CliJob job;
   QString error;
@@ -55,7 +72,7 @@ int main(int argc, char** argv) {
       break;
   }
 
-  CliOutput output(stdout, isatty(STDOUT_FILENO) == 1);
+  CliOutput output(stdout, isatty(STDOUT_FILENO) == 1, global.quiet);
   CliRunner runner(job, &output);
   if (!WatchStopSignals()) {
     std::fputs("duskforge-cli: cannot watch for Ctrl-C\n", stderr);
@@ -63,8 +80,10 @@ int main(int argc, char** argv) {
   }
   QSocketNotifier interrupts(interruptPipe[0], QSocketNotifier::Read);
   QObject::connect(&interrupts, &QSocketNotifier::activated, &runner, [&runner, &interrupts] {
+    char signal = 0;
+    if (read(interruptPipe[0], &signal, 1) != 1) return;
     interrupts.setEnabled(false);
-    runner.interrupt();
+    runner.interrupt(static_cast<unsigned char>(signal));
   });
   return runner.run();
 }

@@ -167,6 +167,8 @@ void WorkObject::doOpenPort(const KTIOPortConfiguration& ktPortPara,
         break;
     }
   }
+  const QString openCause =
+      opened == nullptr && !stopping ? QString::fromUtf8(RB_Library_GetLastErrorText()) : QString();
   {
     std::lock_guard<std::mutex> lock(handleMutex_);
     if (!shutDown_) {
@@ -182,6 +184,7 @@ void WorkObject::doOpenPort(const KTIOPortConfiguration& ktPortPara,
     emit onMessage(tr("Open Port Success") + QLatin1Char(' ') + name);
   } else {
     emit onMessage(tr("Open Port Failed") + QLatin1Char(' ') + name);
+    emit onPortOpenFailed(openCause);
   }
 }
 

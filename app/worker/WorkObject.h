@@ -58,6 +58,9 @@ class WorkObject : public KTProtoWorkObject {
   void onTransferProgress(quint64 done, quint64 total);
   // Emitted right before every finished signal with the outcome of that job.
   void onJobOutcome(JobOutcome outcome);
+  // Emitted right after a port failed to open, with the library's reason (its last error
+  // text, read on this thread before any other library call could replace it).
+  void onPortOpenFailed(QString cause);
 
  public slots:
   void doOpenPort(const KTIOPortConfiguration& ktPortPara, const KTProtoParameters& ktProtoPara);

@@ -297,9 +297,11 @@ TEST(CliProgramTest, UpdateDeliversTheImage) {
   EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
   const QStringList messages = Messages(run.out);
   const QString link = QString::fromStdString(sim.Link());
-  ASSERT_GE(messages.size(), 11) << run.out.toStdString();
+  ASSERT_GE(messages.size(), 12) << run.out.toStdString();
+  EXPECT_TRUE(messages.first().startsWith("main.bin: 1000 bytes, SHA-256 "))
+      << run.out.toStdString();
   EXPECT_EQ(
-      messages.mid(0, 6),
+      messages.mid(1, 6),
       (QStringList{"Opening Port ... " + link, "Open Port Success " + link,
                    "Changing Device Baudrate To 115200", "Change Device Baudrate To 115200 Success",
                    "Set Local Baudrate To 115200 Success", "main.bin...0.00%"}));
@@ -420,7 +422,7 @@ TEST(CliProgramTest, CtrlCEndsStopAtBoot) {
   ASSERT_TRUE(process.waitForFinished(5000));
   out += QString::fromLocal8Bit(process.readAllStandardOutput());
   EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
-  EXPECT_EQ(process.exitCode(), 1);
+  EXPECT_EQ(process.exitCode(), 130);
   EXPECT_EQ(Messages(out).last(), "Failed to stop at boot");
   EXPECT_TRUE(process.readAllStandardError().contains("interrupted"));
 }

@@ -1,0 +1,98 @@
+#include "CliDiagnosis.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+// Whether `cause` names the error `name` as a whole word ("ENOENT", not "XENOENTX").
+bool Names(const QString& cause, const char* name) {
+  return cause.contains(QRegularExpression(QStringLiteral("\\b%1\\b").arg(QLatin1String(name))));
+}
+
+QString PortName(const KTIOPortConfiguration& port) {
+  return QString::fromLocal8Bit(
+      port.displayName, static_cast<int>(qstrnlen(port.displayName, sizeof port.displayName)));
+}
+
+}  // namespace
+
+QString OpenFailureHint(const QString& cause) {
+  if (Names(cause, "EACCES") || Names(cause, "EPERM")) {
+    return QStringLiteral(
+        "add yourself to the dialout group (sudo usermod -aG dialout $USER, then log in again) "
+        "or add a udev rule");
+  }
+  if (Names(cause, "ENOENT") || Names(cause, "ENODEV") || Names(cause, "ENXIO")) {
+    return QStringLiteral("run duskforge-cli list-ports");
+  }
+  if (Names(cause, "EBUSY") || Names(cause, "EAGAIN") || Names(cause, "EWOULDBLOCK")) {
+    return QStringLiteral("another program holds the port");
+  }
+  return QString();
+}
+
+CliTrace::CliTrace(const KTIOPortConfiguration& port)
+    : port_(port), lineRate_(port.baudrate > 0 ? static_cast<uint32_t>(port.baudrate) : 0) {}
+
+void CliTrace::message(const QString& text) {
+  static const QRegularExpression changeFailed(
+      QStringLiteral("^Change Device Baudrate To (\\d+) Failed$"));
+  static const QRegularExpression localSet(
+      QStringLiteral("^Set Local Baudrate To (\\d+) Success$"));
+  QRegularExpressionMatch match = changeFailed.match(text);
+  if (match.hasMatch()) rateChangeFailed_ = match.captured(1).toUInt();
+  match = localSet.match(text);
+  if (match.hasMatch()) lineRate_ = match.captured(1).toUInt();
+  if (text.startsWith(QLatin1String("Unable Open File"))) fileUnreadable_ = true;
+}
+
+void CliTrace::progress(quint64 done, quint64 total) {
+  transferStarted_ = true;
+  done_ = done;
+  total_ = total;
+}
+
+void CliTrace::portOpenFailed(const QString& cause) {
+  openFailed_ = true;
+  openCause_ = cause;
+}
+
+QStringList CliTrace::diagnosis() const {
+  QStringList lines;
+  if (openFailed_) {
+    lines << QStringLiteral("%1 did not open: %2")
+                 .arg(PortName(port_),
+                      openCause_.isEmpty() ? QStringLiteral("no reason given") : openCause_);
+    const QString hint = OpenFailureHint(openCause_);
+    if (!hint.isEmpty()) lines << QStringLiteral("try: ") + hint;
+    return lines;
+  }
+  if (fileUnreadable_) return lines;  // the worker's message names the file
+  if (rateChangeFailed_ != 0) {
+    const QString rate = QString::number(rateChangeFailed_);
+    lines << QStringLiteral("the printer did not answer the switch to %1 baud").arg(rate);
+    lines << QStringLiteral(
+                 "try: the printer may still run at %1 from an earlier update: try "
+                 "--start-baud %1")
+                 .arg(rate);
+    return lines;
+  }
+  if (transferStarted_ && done_ > 0 && done_ < total_) {
+    const quint64 percent = done_ * 100 / total_;
+    lines << QStringLiteral("connection lost at %1 % (%2 of %3 bytes)")
+                 .arg(percent)
+                 .arg(done_)
+                 .arg(total_);
+    lines << QStringLiteral("try: check the cable and run the job again");
+    return lines;
+  }
+  lines << QStringLiteral("no reply from the printer");
+  if (port_.portType == kPortKindSerial) {
+    lines << QStringLiteral("try: check the cable and the rate (tried %1 baud)").arg(lineRate_);
+  } else if (port_.portType == kPortKindUdp) {
+    lines << QStringLiteral("try: check the network cable and the printer's address");
+  } else {
+    lines << QStringLiteral("try: check the cable");
+  }
+  return lines;
+}

@@ -1,0 +1,74 @@
+#include "CliListPorts.h"
+
+#include <QByteArray>
+
+#include <cstdio>
+#include <vector>
+
+#include "CliRunner.h"
+#include "zorvane/zorvane.h"
+
+namespace {
+
+using EnumFunction = int32_t (*)(char*, int32_t, int32_t*);
+
+// The names of one list export. The list can grow between the size query and the call, so a
+// short answer is asked again with the larger size, a few times at most.
+QStringList Names(EnumFunction enumerate) {
+  int32_t needed = 0;
+  enumerate(nullptr, 0, &needed);
+  for (int attempt = 0; attempt < 4; ++attempt) {
+    if (needed <= 0) return {};
+    std::vector<char> buffer(static_cast<size_t>(needed) + 1, '\0');
+    int32_t nowNeeded = 0;
+    const int32_t count = enumerate(buffer.data(), needed, &nowNeeded);
+    if (nowNeeded > needed) {
+      needed = nowNeeded;
+      continue;
+    }
+    QStringList names;
+    const char* name = buffer.data();
+    for (int32_t i = 0; i < count && *name != '\0'; ++i) {
+      const QByteArray bytes(name);
+      names << QString::fromLocal8Bit(bytes);
+      name += bytes.size() + 1;
+    }
+    return names;
+  }
+  return {};
+}
+
+}  // namespace
+
+QStringList ListPortLines() {
+  QStringList lines;
+  const struct {
+    const char* kind;
+    EnumFunction enumerate;
+  } lists[] = {
+      {"serial", &RB_Port_EnumCom},
+      {"parallel", &RB_Port_EnumLpt},
+      {"usb", &RB_Port_EnumUsb},
+  };
+  for (const auto& list : lists) {
+    for (const QString& name : Names(list.enumerate)) {
+      lines << QLatin1String(list.kind) + QLatin1Char('\t') + name;
+    }
+  }
+  return lines;
+}
+
+int RunListPorts(const QStringList& arguments) {
+  if (arguments.size() > 2) {
+    std::fprintf(stderr,
+                 "duskforge-cli: list-ports takes no argument '%s'\n"
+                 "Try 'duskforge-cli --help' for more information.\n",
+                 arguments.at(2).toLocal8Bit().constData());
+    return kExitUsage;
+  }
+  for (const QString& line : ListPortLines()) {
+    std::printf("%s\n", line.toLocal8Bit().constData());
+  }
+  std::fflush(stdout);
+  return kExitSuccess;
+}

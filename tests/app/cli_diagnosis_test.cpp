@@ -1,0 +1,510 @@
+// duskforge-cli: what it says after a failed job, its global options, list-ports, the files it
+// refuses, the signals that end it, and its manual page and completion.
+#include <gtest/gtest.h>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSet>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "CliArguments.h"
+#include "CliDiagnosis.h"
+#include "CliOutput.h"
+#include "support/SimProcess.h"
+#include "support/TempDir.h"
+#include "zorvane/zorvane.h"
+
+namespace duskforge::test {
+namespace {
+
+using zorvane::test::SimProcess;
+using zorvane::test::TempDir;
+
+// ---- the diagnosis itself ----------------------------------------------------------------
+
+KTIOPortConfiguration SerialPort(int32_t baud) {
+  KTIOPortConfiguration port;
+  port.portType = kPortKindSerial;
+  port.baudrate = baud;
+  std::strcpy(port.displayName, "/dev/ttyUSB0");
+  std::strcpy(port.serialPortName, "/dev/ttyUSB0");
+  return port;
+}
+
+TEST(CliDiagnosisTest, OpenFailuresSayTheCauseAndTheRemedy) {
+  struct Case {
+    const char* cause;
+    const char* hint;  // "" for no hint
+  };
+  const Case cases[] = {
+      {"open /dev/ttyUSB0: EACCES Permission denied",
+       "try: add yourself to the dialout group (sudo usermod -aG dialout $USER, then log in "
+       "again) or add a udev rule"},
+      {"open /dev/ttyUSB0: ENOENT No such file or directory", "try: run duskforge-cli list-ports"},
+      {"open /dev/ttyUSB0: ENODEV No such device", "try: run duskforge-cli list-ports"},
+      {"flock /dev/ttyUSB0: EBUSY Device or resource busy", "try: another program holds the port"},
+      {"open /dev/ttyUSB0: EIO Input/output error", ""},
+      {"open /dev/ttyUSB0: XEBUSYX odd", ""},  // only a whole error name counts
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.cause);
+    CliTrace trace(SerialPort(9600));
+    trace.message("Opening Port ... /dev/ttyUSB0");
+    trace.message("Open Port Failed /dev/ttyUSB0");
+    trace.portOpenFailed(c.cause);
+    QStringList expected{QStringLiteral("/dev/ttyUSB0 did not open: ") + c.cause};
+    if (*c.hint != '\0') expected << c.hint;
+    EXPECT_EQ(trace.diagnosis(), expected);
+  }
+  CliTrace silent(SerialPort(9600));
+  silent.portOpenFailed("");
+  EXPECT_EQ(silent.diagnosis(), QStringList{"/dev/ttyUSB0 did not open: no reason given"});
+}
+
+TEST(CliDiagnosisTest, FailuresOnAnOpenPort) {
+  struct Case {
+    const char* name;
+    QStringList messages;
+    std::vector<std::pair<quint64, quint64>> progress;
+    QStringList expected;
+  };
+  const std::vector<Case> cases = {
+      {"no reply at the start rate",
+       {"Open Port Success /dev/ttyUSB0", "Communicating...", "Communication Failed"},
+       {},
+       {"no reply from the printer", "try: check the cable and the rate (tried 9600 baud)"}},
+      {"no reply after the switch tries the new rate",
+       {"Change Device Baudrate To 115200 Success", "Set Local Baudrate To 115200 Success",
+        "Reading...0.00%"},
+       {{0, 64}},
+       {"no reply from the printer", "try: check the cable and the rate (tried 115200 baud)"}},
+      {"the printer did not switch",
+       {"Changing Device Baudrate To 115200", "Change Device Baudrate To 115200 Failed"},
+       {},
+       {"the printer did not answer the switch to 115200 baud",
+        "try: the printer may still run at 115200 from an earlier update: try --start-baud "
+        "115200"}},
+      {"lost in the middle",
+       {"main.bin...0.00%", "main.bin...25.00%"},
+       {{0, 8000}, {2000, 8000}},
+       {"connection lost at 25 % (2000 of 8000 bytes)",
+        "try: check the cable and run the job again"}},
+      {"an unreadable file says nothing more", {"Unable Open File /tmp/x.bin"}, {}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CliTrace trace(SerialPort(9600));
+    size_t step = 0;
+    for (const QString& message : c.messages) {
+      if (message.contains('%') && step < c.progress.size()) {
+        trace.progress(c.progress[step].first, c.progress[step].second);
+        ++step;
+      }
+      trace.message(message);
+    }
+    EXPECT_EQ(trace.diagnosis(), c.expected);
+  }
+}
+
+TEST(CliDiagnosisTest, NetworkPortsAreNotAskedForARate) {
+  KTIOPortConfiguration port;
+  port.portType = kPortKindUdp;
+  std::strcpy(port.displayName, "127.0.0.1:5100");
+  CliTrace trace(port);
+  trace.message("Communication Failed");
+  const QStringList lines = trace.diagnosis();
+  ASSERT_EQ(lines.size(), 2);
+  EXPECT_FALSE(lines.join(' ').contains("baud"));
+}
+
+// ---- arguments and output ----------------------------------------------------------------
+
+TEST(CliGlobalOptionsTest, TakenOutWhereverTheyStandBeforeTheEnd) {
+  QStringList arguments{"duskforge-cli", "--verbose", "test", "--port",
+                        "/dev/ttyS0",    "--quiet",   "--",   "--version"};
+  const CliGlobalOptions options = TakeCliGlobalOptions(&arguments);
+  EXPECT_TRUE(options.verbose);
+  EXPECT_TRUE(options.quiet);
+  EXPECT_FALSE(options.version);  // after "--" it is an argument
+  EXPECT_EQ(arguments,
+            (QStringList{"duskforge-cli", "test", "--port", "/dev/ttyS0", "--", "--version"}));
+}
+
+TEST(CliArgumentsExtraTest, BarePathIsSerialAndWriteFlashNeedsCmd) {
+  CliJob job;
+  QString error;
+  ASSERT_EQ(ParseCliArguments({"duskforge-cli", "test", "--port", "/dev/ttyUSB3"}, &job, &error),
+            ParseResult::Run)
+      << error.toStdString();
+  EXPECT_EQ(job.port.portType, kPortKindSerial);
+  EXPECT_STREQ(job.port.serialPortName, "/dev/ttyUSB3");
+  EXPECT_STREQ(job.port.displayName, "/dev/ttyUSB3");
+
+  job = CliJob{};
+  EXPECT_EQ(ParseCliArguments({"duskforge-cli", "write-flash", "--port", "/dev/ttyS0", "0=a.bin"},
+                              &job, &error),
+            ParseResult::UsageError);
+  EXPECT_TRUE(error.contains("--cmd")) << error.toStdString();
+  EXPECT_EQ(ParseCliArguments(
+                {"duskforge-cli", "write-flash", "--port", "/dev/ttyS0", "--cmd", "0x31", "0=a"},
+                &job, &error),
+            ParseResult::Run);
+  ASSERT_EQ(job.writes.size(), 1);
+  EXPECT_EQ(job.writes.first().cmd, 0x31);
+}
+
+std::string Render(const std::function<void(CliOutput&)>& steps) {
+  std::FILE* file = std::tmpfile();
+  {
+    CliOutput output(file, false);
+    steps(output);
+    output.finish();
+  }
+  std::rewind(file);
+  std::string text;
+  char buffer[512];
+  size_t n = 0;
+  while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+    text.append(buffer, n);
+  std::fclose(file);
+  return text;
+}
+
+TEST(CliOutputThinningTest, OffATerminalProgressComesPerTenthOrSecond) {
+  const std::string text = Render([](CliOutput& output) {
+    output.message("start");
+    for (quint64 done = 0; done <= 1000; done += 5) {
+      output.progress(done, 1000);
+      output.message(QStringLiteral("f...%1").arg(done));
+    }
+    output.message("Download Success");
+  });
+  QStringList shown;
+  for (const QString& line : QString::fromStdString(text).split('\n', Qt::SkipEmptyParts)) {
+    shown << line.mid(13);
+  }
+  // The first step, each new tenth, and the end; the other messages all stay.
+  EXPECT_EQ(shown, (QStringList{"start", "f...0", "f...100", "f...200", "f...300", "f...400",
+                                "f...500", "f...600", "f...700", "f...800", "f...900", "f...1000",
+                                "Download Success"}));
+}
+
+// ---- the program ---------------------------------------------------------------------------
+
+struct ProgramRun {
+  int exitCode = -1;
+  QString out;
+  QString err;
+};
+
+ProgramRun RunCli(const QStringList& arguments, int timeoutMs = 30000) {
+  QProcess process;
+  process.start(DUSKFORGE_CLI_PATH, arguments);
+  ProgramRun run;
+  if (!process.waitForFinished(timeoutMs)) {
+    process.kill();
+    process.waitForFinished();
+    return run;
+  }
+  run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+  run.out = QString::fromLocal8Bit(process.readAllStandardOutput());
+  run.err = QString::fromLocal8Bit(process.readAllStandardError());
+  return run;
+}
+
+QStringList Lines(const QString& text) {
+  QStringList lines;
+  for (const QString& line : text.split('\n', Qt::SkipEmptyParts)) {
+    lines << line.section(' ', 1);  // without the time stamp
+  }
+  return lines;
+}
+
+void WriteBytes(const QString& path, int size) {
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  QByteArray bytes(size, '\0');
+  for (int i = 0; i < size; ++i)
+    bytes[i] = static_cast<char>(i * 7 + 3);
+  ASSERT_EQ(file.write(bytes), size);
+}
+
+TEST(CliProgramDiagnosisTest, MissingDeviceNamesTheCauseAfterTheWorkersMessages) {
+  TempDir dir;
+  const QString missing = QString::fromStdString(dir.File("ttyNone"));
+  const ProgramRun run = RunCli({"test", "--port", missing});  // a bare path: serial
+  EXPECT_EQ(run.exitCode, 3) << run.err.toStdString();
+  EXPECT_EQ(Lines(run.out),
+            (QStringList{"Opening Port ... " + missing, "Open Port Failed " + missing}));
+  EXPECT_EQ(run.err, "duskforge-cli: " + missing + " did not open: open " + missing +
+                         ": ENOENT No such file or directory\n"
+                         "duskforge-cli: try: run duskforge-cli list-ports\n");
+}
+
+TEST(CliProgramDiagnosisTest, PermissionDeniedSuggestsTheDialoutGroup) {
+  // Root opens anything: the program runs as user 65534 (nobody) against a file only root
+  // may open.
+  TempDir dir;
+  ASSERT_EQ(::chmod(dir.Path().c_str(), 0755), 0) << std::strerror(errno);
+  const QString locked = QString::fromStdString(dir.File("ttyLocked"));
+  {
+    QFile file(locked);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  }
+  ASSERT_EQ(::chmod(locked.toLocal8Bit().constData(), 0600), 0) << std::strerror(errno);
+  QProcess process;
+  process.start("setpriv", {"--reuid=65534", "--regid=65534", "--clear-groups", DUSKFORGE_CLI_PATH,
+                            "test", "--port", locked});
+  ASSERT_TRUE(process.waitForFinished(30000))
+      << "cannot run the program as another user with setpriv (util-linux)";
+  const QString err = QString::fromLocal8Bit(process.readAllStandardError());
+  ASSERT_NE(process.exitCode(), 127) << "setpriv failed: " << err.toStdString();
+  EXPECT_EQ(process.exitCode(), 3) << err.toStdString();
+  EXPECT_EQ(err, "duskforge-cli: " + locked + " did not open: open " + locked +
+                     ": EACCES Permission denied\n"
+                     "duskforge-cli: try: add yourself to the dialout group (sudo usermod -aG "
+                     "dialout $USER, then log in again) or add a udev rule\n");
+}
+
+TEST(CliProgramDiagnosisTest, BusyPortIsNamed) {
+  SimProcess sim;
+  ASSERT_TRUE(sim.Ready()) << sim.Log();
+  const int held = ::open(sim.Link().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+  ASSERT_GE(held, 0) << "cannot open the simulator's line: " << std::strerror(errno);
+  ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0) << std::strerror(errno);
+  const ProgramRun run = RunCli({"test", "--port", "serial:" + QString::fromStdString(sim.Link())});
+  ::close(held);
+  EXPECT_EQ(run.exitCode, 3);
+  EXPECT_TRUE(run.err.contains("EBUSY")) << run.err.toStdString();
+  EXPECT_TRUE(run.err.endsWith("duskforge-cli: try: another program holds the port\n"))
+      << run.err.toStdString();
+}
+
+TEST(CliProgramDiagnosisTest, SilentPrinterAndRefusedRateChange) {
+  SimProcess silent({"--drop-replies", "1"});
+  ASSERT_TRUE(silent.Ready()) << silent.Log();
+  TempDir dir;
+  const QString port = "serial:" + QString::fromStdString(silent.Link());
+  const QString image = QString::fromStdString(dir.File("main.bin"));
+  WriteBytes(image, 600);
+
+  const ProgramRun test = RunCli(
+      {"test", "--port", port, "--start-baud", "19200", "--recv-timeout", "100", "--retries", "1"});
+  EXPECT_EQ(test.exitCode, 1);
+  EXPECT_EQ(Lines(test.out).last(), "Communication Failed");
+  EXPECT_EQ(test.err,
+            "duskforge-cli: no reply from the printer\n"
+            "duskforge-cli: try: check the cable and the rate (tried 19200 baud)\n");
+
+  const ProgramRun update = RunCli({"update", "--port", port, "--recv-timeout", "100", image});
+  EXPECT_EQ(update.exitCode, 1);
+  EXPECT_EQ(Lines(update.out).last(), "Change Device Baudrate To 115200 Failed");
+  EXPECT_TRUE(
+      update.err.endsWith("duskforge-cli: try: the printer may still run at 115200 from "
+                          "an earlier update: try --start-baud 115200\n"))
+      << update.err.toStdString();
+}
+
+TEST(CliProgramDiagnosisTest, HangUpMidTransferTellsHowFarItGot) {
+  SimProcess sim({"--hangup-after", "3000"});
+  ASSERT_TRUE(sim.Ready()) << sim.Log();
+  TempDir dir;
+  const QString image = QString::fromStdString(dir.File("main.bin"));
+  WriteBytes(image, 8000);
+  const ProgramRun run = RunCli({"update", "--port", "serial:" + QString::fromStdString(sim.Link()),
+                                 "--recv-timeout", "200", "--retries", "2", image});
+  EXPECT_EQ(run.exitCode, 1);
+  const QRegularExpression lost(
+      "^duskforge-cli: connection lost at (\\d+) % \\((\\d+) of 8000 bytes\\)$",
+      QRegularExpression::MultilineOption);
+  const QRegularExpressionMatch match = lost.match(run.err);
+  ASSERT_TRUE(match.hasMatch()) << run.err.toStdString() << run.out.toStdString();
+  const int done = match.captured(2).toInt();
+  EXPECT_GT(done, 0);
+  EXPECT_LE(done, 3000);
+  EXPECT_EQ(match.captured(1).toInt(), done * 100 / 8000);
+}
+
+TEST(CliProgramOptionsTest, VersionQuietVerboseAndShownImage) {
+  const ProgramRun version = RunCli({"--version"});
+  EXPECT_EQ(version.exitCode, 0);
+  EXPECT_TRUE(QRegularExpression(QStringLiteral("^duskforge-cli \\d+\\.\\d+\\.\\d+\nlibzorvane ") +
+                                 QRegularExpression::escape(QLatin1String(RB_Library_Version())) +
+                                 QStringLiteral("\n$"))
+                  .match(version.out)
+                  .hasMatch())
+      << version.out.toStdString();
+
+  SimProcess sim;
+  ASSERT_TRUE(sim.Ready()) << sim.Log();
+  TempDir dir;
+  const QString image = QString::fromStdString(dir.File("main.bin"));
+  WriteBytes(image, 1000);
+  const QString port = "serial:" + QString::fromStdString(sim.Link());
+  QFile file(image);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QString sha = QString::fromLatin1(
+      QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256).toHex());
+  const ProgramRun shown = RunCli({"update", "--port", port, image});
+  EXPECT_EQ(shown.exitCode, 0) << shown.err.toStdString();
+  ASSERT_FALSE(Lines(shown.out).isEmpty());
+  EXPECT_EQ(Lines(shown.out).first(), "main.bin: 1000 bytes, SHA-256 " + sha);
+  EXPECT_EQ(Lines(shown.out).at(1), "Opening Port ... " + QString::fromStdString(sim.Link()));
+
+  const ProgramRun quiet =
+      RunCli({"update", "--quiet", "--port", port, "--start-baud", "115200", image});
+  EXPECT_EQ(quiet.exitCode, 0) << quiet.err.toStdString();
+  EXPECT_EQ(quiet.out, "");
+  EXPECT_EQ(quiet.err, "");
+
+  const QString missing = QString::fromStdString(dir.File("ttyNone"));
+  const ProgramRun plain = RunCli({"test", "--port", missing});
+  const ProgramRun verbose = RunCli({"test", "--verbose", "--port", missing});
+  EXPECT_EQ(verbose.exitCode, 3);
+  EXPECT_EQ(Lines(verbose.out), Lines(plain.out));
+  // The library's own lines come first, then the same diagnosis.
+  EXPECT_TRUE(verbose.err.endsWith(plain.err)) << verbose.err.toStdString();
+  EXPECT_GT(verbose.err.size(), plain.err.size()) << verbose.err.toStdString();
+}
+
+QStringList EnumNames(int32_t (*enumerate)(char*, int32_t, int32_t*)) {
+  int32_t needed = 0;
+  enumerate(nullptr, 0, &needed);
+  std::vector<char> buffer(static_cast<size_t>(needed > 0 ? needed : 0) + 2, '\0');
+  const int32_t count = enumerate(buffer.data(), needed, nullptr);
+  QStringList names;
+  const char* p = buffer.data();
+  for (int32_t i = 0; i < count; ++i) {
+    names << QString::fromLocal8Bit(p);
+    p += std::strlen(p) + 1;
+  }
+  return names;
+}
+
+TEST(CliProgramOptionsTest, ListPortsShowsWhatTheLibraryLists) {
+  QStringList expected;
+  for (const QString& name : EnumNames(&RB_Port_EnumCom))
+    expected << "serial\t" + name;
+  for (const QString& name : EnumNames(&RB_Port_EnumLpt))
+    expected << "parallel\t" + name;
+  for (const QString& name : EnumNames(&RB_Port_EnumUsb))
+    expected << "usb\t" + name;
+  const ProgramRun run = RunCli({"list-ports"});
+  EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+  EXPECT_EQ(run.out.split('\n', Qt::SkipEmptyParts), expected);
+  EXPECT_EQ(RunCli({"list-ports", "extra"}).exitCode, 2);
+}
+
+TEST(CliProgramOptionsTest, FilesThatAreNotRegularAreRefusedBeforeThePortOpens) {
+  SimProcess sim({"--record", "{dir}/received.bin"});
+  ASSERT_TRUE(sim.Ready()) << sim.Log();
+  TempDir dir;
+  const QString fifo = QString::fromStdString(dir.File("pipe"));
+  ASSERT_EQ(::mkfifo(fifo.toLocal8Bit().constData(), 0600), 0) << std::strerror(errno);
+  const QString port = "serial:" + QString::fromStdString(sim.Link());
+  struct Case {
+    QStringList arguments;
+    const char* what;
+  };
+  const std::vector<Case> cases = {
+      {{"update", "--port", port, "/dev/zero"}, "a device"},
+      {{"update", "--port", port, fifo}, "a FIFO"},
+      {{"update", "--port", port, QString::fromStdString(dir.Path())}, "a folder"},
+      {{"write-flash", "--port", port, "--cmd", "0x31", "0x0=/dev/null"}, "a device"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments.join(' ').toStdString());
+    const ProgramRun run = RunCli(c.arguments, 10000);  // a FIFO opened for reading would hang
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_TRUE(run.err.contains(QLatin1String(c.what))) << run.err.toStdString();
+  }
+  sim.Stop();
+  QFile received(QString::fromStdString(sim.File("received.bin")));
+  EXPECT_TRUE(!received.exists() || received.size() == 0);  // nothing went to the printer
+}
+
+TEST(CliProgramOptionsTest, SignalsEndTheJobWithTheirStatus) {
+  const struct {
+    int signal;
+    int status;
+  } cases[] = {{SIGINT, 130}, {SIGTERM, 143}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.signal);
+    SimProcess sim;  // no boot loader: nobody answers
+    ASSERT_TRUE(sim.Ready()) << sim.Log();
+    QProcess process;
+    process.start(DUSKFORGE_CLI_PATH,
+                  {"stop-at-boot", "--port", "serial:" + QString::fromStdString(sim.Link())});
+    QString out;
+    for (int i = 0; i < 100 && !out.contains("Sending a..."); ++i) {
+      ASSERT_TRUE(process.waitForReadyRead(10000));
+      out += QString::fromLocal8Bit(process.readAllStandardOutput());
+    }
+    ASSERT_EQ(::kill(static_cast<pid_t>(process.processId()), c.signal), 0);
+    ASSERT_TRUE(process.waitForFinished(5000));
+    out += QString::fromLocal8Bit(process.readAllStandardOutput());
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), c.status);
+    EXPECT_EQ(Lines(out).last(), "Failed to stop at boot");  // the job ended, the port closed
+  }
+}
+
+// ---- manual page and completion ----------------------------------------------------------
+
+QString SourceFile(const char* name) {
+  // This file is tests/app/...; the program's sources are app/cli/.
+  const QString path = QFileInfo(QStringLiteral(__FILE__)).absolutePath() +
+                       QStringLiteral("/../../app/cli/") + QLatin1String(name);
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return QString();
+  return QString::fromUtf8(file.readAll());
+}
+
+TEST(CliManualTest, EveryOptionAndCommandOfTheHelpIsDocumented) {
+  const QString manual = SourceFile("duskforge-cli.1");
+  const QString completion = SourceFile("duskforge-cli.bash-completion");
+  ASSERT_FALSE(manual.isEmpty()) << "app/cli/duskforge-cli.1 cannot be read";
+  ASSERT_FALSE(completion.isEmpty()) << "app/cli/duskforge-cli.bash-completion cannot be read";
+  QString plain = manual;
+  plain.replace(QLatin1String("\\-"), QLatin1String("-"));
+  const ProgramRun help = RunCli({"--help"});
+  ASSERT_EQ(help.exitCode, 0);
+  QSet<QString> options;
+  QRegularExpressionMatchIterator it =
+      QRegularExpression("(?<![\\w-])--[a-z][a-z-]*").globalMatch(help.out);
+  while (it.hasNext())
+    options.insert(it.next().captured(0));
+  ASSERT_GT(options.size(), 10);  // the text was read
+  for (const QString& option : options) {
+    EXPECT_TRUE(plain.contains(option)) << option.toStdString() << " is not in the manual";
+    EXPECT_TRUE(completion.contains(option)) << option.toStdString() << " is not completed";
+  }
+  for (const char* command :
+       {"update", "test", "clear", "stop-at-boot", "read-flash", "write-flash", "list-ports",
+        "discover", "set-ip", "set-name", "confirm", "airkiss"}) {
+    EXPECT_TRUE(plain.contains(QLatin1String(command))) << command;
+    EXPECT_TRUE(completion.contains(QLatin1String(command))) << command;
+  }
+  for (const char* status : {"130", "143"}) {
+    EXPECT_TRUE(help.out.contains(QLatin1String(status))) << status;
+    EXPECT_TRUE(plain.contains(QLatin1String(status))) << status;
+  }
+}
+
+}  // namespace
+}  // namespace duskforge::test
