@@ -46,6 +46,28 @@ TEST(SimulatorNetTest, FirmwareProtocolOverUdp) {
   RB_Port_Close(h);
 }
 
+// Lost replies are retried: the image arrives whole although a tenth of the replies vanish
+// (the simulator's fault generator is seeded, so the same replies are lost on every run).
+TEST(SimulatorNetTest, FirmwareUpdateOverUdpWithLostReplies) {
+  TempDir files;
+  NetSimProcess sim(nullptr, {"--bind", "127.0.0.1", "--udp", "0", "--drop-replies", "0.1",
+                              "--seed", "7", "--program-out", files.File("program.bin")});
+  ASSERT_TRUE(sim.Started());
+  const int port = sim.ReadyPort("udp");
+  ASSERT_GT(port, 0) << "no 'ready udp' line";
+  std::vector<uint8_t> image(16 * 1024);
+  for (size_t i = 0; i < image.size(); ++i)
+    image[i] = static_cast<uint8_t>(i * 13 + i / 256);
+  RB_HANDLE h = RB_Proto_OpenUdp("0.0.0.0", 0, "127.0.0.1", port);
+  ASSERT_NE(h, nullptr) << RB_Library_GetLastErrorText();
+  EXPECT_EQ(RB_Proto_UpdateProgramFromData(h, image.data(), static_cast<uint32_t>(image.size()),
+                                           nullptr, nullptr, nullptr),
+            1);
+  RB_Port_Close(h);
+  ASSERT_FALSE(sim.WaitForLine("program image received").empty());
+  EXPECT_EQ(ReadWholeFile(files.File("program.bin")), std::string(image.begin(), image.end()));
+}
+
 struct Found {
   std::string mac, ip, name;
 };
