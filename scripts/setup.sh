@@ -15,7 +15,7 @@ packages=(
   # image, symbol and compression support
   libjbig-dev libqrencode-dev libstb-dev
   # independent checkers of the image and symbol tests
-  jbigkit-bin zbar-tools zxing-cpp-tools
+  jbigkit-bin libjpeg-turbo-progs zbar-tools zxing-cpp-tools
 )
 
 missing=()

@@ -1,9 +1,11 @@
 #include "image/ImageFixtures.h"
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <stdexcept>
+#include <string>
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #define STB_IMAGE_WRITE_STATIC
@@ -103,10 +105,22 @@ std::vector<uint8_t> MakePng(int width, int height, int components,
 }
 
 std::vector<uint8_t> MakeJpeg(int width, int height, const std::vector<uint8_t>& rgb, int quality) {
-  std::vector<uint8_t> out;
-  if (stbi_write_jpg_to_func(Collect, &out, width, height, 3, rgb.data(), quality) == 0)
-    throw std::runtime_error("stbi_write_jpg failed");
-  return out;
+  // libjpeg's cjpeg encodes the fixture: an encoder of its own, free of undefined behaviour.
+  if (!HaveTool("cjpeg")) throw std::runtime_error("cjpeg (libjpeg-turbo-progs) is missing");
+  char path[] = "/tmp/zorvane-fixture-XXXXXX";
+  const int fd = ::mkstemp(path);
+  if (fd < 0) throw std::runtime_error("no temporary file for the JPEG fixture");
+  const std::string header =
+      "P6\n" + std::to_string(width) + " " + std::to_string(height) + "\n255\n";
+  const bool written =
+      ::write(fd, header.data(), header.size()) == static_cast<ssize_t>(header.size()) &&
+      ::write(fd, rgb.data(), rgb.size()) == static_cast<ssize_t>(rgb.size());
+  ::close(fd);
+  const ToolResult result =
+      written ? RunTool("cjpeg -quality " + std::to_string(quality) + " " + path) : ToolResult{};
+  ::unlink(path);
+  if (result.exitCode != 0 || result.output.empty()) throw std::runtime_error("cjpeg failed");
+  return std::vector<uint8_t>(result.output.begin(), result.output.end());
 }
 
 void WriteRgbaPng(const std::string& path, int width, int height,
