@@ -66,6 +66,19 @@ void BM_RasterForm(benchmark::State& state) {
 }
 BENCHMARK(BM_RasterForm)->ArgName("compression")->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
+// The whole path of a 576 x 1024 picture after decoding: grey, binarisation (method from the
+// argument) and the plain raster form.
+void BM_WholePicture(benchmark::State& state) {
+  const RgbImage image = Picture(kWidth, kHeight);
+  const auto method = static_cast<Binarization>(state.range(0));
+  for (auto _ : state) {
+    const auto bitmap = Binarize(ToGrey(image), method);
+    benchmark::DoNotOptimize(PlainRasterStrips(*bitmap));
+  }
+  SetPixels(state);
+}
+BENCHMARK(BM_WholePicture)->ArgName("method")->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
 // Halving a 1152 x 2048 picture, then grey, binarisation (method from the argument) and the
 // plain raster form: the whole path of a scaled image after decoding.
 void BM_HalvedPicture(benchmark::State& state) {
