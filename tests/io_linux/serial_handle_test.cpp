@@ -50,6 +50,11 @@ class SerialHandleTest : public ::testing::Test {
   void SetUp() override { registered = KTHandleRegistry::Instance().Count(); }
   void TearDown() override {
     background::WaitIdle();
+    // A reader thread that raised the last received event may still hold its reference for a
+    // moment after the handle was closed (the handle then goes on a thread of its own).
+    for (int i = 0; i < 500 && KTHandleRegistry::Instance().Count() != registered; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    background::WaitIdle();
     EXPECT_EQ(KTHandleRegistry::Instance().Count(), registered);
   }
   int registered = 0;
@@ -253,6 +258,7 @@ void CloseFromHandler(RB_HANDLE handle, const uint8_t*, int32_t, void*) {
 }
 
 TEST_F(SerialHandleTest, AReceivedHandlerMayCloseItsOwnHandle) {
+  gCloseResults = 0;
   EventRecorder recorder;
   ASSERT_EQ(RB_Port_AddOnPortReceivedEvent(&CloseFromHandler, nullptr), 1);
   constexpr int kRounds = 8;
