@@ -12,11 +12,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <iostream>
+#include <map>
 #include <mutex>
-#include <set>
 #include <string>
 #include <thread>
 #include <tuple>
+#include <vector>
 
 #include "CliArguments.h"
 #include "CliRunner.h"
@@ -192,20 +193,36 @@ class InterruptWatch {
 
 // ---- commands ----------------------------------------------------------------------------------
 
+// One printer answers every round and in both packet families; the second family carries no
+// name (its answers name the printer by its address). A printer is its local address, MAC and
+// address; its name is the first real one heard.
 struct Discovered {
+  using Key = std::tuple<std::string, std::string, std::string>;
   std::mutex mutex;
-  std::set<std::tuple<std::string, std::string, std::string, std::string>> seen;
+  std::vector<Key> order;
+  std::map<Key, std::string> names;
 };
 
 void OnPrinterFound(const char* local, const char* mac, const char* ip, const char* name,
                     void* data) {
   auto* discovered = static_cast<Discovered*>(data);
   std::lock_guard<std::mutex> lock(discovered->mutex);
-  const auto entry = std::make_tuple(std::string(local ? local : ""), std::string(mac ? mac : ""),
-                                     std::string(ip ? ip : ""), std::string(name ? name : ""));
-  if (!discovered->seen.insert(entry).second) return;
-  std::printf("%s\t%s\t%s\t%s\n", std::get<0>(entry).c_str(), std::get<1>(entry).c_str(),
-              std::get<2>(entry).c_str(), std::get<3>(entry).c_str());
+  const Discovered::Key key(local ? local : "", mac ? mac : "", ip ? ip : "");
+  const std::string heard = name ? name : "";
+  const auto found = discovered->names.find(key);
+  if (found == discovered->names.end()) {
+    discovered->order.push_back(key);
+    discovered->names.emplace(key, heard);
+  } else if (found->second == std::get<2>(key) && heard != std::get<2>(key)) {
+    found->second = heard;  // a real name replaces the address standing in for one
+  }
+}
+
+void PrintDiscovered(const Discovered& discovered) {
+  for (const Discovered::Key& key : discovered.order) {
+    std::printf("%s\t%s\t%s\t%s\n", std::get<0>(key).c_str(), std::get<1>(key).c_str(),
+                std::get<2>(key).c_str(), discovered.names.at(key).c_str());
+  }
   std::fflush(stdout);
 }
 
@@ -228,10 +245,11 @@ int Discover(const NetArguments& args) {
       return kExitJobFailed;
     }
   }
-  if (discovered.seen.empty()) {
+  if (discovered.order.empty()) {
     std::fputs("duskforge-cli: no printer answered\n", stderr);
     return kExitJobFailed;
   }
+  PrintDiscovered(discovered);
   return kExitSuccess;
 }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "support/NetNamespace.h"
+#include "support/NetSimProcess.h"
 #include "support/PrinterResponders.h"
 #include "support/TempDir.h"
 #include "support/UdpFirmwareDevice.h"
@@ -82,6 +83,20 @@ TEST(CliNetTest, DiscoverPrintsEachPrinterOnce) {
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(run.out, "198.51.100.1\t00-11-22-AA-BB-CC\t198.51.100.2\tFront desk\n");
   EXPECT_GE(responder.Requests(), 2) << "several rounds, one line";
+}
+
+// The simulator answers in both packet families; the second carries no name. Still one line
+// per printer, with its name.
+TEST(CliNetTest, DiscoverMergesBothAnswersOfOnePrinter) {
+  NetNamespacePair net;
+  ASSERT_TRUE(net.Ok()) << net.Error();
+  NetSimProcess sim(&net, {"--bind", "198.51.100.2", "--discovery", "--mac", "00:11:22:AA:BB:CC",
+                           "--name", "Counter"});
+  ASSERT_TRUE(sim.Started());
+  ASSERT_FALSE(sim.WaitForLine("ready discovery").empty());
+  const CliResult run = RunCliIn(net, {"discover", "--timeout", "1000"});
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.out, "198.51.100.1\t00-11-22-AA-BB-CC\t198.51.100.2\tCounter\n");
 }
 
 TEST(CliNetTest, DiscoverWithoutPrintersFails) {
