@@ -2,11 +2,11 @@
 
 #include <chrono>
 #include <random>
-#include <system_error>
 #include <thread>
 #include <vector>
 
 #include "netcfg/AirKissEncoding.h"
+#include "netcfg/BroadcastExchange.h"
 #include "util/clock.h"
 #include "util/debug_log.h"
 
@@ -65,18 +65,10 @@ bool KTAirKissContext::Configure(const char* ssid, const char* password, uint32_
         "64 bytes are needed\n");
     return false;
   }
-  if (!port_.OpenWithoutReader("0.0.0.0", kPort, "255.255.255.255", kPort)) return false;
-  port_.SetReuseAddress(true);
-  port_.SetBroadcast(true);
-  port_.SetReceiveTimeout(kSocketTimeoutMs);
-  port_.SetSendTimeout(kSocketTimeoutMs);
-
   std::thread answers;
-  try {
-    answers = std::thread([this] { CountAnswers(); });
-  } catch (const std::system_error& error) {
-    debug::Printf("KTAirKissContext: no answer thread: %s\n", error.what());
-    port_.Close();
+  if (!OpenWithAnswerThread(
+          port_, {"0.0.0.0", kPort, "255.255.255.255", kPort, kSocketTimeoutMs, kSocketTimeoutMs},
+          "KTAirKissContext", answers, [this] { CountAnswers(); })) {
     return false;
   }
 

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <chrono>
-#include <system_error>
 #include <thread>
 #include <utility>
 
+#include "netcfg/BroadcastExchange.h"
 #include "util/clock.h"
 #include "util/debug_log.h"
 
@@ -38,20 +38,10 @@ void KTUdpSettingCommand::ReceiveAnswers() {
 
 bool KTUdpSettingCommand::Run(const char* localAddress, uint16_t localPort, const char* destination,
                               uint16_t destinationPort, uint32_t answerWaitMs, uint32_t totalMs) {
-  if (!port_.OpenWithoutReader(localAddress, localPort, destination, destinationPort)) {
-    return false;
-  }
-  port_.SetReuseAddress(true);
-  port_.SetBroadcast(true);
-  port_.SetReceiveTimeout(answerWaitMs);
-  port_.SetSendTimeout(totalMs);
-
   std::thread answers;
-  try {
-    answers = std::thread([this] { ReceiveAnswers(); });
-  } catch (const std::system_error& error) {
-    debug::Printf("KTUdpSettingCommand: no answer thread: %s\n", error.what());
-    port_.Close();
+  if (!OpenWithAnswerThread(
+          port_, {localAddress, localPort, destination, destinationPort, answerWaitMs, totalMs},
+          "KTUdpSettingCommand", answers, [this] { ReceiveAnswers(); })) {
     return false;
   }
 
