@@ -16,6 +16,8 @@ packages=(
   libjbig-dev libqrencode-dev libstb-dev
   # independent checkers of the image and symbol tests
   jbigkit-bin libjpeg-turbo-progs zbar-tools zxing-cpp-tools
+  # receipt previews: a bitmap font covering CJK, and a PNG writer
+  unifont
 )
 
 missing=()
