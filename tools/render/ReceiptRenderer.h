@@ -22,8 +22,8 @@ struct Bitmap {
 };
 
 struct RenderOptions {
-  int dotWidth = 576;     // 384 for 58 mm paper
-  std::string fontPath;   // GNU Unifont .hex file; empty: the system's unifont.hex
+  int dotWidth = 576;    // 384 for 58 mm paper
+  std::string fontPath;  // GNU Unifont .hex file; empty: the system's unifont.hex
 };
 
 // Something in the stream that could not be drawn: an unknown command, a command cut short,
