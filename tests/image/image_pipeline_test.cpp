@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <random>
 #include <vector>
 
 #include "printer/image/BicubicScaler.h"
@@ -193,6 +194,65 @@ TEST(Binarize, ErrorDiffusionReachesTwoRowsDown) {
   const auto bitmap = Binarize(column, Binarization::kErrorDiffusion);
   ASSERT_TRUE(bitmap);
   EXPECT_EQ(bitmap->bits, (std::vector<uint8_t>{0x80, 0x00, 0x00}));
+}
+
+// The diffusion rule read literally: a whole-image array of doubles, every share computed
+// and bounds-checked on its own.
+std::vector<bool> LiteralErrorDiffusion(const GreyImage& grey) {
+  struct Share {
+    int row, column;
+    double weight;
+  };
+  const Share shares[] = {{0, 1, 6}, {0, 2, 4},  {1, -2, 3}, {1, -1, 5}, {1, 0, 6}, {1, 1, 5},
+                          {1, 2, 3}, {2, -2, 1}, {2, -1, 3}, {2, 0, 4},  {2, 1, 3}, {2, 2, 1}};
+  const int64_t w = grey.width, h = grey.height;
+  std::vector<double> values(w * h);
+  for (int64_t i = 0; i < h; ++i)
+    for (int64_t j = 0; j < w; ++j)
+      values[i * w + j] = grey.pixels[i * grey.stride + j];
+  for (int64_t i = 0; i < h; ++i) {
+    const int64_t step = i % 2 == 0 ? 1 : -1;
+    for (int64_t n = 0; n < w; ++n) {
+      const int64_t j = step > 0 ? n : w - 1 - n;
+      const double chosen = values[i * w + j] < 128.0 ? 0.0 : 255.0;
+      const double error = values[i * w + j] - chosen;
+      values[i * w + j] = chosen;
+      for (const Share& share : shares) {
+        const int64_t row = i + share.row, column = j + share.column * step;
+        if (row < h && column >= 0 && column < w)
+          values[row * w + column] += error * share.weight / 44.0;
+      }
+    }
+  }
+  std::vector<bool> dots(values.size());
+  for (size_t k = 0; k < values.size(); ++k)
+    dots[k] = values[k] <= 127.0;
+  return dots;
+}
+
+TEST(Binarize, ErrorDiffusionGivesTheDotsOfTheLiteralRule) {
+  std::mt19937 random(2024);
+  const std::pair<uint32_t, uint32_t> sizes[] = {{1, 1}, {1, 6},   {2, 2},  {3, 7},
+                                                 {5, 1}, {37, 19}, {64, 3}, {211, 157}};
+  for (const auto& [width, height] : sizes) {
+    for (int kind = 0; kind < 4; ++kind) {
+      GreyImage grey{width, height, width + 3, std::vector<uint8_t>((width + 3) * height, 7)};
+      for (uint32_t y = 0; y < height; ++y)
+        for (uint32_t x = 0; x < width; ++x) {
+          const uint8_t noise = static_cast<uint8_t>(random());
+          const uint8_t values[] = {noise, static_cast<uint8_t>(x * 255 / width),
+                                    static_cast<uint8_t>(127 + noise % 3), 128};
+          grey.pixels[y * grey.stride + x] = values[kind];
+        }
+      const auto bitmap = Binarize(grey, Binarization::kErrorDiffusion);
+      ASSERT_TRUE(bitmap);
+      const std::vector<bool> expected = LiteralErrorDiffusion(grey);
+      for (uint32_t y = 0; y < height; ++y)
+        for (uint32_t x = 0; x < width; ++x)
+          ASSERT_EQ(Dot(*bitmap, x, y), expected[y * width + x])
+              << width << "x" << height << " kind " << kind << " at " << x << "," << y;
+    }
+  }
 }
 
 TEST(Binarize, UsesTheStrideOfTheGreyImage) {

@@ -1,5 +1,6 @@
 #include "printer/image/Binarizer.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "printer/image/CheckedSize.h"
@@ -65,53 +66,95 @@ void MeanThreshold(const GreyImage& grey, Bitmap& bitmap) {
 }
 
 // Serpentine error diffusion over two rows below: even rows run left to right, odd rows right
-// to left; the error is shared out in 44ths with the weights below (columns counted in the
-// direction of travel). Shares that fall outside the image are dropped.
-struct Share {
-  int rowOffset;
-  int columnOffset;
-  double weight;
-};
-constexpr Share kShares[] = {
-    {0, 1, 6}, {0, 2, 4},  {1, -2, 3}, {1, -1, 5}, {1, 0, 6}, {1, 1, 5},
-    {1, 2, 3}, {2, -2, 1}, {2, -1, 3}, {2, 0, 4},  {2, 1, 3}, {2, 2, 1},
+// to left; the error is shared out in 44ths (columns counted in the direction of travel):
+//
+//            *  6  4
+//      3  5  6  5  3
+//      1  3  4  3  1
+//
+// Shares that fall outside the image are dropped. Each share is (error x weight) / 44 in double
+// precision and every cell takes its shares in the order the pixels are visited, so the result
+// is the same dot for dot as working on a whole-image array of doubles. Only three rows are
+// kept: the current one and the two that receive shares, each with two spare cells at both ends
+// where the shares that fall outside the image land and are never read.
+constexpr int64_t kSpare = 2;
+
+using DoublePair = double __attribute__((vector_size(16)));
+
+struct Shares {
+  double w1, w3, w4, w5, w6;
 };
 
-bool ErrorDiffusion(const GreyImage& grey, Bitmap& bitmap) {
-  const auto cells = CheckedMul(grey.width, grey.height);
-  if (!cells) return false;
-  std::vector<double> values(*cells);
+// The shares with weights 1, 3, 4 and 5 are worked out two at a time; lane by lane that is
+// the same multiplication and division as one at a time.
+Shares ShareOut(double error) {
+  const DoublePair errors = {error, error};
+  const DoublePair low = (errors * DoublePair{1.0, 3.0}) / DoublePair{44.0, 44.0};
+  const DoublePair high = (errors * DoublePair{4.0, 5.0}) / DoublePair{44.0, 44.0};
+  return {low[0], low[1], high[0], high[1], error * 6.0 / 44.0};
+}
+
+class DiffusionRows {
+ public:
+  explicit DiffusionRows(const GreyImage& grey)
+      : grey_(grey), span_(static_cast<int64_t>(grey.width) + 2 * kSpare), cells_(3 * span_) {
+    Load(0);
+    Load(1);
+  }
+
+  // The buffer of `row`, indexable from -2 to width + 1.
+  double* Row(int64_t row) { return cells_.data() + (row % 3) * span_ + kSpare; }
+
+  // Fills the buffer of `row` with that row's grey values (zeros past the last row).
+  void Load(int64_t row) {
+    double* cells = Row(row) - kSpare;
+    std::fill(cells, cells + span_, 0.0);
+    if (row >= grey_.height) return;
+    const uint8_t* line = GreyRow(grey_, static_cast<uint32_t>(row));
+    for (uint32_t j = 0; j < grey_.width; ++j)
+      cells[kSpare + j] = line[j];
+  }
+
+ private:
+  const GreyImage& grey_;
+  int64_t span_;
+  std::vector<double> cells_;
+};
+
+void ErrorDiffusion(const GreyImage& grey, Bitmap& bitmap) {
+  DiffusionRows rows(grey);
   const int64_t width = grey.width;
-  const int64_t height = grey.height;
-  for (int64_t i = 0; i < height; ++i) {
-    const uint8_t* line = GreyRow(grey, static_cast<uint32_t>(i));
-    for (int64_t j = 0; j < width; ++j)
-      values[i * width + j] = line[j];
-  }
-  for (int64_t i = 0; i < height; ++i) {
-    const bool leftToRight = i % 2 == 0;
-    const int64_t step = leftToRight ? 1 : -1;
-    for (int64_t n = 0; n < width; ++n) {
-      const int64_t j = leftToRight ? n : width - 1 - n;
-      double& value = values[i * width + j];
-      const double chosen = value < 128.0 ? 0.0 : 255.0;
-      const double error = value - chosen;
-      value = chosen;
-      for (const Share& share : kShares) {
-        const int64_t row = i + share.rowOffset;
-        const int64_t column = j + share.columnOffset * step;
-        if (row >= height || column < 0 || column >= width) continue;
-        values[row * width + column] += error * share.weight / 44.0;
-      }
+  for (int64_t i = 0; i < grey.height; ++i) {
+    rows.Load(i + 2);
+    const double* current = rows.Row(i);
+    double* below = rows.Row(i + 1);
+    double* twoBelow = rows.Row(i + 2);
+    uint8_t* dots = bitmap.bits.data() + static_cast<size_t>(i) * bitmap.rowBytes;
+    const int64_t step = i % 2 == 0 ? 1 : -1;
+    int64_t j = step > 0 ? 0 : width - 1;
+    // The next two cells of this row travel in registers: the one after the current pixel
+    // takes its 6/44 share at once, so the running value never waits on memory.
+    double next = current[j];
+    double afterNext = current[j + step];
+    for (int64_t n = 0; n < width; ++n, j += step) {
+      const double value = next;
+      const bool dot = value < 128.0;
+      if (dot) dots[j / 8] |= static_cast<uint8_t>(0x80u >> (j % 8));
+      const Shares share = ShareOut(dot ? value : value - 255.0);
+      next = afterNext + share.w6;
+      afterNext = current[j + 2 * step] + share.w4;
+      below[j - 2 * step] += share.w3;
+      below[j - step] += share.w5;
+      below[j] += share.w6;
+      below[j + step] += share.w5;
+      below[j + 2 * step] += share.w3;
+      twoBelow[j - 2 * step] += share.w1;
+      twoBelow[j - step] += share.w3;
+      twoBelow[j] += share.w4;
+      twoBelow[j + step] += share.w3;
+      twoBelow[j + 2 * step] += share.w1;
     }
   }
-  for (int64_t i = 0; i < height; ++i) {
-    for (int64_t j = 0; j < width; ++j) {
-      if (values[i * width + j] <= 127.0)
-        SetDot(bitmap, static_cast<uint32_t>(i), static_cast<uint32_t>(j));
-    }
-  }
-  return true;
 }
 
 }  // namespace
@@ -134,7 +177,8 @@ uint8_t DitherThreshold(uint32_t row, uint32_t column) {
 }
 
 std::optional<Bitmap> Binarize(const GreyImage& grey, Binarization method) {
-  if (grey.width == 0 || grey.height == 0 || grey.stride < grey.width) return std::nullopt;
+  if (!IsWorkableImageSize(grey.width, grey.height) || grey.stride < grey.width)
+    return std::nullopt;
   Bitmap bitmap;
   bitmap.width = grey.width;
   bitmap.height = grey.height;
@@ -150,7 +194,7 @@ std::optional<Bitmap> Binarize(const GreyImage& grey, Binarization method) {
       MeanThreshold(grey, bitmap);
       return bitmap;
     case Binarization::kErrorDiffusion:
-      if (!ErrorDiffusion(grey, bitmap)) return std::nullopt;
+      ErrorDiffusion(grey, bitmap);
       return bitmap;
   }
   return std::nullopt;
