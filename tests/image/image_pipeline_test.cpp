@@ -2,6 +2,7 @@
 // binarisations, pixel formats and pad clearing.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <random>
 #include <vector>
@@ -284,6 +285,52 @@ TEST(Bicubic, KeepsAUniformColourAtAnySize) {
       ASSERT_EQ(scaled->pixels[i + 1], 128);
       ASSERT_EQ(scaled->pixels[i + 2], 250);
     }
+  }
+}
+
+// The scaling rule read literally, one target channel at a time.
+uint8_t LiteralBicubic(const RgbImage& source, uint32_t w, uint32_t h, uint32_t i, uint32_t j,
+                       int channel) {
+  const auto k = [](double t) {
+    const double d = std::fabs(t);
+    if (d <= 1.0) return d * d * d - 2.0 * d * d + 1.0;
+    if (d <= 2.0) return -d * d * d + 5.0 * d * d - 8.0 * d + 4.0;
+    return 0.0;
+  };
+  const auto clamp = [](double index, uint32_t size) {
+    return index < 0 ? 0u : index >= size ? size - 1 : static_cast<uint32_t>(index);
+  };
+  const double x = (j + 0.4999999) * (static_cast<double>(source.width) / w) - 0.5;
+  const double y = (i + 0.4999999) * (static_cast<double>(source.height) / h) - 0.5;
+  const double fx = x - std::floor(x), fy = y - std::floor(y);
+  const double wx[4] = {k(fx + 1), k(fx), k(1 - fx), k(2 - fx)};
+  const double wy[4] = {k(fy + 1), k(fy), k(1 - fy), k(2 - fy)};
+  double sum = 0.0;
+  for (int m = 0; m < 4; ++m) {
+    const uint32_t row = clamp(std::floor(y) - 1 + m, source.height);
+    for (int n = 0; n < 4; ++n) {
+      const uint32_t column = clamp(std::floor(x) - 1 + n, source.width);
+      sum += source.pixels[(row * source.width + column) * 3 + channel] * (wy[m] * wx[n]);
+    }
+  }
+  sum += 0.5;
+  return sum <= 0 ? 0 : sum >= 255 ? 255 : static_cast<uint8_t>(sum);
+}
+
+TEST(Bicubic, GivesTheValuesOfTheLiteralRule) {
+  std::mt19937 random(77);
+  RgbImage source{23, 17, std::vector<uint8_t>(23 * 17 * 3)};
+  for (uint8_t& value : source.pixels)
+    value = static_cast<uint8_t>(random());
+  const std::pair<uint32_t, uint32_t> targets[] = {{11, 8}, {46, 34}, {5, 29}, {1, 1}, {64, 3}};
+  for (const auto& [w, h] : targets) {
+    const auto scaled = ScaleBicubic(source, w, h);
+    ASSERT_TRUE(scaled);
+    for (uint32_t i = 0; i < h; ++i)
+      for (uint32_t j = 0; j < w; ++j)
+        for (int c = 0; c < 3; ++c)
+          ASSERT_EQ(scaled->pixels[(i * w + j) * 3 + c], LiteralBicubic(source, w, h, i, j, c))
+              << w << "x" << h << " at " << j << "," << i << " channel " << c;
   }
 }
 
