@@ -61,6 +61,23 @@ TEST(Grey, UsesTheLumaWeightsWithTheFractionDropped) {
   EXPECT_EQ(GreyOf(0, 0, 255), 29);   // 29.07
 }
 
+TEST(Grey, AnImageGetsTheGreyOfEachPixel) {
+  // Every red and green pair, with blues from a noise source.
+  std::mt19937 random(5);
+  RgbImage image{256, 256, {}};
+  for (int red = 0; red < 256; ++red)
+    for (int green = 0; green < 256; ++green)
+      image.pixels.insert(
+          image.pixels.end(),
+          {static_cast<uint8_t>(red), static_cast<uint8_t>(green), static_cast<uint8_t>(random())});
+  const GreyImage grey = ToGrey(image);
+  ASSERT_EQ(grey.pixels.size(), 256u * 256u);
+  for (size_t i = 0; i < grey.pixels.size(); ++i) {
+    const uint8_t* rgb = &image.pixels[i * 3];
+    ASSERT_EQ(grey.pixels[i], GreyOf(rgb[0], rgb[1], rgb[2])) << i;
+  }
+}
+
 TEST(Grey, AlphaIsLaidOverWhite) {
   for (const uint8_t c : {0, 90, 255}) {
     EXPECT_EQ(GreyOverWhite(c, 255 - c, c, 0), 255) << "alpha 0 is white whatever the colour";
