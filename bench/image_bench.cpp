@@ -91,7 +91,11 @@ void BM_HalvedPicture(benchmark::State& state) {
   }
   SetPixels(state);
 }
-BENCHMARK(BM_HalvedPicture)->ArgName("method")->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HalvedPicture)
+    ->ArgName("method")
+    ->DenseRange(0, 2)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 void BM_BicubicHalving(benchmark::State& state) {
   const RgbImage large = Picture(2 * kWidth, 2 * kHeight);
@@ -99,7 +103,7 @@ void BM_BicubicHalving(benchmark::State& state) {
     benchmark::DoNotOptimize(ScaleBicubic(large, kWidth, kHeight));
   SetPixels(state);
 }
-BENCHMARK(BM_BicubicHalving)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BicubicHalving)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -339,7 +339,9 @@ TEST(Bicubic, GivesTheValuesOfTheLiteralRule) {
   RgbImage source{23, 17, std::vector<uint8_t>(23 * 17 * 3)};
   for (uint8_t& value : source.pixels)
     value = static_cast<uint8_t>(random());
-  const std::pair<uint32_t, uint32_t> targets[] = {{11, 8}, {46, 34}, {5, 29}, {1, 1}, {64, 3}};
+  // 300 x 220 is large enough to be shared between two threads.
+  const std::pair<uint32_t, uint32_t> targets[] = {{11, 8}, {46, 34}, {5, 29},
+                                                   {1, 1},  {64, 3},  {300, 220}};
   for (const auto& [w, h] : targets) {
     const auto scaled = ScaleBicubic(source, w, h);
     ASSERT_TRUE(scaled);

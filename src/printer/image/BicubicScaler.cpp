@@ -3,6 +3,8 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "printer/image/CheckedSize.h"
@@ -122,6 +124,28 @@ inline __attribute__((always_inline)) void ScalePixel(const double* const lines[
   out[2] = ToChannel(blue);
 }
 
+// Target rows first to last (exclusive) into `out`, the whole target's pixels.
+void ScaleRows(const RgbImage& source, const std::vector<Taps>& rows,
+               const std::vector<Taps>& columns, uint32_t first, uint32_t last, uint8_t* out) {
+  SourceRows sourceRows(source);
+  out += static_cast<size_t>(first) * columns.size() * 3;
+  for (uint32_t i = first; i < last; ++i) {
+    const Taps& row = rows[i];
+    sourceRows.Prepare(row);
+    const double* lines[4];
+    for (int m = 0; m < 4; ++m)
+      lines[m] = sourceRows.Row(row.index[m]);
+    for (const Taps& column : columns) {
+      ScalePixel(lines, row, column, out);
+      out += 3;
+    }
+  }
+}
+
+// From this many target pixels on, the work is split over two threads; below it a thread
+// would cost more than it saves.
+constexpr uint64_t kSharedPixels = 1u << 16;
+
 }  // namespace
 
 std::optional<RgbImage> ScaleBicubic(const RgbImage& source, uint32_t width, uint32_t height) {
@@ -136,17 +160,21 @@ std::optional<RgbImage> ScaleBicubic(const RgbImage& source, uint32_t width, uin
   target.width = width;
   target.height = height;
   target.pixels.resize(*bytes);
-  SourceRows sourceRows(source);
-  uint8_t* out = target.pixels.data();
-  for (uint32_t i = 0; i < height; ++i) {
-    const Taps& row = rows[i];
-    sourceRows.Prepare(row);
-    const double* lines[4];
-    for (int m = 0; m < 4; ++m)
-      lines[m] = sourceRows.Row(row.index[m]);
-    for (uint32_t j = 0; j < width; ++j, out += 3)
-      ScalePixel(lines, row, columns[j], out);
+  // Target rows do not depend on each other: a large picture is shared with a second thread,
+  // which takes the lower half. When no thread can be started, this one does all of it.
+  const auto scaleRows = [&](uint32_t first, uint32_t last) {
+    ScaleRows(source, rows, columns, first, last, target.pixels.data());
+  };
+  const uint32_t half = height / 2;
+  std::thread lowerHalf;
+  if (uint64_t{width} * height >= kSharedPixels) {
+    try {
+      lowerHalf = std::thread(scaleRows, half, height);
+    } catch (const std::system_error&) {
+    }
   }
+  scaleRows(0, lowerHalf.joinable() ? half : height);
+  if (lowerHalf.joinable()) lowerHalf.join();
   return target;
 }
 
