@@ -1,5 +1,6 @@
 /* Renders a page-mode coupon and a 60 x 40 mm label (480 x 320 dots at 8 dots per mm) into
- * memory buffers and lists the bytes of every step. */
+ * memory buffers and lists the bytes of every step. Given a folder, it also saves each stream
+ * there (coupon.bin, label.bin), ready to be sent to a printer as it is. */
 #include <stdio.h>
 #include <zorvane/zorvane.h>
 
@@ -57,7 +58,26 @@ static int render_label(RB_HANDLE h) {
   return 1;
 }
 
-static int render(const char* title, int (*renderer)(RB_HANDLE)) {
+static int save(RB_HANDLE h, const char* folder, const char* name) {
+  char path[4096];
+  if (snprintf(path, sizeof path, "%s/%s", folder, name) >= (int)sizeof path) {
+    fprintf(stderr, "folder name too long: %s\n", folder);
+    return 0;
+  }
+  FILE* file = fopen(path, "wb");
+  size_t length = (size_t)RB_Port_GetMemoryBufferDataLength(h);
+  int ok = file != NULL && fwrite(RB_Port_GetMemoryBufferDataPointer(h), 1, length, file) == length;
+  if (file != NULL && fclose(file) != 0) ok = 0;
+  if (!ok) {
+    perror(path);
+    return 0;
+  }
+  printf("  saved as %s\n", path);
+  return 1;
+}
+
+static int render(const char* title, int (*renderer)(RB_HANDLE), const char* folder,
+                  const char* name) {
   RB_HANDLE h = RB_Port_OpenMemoryBuffer(kCapacity);
   if (h == NULL) {
     fprintf(stderr, "opening a memory buffer failed\n");
@@ -66,13 +86,15 @@ static int render(const char* title, int (*renderer)(RB_HANDLE)) {
   printf("%s:\n", title);
   int ok = renderer(h);
   if (ok) printf("  %d bytes in all\n", (int)RB_Port_GetMemoryBufferDataLength(h));
+  if (ok && folder != NULL) ok = save(h, folder, name);
   RB_Port_Close(h);
   return ok;
 }
 
-int main(void) {
+int main(int argc, char** argv) {
+  const char* folder = argc > 1 ? argv[1] : NULL;
   printf("zorvane %s\n", RB_Library_Version());
-  if (!render("page-mode coupon", render_coupon)) return 1;
-  if (!render("60 x 40 mm label", render_label)) return 1;
+  if (!render("page-mode coupon", render_coupon, folder, "coupon.bin")) return 1;
+  if (!render("60 x 40 mm label", render_label, folder, "label.bin")) return 1;
   return 0;
 }
