@@ -48,6 +48,9 @@ TEST(FormTest, TheWidgetsCarryTheirNamesAndEnglishTexts) {
   EXPECT_EQ(Child<QLineEdit>(w, "lineEditNetPort")->text(), "5100");
   EXPECT_TRUE(Child<QLineEdit>(w, "lineEditProgram")->text().isEmpty());
   EXPECT_TRUE(Child<QLabel>(w, "labelInfo")->text().isEmpty());
+  // No transfer runs: no progress shows.
+  EXPECT_TRUE(Child<QProgressBar>(w, "progressBarTransfer")->isHidden());
+  EXPECT_TRUE(Child<QLabel>(w, "labelTransferRate")->isHidden());
   EXPECT_TRUE(Child<QComboBox>(w, "cbxNetAddress")->isEditable());
   EXPECT_FALSE(Child<QComboBox>(w, "cbxComPort")->isEditable());
 
