@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the build into a scratch prefix and checks what a user of the library gets:
 # only RB_* symbols exported, a versioned SONAME, a C11 program built with pkg-config that uses
-# the API end to end, and a CMake project that finds the package.
+# the API end to end, and a CMake project that finds the package; and what a user of the
+# updater gets: duskforge-cli, and the duskforge window with its desktop entry and icon.
 set -euo pipefail
 build_dir=$1 source_dir=$2 cc=$3
 scratch=$(mktemp -d)
@@ -47,5 +48,26 @@ if [ -x "$cli" ]; then
   # Into a file first: grep -q leaves a pipe early, which would end a longer text with SIGPIPE.
   "$cli" --help > "$scratch/help.txt" || { echo "duskforge-cli --help failed"; exit 1; }
   grep -q '^usage: duskforge-cli' "$scratch/help.txt" || { echo "duskforge-cli --help: no usage line"; exit 1; }
+fi
+# The window, when the build has it: the program, its desktop entry and its icon where desktops
+# look for them, and a program that finds the installed library by itself.
+window="$scratch/prefix/bin/duskforge"
+if [ -e "$window" ]; then
+  [ -x "$window" ] || { echo "duskforge is not executable"; exit 1; }
+  desktop="$scratch/prefix/share/applications/duskforge.desktop"
+  icon="$scratch/prefix/share/icons/hicolor/scalable/apps/duskforge.svg"
+  [ -f "$desktop" ] || { echo "duskforge.desktop not installed"; exit 1; }
+  [ -f "$icon" ] || { echo "duskforge.svg not installed in the hicolor theme"; exit 1; }
+  for line in '[Desktop Entry]' 'Type=Application' 'Name=Duskforge' 'Exec=duskforge' \
+    'Icon=duskforge'; do
+    grep -qxF "$line" "$desktop" || { echo "duskforge.desktop lacks '$line'"; exit 1; }
+  done
+  if command -v desktop-file-validate >/dev/null; then desktop-file-validate "$desktop"; fi
+  grep -q '<svg' "$icon" || { echo "duskforge.svg is no SVG image"; exit 1; }
+  missing=$(ldd "$window" | grep 'not found' || true)
+  [ -z "$missing" ] || { echo "duskforge misses libraries:"; echo "$missing"; exit 1; }
+  used=$(ldd "$window" | awk '/libzorvane\.so\.1/ {print $3}')
+  [ -n "$used" ] && [ "$(realpath "$used")" = "$(realpath "$scratch/prefix/lib/libzorvane.so.1")" ] ||
+    { echo "duskforge does not use the installed library but '$used'"; exit 1; }
 fi
 echo "installed library OK"

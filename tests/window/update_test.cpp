@@ -1,0 +1,306 @@
+// Updates through the window against the printer simulator, on each kind of port: the window
+// locks its port and program areas while the job runs, shows the transfer's progress, gets its
+// controls back at the end, and the image arrives unchanged. Closing the window mid-update ends
+// everything at once. Failures come back as the worker's messages.
+#include <gtest/gtest.h>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include <string>
+#include <vector>
+
+#include "WindowHarness.h"
+#include "handle/KTHandleRegistry.h"
+#include "support/NetNamespace.h"
+#include "support/NetSimProcess.h"
+#include "support/SimProcess.h"
+#include "support/TempDir.h"
+#include "support/UsbFixture.h"
+
+namespace duskforge::test {
+namespace {
+
+using zorvane::test::NetNamespacePair;
+using zorvane::test::NetSimProcess;
+using zorvane::test::SimProcess;
+using zorvane::test::TempDir;
+
+QByteArray Image(int size) {
+  QByteArray bytes(size, '\0');
+  uint32_t state = 12345;
+  for (int i = 0; i < size; ++i) {
+    state = state * 1664525u + 1013904223u;
+    bytes[i] = static_cast<char>(state >> 24);
+  }
+  return bytes;
+}
+
+QByteArray ReadFile(const std::string& path) {
+  QFile file(QString::fromStdString(path));
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// What the window showed while one update ran.
+struct UpdateRun {
+  std::vector<int> progress;  // the bar's values, in order
+  bool barVisibleWhileMoving = true;
+  bool areasLockedWhileMoving = true;
+  bool rateShown = false;
+  bool areasLockedAtStart = false;
+  bool finished = false;
+  QString lastMessage;
+};
+
+bool AreasEnabled(Widget* w) {
+  return Child<QGroupBox>(w, "groupBoxPort")->isEnabled() &&
+         Child<QGroupBox>(w, "groupBoxProgram")->isEnabled();
+}
+
+// Presses the update button and waits for the job's end.
+UpdateRun RunUpdate(Widget* w, int timeoutMs = 30000) {
+  UpdateRun run;
+  w->show();
+  auto* bar = Child<QProgressBar>(w, "progressBarTransfer");
+  auto* rate = Child<QLabel>(w, "labelTransferRate");
+  QMetaObject::Connection watch =
+      QObject::connect(bar, &QProgressBar::valueChanged, [&](int value) {
+        run.progress.push_back(value);
+        run.barVisibleWhileMoving = run.barVisibleWhileMoving && bar->isVisible();
+        run.areasLockedWhileMoving = run.areasLockedWhileMoving &&
+                                     !Child<QGroupBox>(w, "groupBoxPort")->isEnabled() &&
+                                     !Child<QGroupBox>(w, "groupBoxProgram")->isEnabled();
+        run.rateShown = run.rateShown || rate->text().contains(" left");
+      });
+  QueuedCounter finished(w->workController()->worker(), &WorkObject::onUpdateProgramFinished);
+  QTest::mouseClick(Child<QPushButton>(w, "btnUpdateProgram"), Qt::LeftButton);
+  run.areasLockedAtStart = !Child<QGroupBox>(w, "groupBoxPort")->isEnabled() &&
+                           !Child<QGroupBox>(w, "groupBoxProgram")->isEnabled();
+  run.finished = WaitUntil([&] { return finished.count() > 0 && AreasEnabled(w); }, timeoutMs);
+  QObject::disconnect(watch);
+  run.lastMessage = Child<QLabel>(w, "labelInfo")->text().mid(13);  // without the time stamp
+  return run;
+}
+
+// The checks every successful update shares.
+void ExpectGoodUpdate(Widget* w, const UpdateRun& run, const QByteArray& sent,
+                      const QByteArray& received) {
+  ASSERT_TRUE(run.finished) << run.lastMessage.toStdString();
+  EXPECT_TRUE(run.areasLockedAtStart);
+  EXPECT_TRUE(run.lastMessage.startsWith("Update Success Used Time "))
+      << run.lastMessage.toStdString();
+  // Every burst moves the bar forward while it shows and the areas stay locked.
+  ASSERT_GE(run.progress.size(), 3u);
+  for (size_t i = 1; i < run.progress.size(); ++i)
+    EXPECT_GT(run.progress[i], run.progress[i - 1]) << i;
+  EXPECT_GT(run.progress.back(), 900);
+  EXPECT_TRUE(run.barVisibleWhileMoving);
+  EXPECT_TRUE(run.areasLockedWhileMoving);
+  EXPECT_TRUE(run.rateShown);
+  // Gone again once the job ended.
+  EXPECT_FALSE(Child<QProgressBar>(w, "progressBarTransfer")->isVisible());
+  EXPECT_FALSE(Child<QLabel>(w, "labelTransferRate")->isVisible());
+  EXPECT_TRUE(AreasEnabled(w));
+  EXPECT_EQ(zorvane::KTHandleRegistry::Instance().Count(), 0);
+  EXPECT_EQ(received.size(), sent.size());
+  EXPECT_TRUE(received == sent) << "the image arrived changed";
+}
+
+TEST(WindowUpdateTest, OverASerialLineAtTheUpdateRate) {
+  SimProcess sim({"--program-out", "{dir}/received.bin"});
+  ASSERT_TRUE(sim.Ready()) << sim.Log();
+  TempDir files;
+  const QByteArray image = Image(5000);
+  zorvane::test::WriteWholeFile(files.File("main.bin"), image.toStdString());
+
+  TestWindow window;
+  Widget* w = window.get();
+  w->show();
+  Child<QRadioButton>(w, "rbCom")->setChecked(true);
+  // The link is not in the machine's port list: put it there as if the system listed it.
+  Child<QComboBox>(w, "cbxComPort")->addItem(QString::fromStdString(sim.Link()));
+  Child<QComboBox>(w, "cbxComPort")->setCurrentText(QString::fromStdString(sim.Link()));
+  Child<QLineEdit>(w, "lineEditProgram")->setText(QString::fromStdString(files.File("main.bin")));
+  const UpdateRun run = RunUpdate(w);
+  ASSERT_TRUE(sim.WaitForOutput("program image received: 5000 bytes")) << sim.Log();
+  ExpectGoodUpdate(w, run, image, ReadFile(sim.File("received.bin")));
+}
+
+TEST(WindowUpdateTest, OverUdpToAPrinterTheSearchFound) {
+  NetNamespacePair net;
+  ASSERT_TRUE(net.Ok()) << net.Error();
+  TempDir files;
+  NetSimProcess sim(&net, {"--bind", NetNamespacePair::kPrinterAddress, "--discovery", "--udp",
+                           "5100", "--mac", "00:11:22:AA:BB:CC", "--name", "SimPrinter",
+                           "--program-out", files.File("received.bin")});
+  ASSERT_TRUE(sim.Started());
+  ASSERT_FALSE(sim.WaitForLine("ready discovery").empty());
+  ASSERT_EQ(sim.ReadyPort("udp"), 5100);
+  const QByteArray image = Image(4000);
+  zorvane::test::WriteWholeFile(files.File("main.bin"), image.toStdString());
+
+  MainThreadInNamespace inside(net.HostNamespace());
+  ASSERT_TRUE(inside.Joined());
+  TestWindow window;
+  Widget* w = window.get();
+  QueuedCounter answers(w->discoveryThread(), &NetPrinterDiscoverThread::netPrinterDiscovered);
+  auto* search = Child<QPushButton>(w, "btnSearchNetPrinter");
+  EXPECT_FALSE(search->isEnabled()) << "the search runs from the start";
+  ASSERT_TRUE(WaitUntil([&] { return search->isEnabled(); }, 10000));
+  // The printer answered every round of the search; the list holds it once.
+  EXPECT_GE(answers.count(), 2);
+  EXPECT_EQ(Items(w, "cbxNetAddress"),
+            QStringList({NetNamespacePair::kPrinterAddress, "SimPrinter"}));
+
+  Child<QRadioButton>(w, "rbNet")->setChecked(true);
+  Child<QComboBox>(w, "cbxNetAddress")->setCurrentIndex(0);
+  Child<QLineEdit>(w, "lineEditProgram")->setText(QString::fromStdString(files.File("main.bin")));
+  const UpdateRun run = RunUpdate(w);
+  ASSERT_FALSE(sim.WaitForLine("program image received: 4000 bytes").empty());
+  ExpectGoodUpdate(w, run, image, ReadFile(files.File("received.bin")));
+}
+
+TEST(WindowUpdateTest, ToAUsbPrinterFromTheUsbList) {
+  SimProcess sim({"--usb-fixture", "{dir}/usb", "--usb-interface", "1", "--program-out",
+                  "{dir}/received.bin"});
+  ASSERT_TRUE(sim.Ready()) << sim.Log();
+  ASSERT_TRUE(sim.WaitForOutput("ready usb VID:0x0483,PID:0x5720,MI:01")) << sim.Log();
+  TempDir files;
+  ScopedEnv sysfs("ZORVANE_SYSFS_ROOT", sim.File("usb") + "/sys");
+  ScopedEnv dev("ZORVANE_DEV_ROOT", sim.File("usb") + "/dev");
+  ScopedEnv cache("XDG_CACHE_HOME", files.File("cache"));
+  const QByteArray image = Image(3000);
+  zorvane::test::WriteWholeFile(files.File("main.bin"), image.toStdString());
+
+  TestWindow window;
+  Widget* w = window.get();
+  EXPECT_TRUE(Child<QRadioButton>(w, "rbUsb")->isChecked());
+  ASSERT_EQ(Items(w, "cbxUsbPort"),
+            QStringList({"VID:0x0483,PID:0x5720,MI:01",
+                         QString::fromStdString(sim.File("usb") + "/dev/usb/lp0")}));
+  Child<QLineEdit>(w, "lineEditProgram")->setText(QString::fromStdString(files.File("main.bin")));
+  const UpdateRun run = RunUpdate(w);
+  ASSERT_TRUE(sim.WaitForOutput("program image received: 3000 bytes")) << sim.Log();
+  ExpectGoodUpdate(w, run, image, ReadFile(sim.File("received.bin")));
+}
+
+TEST(WindowUpdateTest, ClosingTheWindowMidUpdateEndsEverythingAtOnce) {
+  // Every reply comes late, so the update is still running when the window closes.
+  SimProcess sim({"--delay-replies", "150"});
+  ASSERT_TRUE(sim.Ready()) << sim.Log();
+  TempDir files;
+  zorvane::test::WriteWholeFile(files.File("main.bin"), Image(8192).toStdString());
+
+  TestWindow window;
+  Widget* w = window.get();
+  w->show();
+  Child<QRadioButton>(w, "rbCom")->setChecked(true);
+  Child<QComboBox>(w, "cbxComPort")->addItem(QString::fromStdString(sim.Link()));
+  Child<QComboBox>(w, "cbxComPort")->setCurrentText(QString::fromStdString(sim.Link()));
+  Child<QLineEdit>(w, "lineEditProgram")->setText(QString::fromStdString(files.File("main.bin")));
+  QTest::mouseClick(Child<QPushButton>(w, "btnUpdateProgram"), Qt::LeftButton);
+  auto* bar = Child<QProgressBar>(w, "progressBarTransfer");
+  ASSERT_TRUE(WaitUntil([&] { return bar->value() > 0; }, 15000)) << "the transfer never started";
+  ASSERT_FALSE(AreasEnabled(w));
+
+  QElapsedTimer clock;
+  clock.start();
+  window.CloseAndDestroy();
+  EXPECT_LT(clock.elapsed(), 2000);
+  EXPECT_EQ(zorvane::KTHandleRegistry::Instance().Count(), 0) << "the port is closed";
+}
+
+TEST(WindowUpdateTest, ClosingTheWindowDuringASearchEndsItAtOnce) {
+  NetNamespacePair net;
+  ASSERT_TRUE(net.Ok()) << net.Error();
+  MainThreadInNamespace inside(net.HostNamespace());
+  ASSERT_TRUE(inside.Joined());
+  TestWindow window;
+  ASSERT_TRUE(window->discoveryThread()->isRunning());
+  QElapsedTimer clock;
+  clock.start();
+  window.CloseAndDestroy();
+  EXPECT_LT(clock.elapsed(), 1000) << "the search has a 3 s limit; closing must not wait for it";
+}
+
+TEST(WindowUpdateTest, TheSearchButtonDoesNothingWhileASearchRuns) {
+  NetNamespacePair net;
+  ASSERT_TRUE(net.Ok()) << net.Error();
+  MainThreadInNamespace inside(net.HostNamespace());
+  ASSERT_TRUE(inside.Joined());
+  TestWindow window;
+  Widget* w = window.get();
+  auto* search = Child<QPushButton>(w, "btnSearchNetPrinter");
+  auto* list = Child<QComboBox>(w, "cbxNetAddress");
+  ASSERT_TRUE(w->discoveryThread()->isRunning());
+  EXPECT_FALSE(search->isEnabled());
+  list->addItem("198.51.100.9");
+  Invoke(w, "on_btnSearchNetPrinter_clicked");
+  EXPECT_EQ(Items(w, "cbxNetAddress"), QStringList({"198.51.100.9"})) << "the list stays";
+
+  EXPECT_FALSE(search->isEnabled());
+
+  ASSERT_TRUE(WaitUntil([&] { return search->isEnabled(); }, 10000));
+  EXPECT_EQ(Items(w, "cbxNetAddress"), QStringList({"198.51.100.9"}));
+  QueuedCounter started(w->discoveryThread(), &QThread::started);
+  QTest::mouseClick(search, Qt::LeftButton);  // a new search: the list starts empty
+  EXPECT_TRUE(Items(w, "cbxNetAddress").isEmpty());
+  EXPECT_FALSE(search->isEnabled());
+  EXPECT_TRUE(WaitUntil([&] { return started.count() == 1; }, 2000));
+}
+
+// Nothing is checked before the job starts: a missing file, an empty port name or a port that
+// is no number reach the worker, whose message comes back, and the window gets its controls
+// back.
+TEST(WindowUpdateTest, BadChoicesComeBackAsTheWorkersMessage) {
+  TempDir files;
+  zorvane::test::WriteWholeFile(files.File("main.bin"), Image(600).toStdString());
+  // The fixture drops the USB roots when it goes: they come back to the empty ones after it.
+  ScopedEnv sysfs("ZORVANE_SYSFS_ROOT", EmptyDeviceRoot() + "/sys");
+  ScopedEnv dev("ZORVANE_DEV_ROOT", EmptyDeviceRoot() + "/dev");
+  zorvane::test::UsbFixture usb;  // no USB printer anywhere
+  usb.AddRootHub(1, 4);
+  usb.Activate();
+  struct Case {
+    const char* what;
+    const char* radio;
+    std::string program;
+    const char* netPort;
+    QString message;
+  };
+  const Case cases[] = {
+      {"missing file", "rbUsb", files.File("missing.bin"), "5100",
+       QString::fromStdString("Unable Open File " + files.File("missing.bin"))},
+      {"no file at all", "rbUsb", "", "5100", "Unable Open File "},
+      {"empty USB port", "rbUsb", files.File("main.bin"), "5100", "Open Port Failed "},
+      {"empty serial port", "rbCom", files.File("main.bin"), "5100", "Open Port Failed "},
+      {"port that is no number", "rbNet", files.File("main.bin"), "51OO",
+       "Open Port Failed 198.51.100.2:0"},
+  };
+  TestWindow window;
+  Widget* w = window.get();
+  Child<QComboBox>(w, "cbxNetAddress")->setEditText("198.51.100.2");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Child<QRadioButton>(w, c.radio)->setChecked(true);
+    Child<QLineEdit>(w, "lineEditProgram")->setText(QString::fromStdString(c.program));
+    Child<QLineEdit>(w, "lineEditNetPort")->setText(c.netPort);
+    const UpdateRun run = RunUpdate(w);
+    EXPECT_TRUE(run.finished);
+    EXPECT_TRUE(run.areasLockedAtStart);
+    EXPECT_EQ(run.lastMessage, c.message);
+    EXPECT_TRUE(run.progress.empty());
+    EXPECT_TRUE(AreasEnabled(w));
+  }
+  EXPECT_EQ(zorvane::KTHandleRegistry::Instance().Count(), 0);
+}
+
+}  // namespace
+}  // namespace duskforge::test
