@@ -60,6 +60,11 @@ TEST_F(LastErrorText, MissingDeviceNamesTheCallAndErrnoWithoutWaitingForRetries)
   EXPECT_LT(elapsed, std::chrono::milliseconds(900));
 }
 
+TEST_F(LastErrorText, AnEmptyPortNameIsSaid) {
+  EXPECT_EQ(RB_Proto_OpenCom("", 9600, 8, 0, 0), nullptr);
+  EXPECT_EQ(LastError(), "no port name given");
+}
+
 TEST_F(LastErrorText, NotATerminalIsSaid) {
   EXPECT_EQ(OpenSerial("/dev/null"), nullptr);
   EXPECT_TRUE(StartsWith(LastError(), "ioctl TIOCEXCL /dev/null: ENOTTY ") ||

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <stdexcept>
 #include <system_error>
 
@@ -51,24 +52,35 @@ UsbFixture::UsbFixture() {
   }
 }
 
+namespace {
+
+constexpr const char* kFixtureVariables[] = {"ZORVANE_SYSFS_ROOT", "ZORVANE_DEV_ROOT",
+                                             "XDG_CACHE_HOME"};
+
+}  // namespace
+
+// Puts back the variables as they were before Activate, so that a fixture inside another
+// fixture's test leaves the outer one working.
 UsbFixture::~UsbFixture() {
   if (!active_) return;
-  unsetenv("ZORVANE_SYSFS_ROOT");
-  unsetenv("ZORVANE_DEV_ROOT");
-  if (savedCacheHome_) {
-    setenv("XDG_CACHE_HOME", savedCacheHome_->c_str(), 1);
-  } else {
-    unsetenv("XDG_CACHE_HOME");
+  for (size_t i = 0; i < std::size(kFixtureVariables); ++i) {
+    if (saved_[i]) {
+      setenv(kFixtureVariables[i], saved_[i]->c_str(), 1);
+    } else {
+      unsetenv(kFixtureVariables[i]);
+    }
   }
 }
 
 void UsbFixture::Activate() {
+  if (!active_) {
+    for (size_t i = 0; i < std::size(kFixtureVariables); ++i) {
+      const char* value = getenv(kFixtureVariables[i]);
+      if (value != nullptr) saved_[i] = value;
+    }
+  }
   setenv("ZORVANE_SYSFS_ROOT", SysfsRoot().c_str(), 1);
   setenv("ZORVANE_DEV_ROOT", DevRoot().c_str(), 1);
-  if (!active_) {
-    const char* saved = getenv("XDG_CACHE_HOME");
-    if (saved != nullptr) savedCacheHome_ = saved;
-  }
   setenv("XDG_CACHE_HOME", CacheFolder().c_str(), 1);
   active_ = true;
 }

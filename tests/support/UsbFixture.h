@@ -7,6 +7,7 @@
 // fixture goes.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -74,7 +75,8 @@ class UsbFixture {
  private:
   TempDir dir_;
   bool active_ = false;
-  std::optional<std::string> savedCacheHome_;
+  // The fixture variables (sysfs root, device root, cache folder) as found before Activate.
+  std::array<std::optional<std::string>, 3> saved_;
 };
 
 }  // namespace zorvane::test

@@ -63,7 +63,10 @@ uint32_t KTComIO_linux::WriteTimeoutMs(uint32_t msPerByte, int32_t length,
 bool KTComIO_linux::Open(const char* name, int32_t baudrate, int32_t dataBits, int32_t parity,
                          int32_t stopBits, int32_t flowControl) {
   ResetStateFlags();
-  if (name == nullptr || *name == '\0') return false;
+  if (name == nullptr || *name == '\0') {
+    ReportFailure("KTComIO_linux Open", "no port name given");
+    return false;
+  }
 
   char path[kDevicePathSize] = {};
   // A name ("ttyUSB0", "pts/3") is a device under /dev/; an absolute path ("/dev/ttyS0", a
