@@ -1,7 +1,13 @@
 #include "RenderTestSupport.h"
 
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
 #include <fstream>
 #include <sstream>
+
+#include "support/TempDir.h"
 
 namespace zvrender::test {
 
@@ -72,6 +78,44 @@ std::string Describe(const std::vector<RenderProblem>& problems) {
   for (const auto& p : problems)
     out << "@" << p.offset << ": " << p.what << "\n";
   return out.str();
+}
+
+std::string RunCommand(const std::string& command, int* exitCode) {
+  std::string output;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) {
+    if (exitCode) *exitCode = -1;
+    return output;
+  }
+  char buffer[4096];
+  std::size_t got = 0;
+  while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
+    output.append(buffer, got);
+  const int status = pclose(pipe);
+  if (exitCode) *exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return output;
+}
+
+std::vector<std::string> ReadSymbols(const Bitmap& sheet) {
+  int found = -1;
+  RunCommand("command -v zbarimg >/dev/null 2>&1", &found);
+  if (found != 0) {
+    ADD_FAILURE() << "zbarimg (package zbar-tools) is needed to read the rendered symbols";
+    return {};
+  }
+  zorvane::test::TempDir dir;
+  const std::string path = dir.File("sheet.png");
+  std::string error;
+  if (!WritePng(sheet, path, &error)) {
+    ADD_FAILURE() << error;
+    return {};
+  }
+  std::vector<std::string> lines;
+  std::istringstream in(RunCommand("zbarimg --nodbus -q " + path + " 2>/dev/null"));
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty()) lines.push_back(line);
+  }
+  return lines;
 }
 
 std::vector<std::uint8_t> UnpackRows(const std::vector<std::uint8_t>& bits, int stride, int width,

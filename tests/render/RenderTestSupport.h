@@ -40,6 +40,13 @@ Bitmap FontGlyph(char32_t codePoint, int cellWidth, int cellHeight);
 // The text of the problems, one per line, for failure messages.
 std::string Describe(const std::vector<RenderProblem>& problems);
 
+// Runs a shell command and returns what it wrote to stdout; `exitCode` receives its status.
+std::string RunCommand(const std::string& command, int* exitCode = nullptr);
+
+// The symbols zbarimg finds in a sheet, as "TYPE:data" lines in the order it prints them.
+// Fails the calling test (through the returned text) when zbarimg is missing.
+std::vector<std::string> ReadSymbols(const Bitmap& sheet);
+
 // Bitmap rows (MSB leftmost) as dots: width x height.
 std::vector<std::uint8_t> UnpackRows(const std::vector<std::uint8_t>& bits, int stride, int width,
                                      int height);
