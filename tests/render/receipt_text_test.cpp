@@ -1,0 +1,213 @@
+// Receipt text: characters drawn from the font at the printer's sizes, the line layout
+// (alignment, margins, spacing, scale, line height), cuts ending sheets, and the PNG output.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#include <stb/stb_image.h>
+
+#include "RenderTestSupport.h"
+
+namespace zvrender::test {
+namespace {
+
+std::vector<std::uint8_t> Bytes(const std::string& text) {
+  return std::vector<std::uint8_t>(text.begin(), text.end());
+}
+
+TEST(ReceiptText, CharactersAreTheFontsGlyphsAtTwelveByTwentyFour) {
+  std::vector<RenderProblem> problems;
+  const auto sheets = Render(Bytes("Ag\n"), &problems);
+  EXPECT_TRUE(problems.empty()) << Describe(problems);
+  ASSERT_EQ(1u, sheets.size());
+  EXPECT_EQ(576, sheets[0].width);
+  EXPECT_EQ(32, sheets[0].height);  // the default line spacing
+  EXPECT_EQ(FontGlyph(U'A', 12, 24).dots, Region(sheets[0], 0, 0, 12, 24));
+  EXPECT_EQ(FontGlyph(U'g', 12, 24).dots, Region(sheets[0], 12, 0, 12, 24));
+  const auto rest = Region(sheets[0], 24, 0, 576 - 24, 32);
+  EXPECT_EQ(std::vector<std::uint8_t>(rest.size(), 0), rest);
+}
+
+TEST(ReceiptText, FontBIsNineBySeventeen) {
+  const auto sheets =
+      Render(Bytes("\x1b"
+                   "M\x01"
+                   "Z\n"));
+  ASSERT_EQ(1u, sheets.size());
+  EXPECT_EQ(FontGlyph(U'Z', 9, 17).dots, Region(sheets[0], 0, 0, 9, 17));
+}
+
+TEST(ReceiptText, CodePage437UpperHalf) {
+  // 0xE1 is the German sharp s and 0xB0 a light shade in code page 437.
+  const auto sheets = Render(Bytes("\xe1\xb0\n"));
+  ASSERT_EQ(1u, sheets.size());
+  EXPECT_EQ(FontGlyph(U'\u00DF', 12, 24).dots, Region(sheets[0], 0, 0, 12, 24));
+  EXPECT_EQ(FontGlyph(U'\u2591', 12, 24).dots, Region(sheets[0], 12, 0, 12, 24));
+}
+
+struct LayoutCase {
+  const char* name;
+  std::string setup;  // commands before the single character "H"
+  int x, y;           // where the glyph's cell lands
+  int cellWidth, cellHeight, sx, sy;
+  int sheetHeight;
+};
+
+class ReceiptLayout : public ::testing::TestWithParam<LayoutCase> {};
+
+TEST_P(ReceiptLayout, PlacesTheGlyph) {
+  const LayoutCase& c = GetParam();
+  std::vector<RenderProblem> problems;
+  const auto sheets = Render(Bytes(c.setup + "H\n"), &problems);
+  EXPECT_TRUE(problems.empty()) << Describe(problems);
+  ASSERT_EQ(1u, sheets.size());
+  EXPECT_EQ(c.sheetHeight, sheets[0].height);
+  const Bitmap glyph = FontGlyph(U'H', c.cellWidth, c.cellHeight);
+  std::vector<std::uint8_t> expected;
+  for (int y = 0; y < c.cellHeight * c.sy; ++y) {
+    for (int x = 0; x < c.cellWidth * c.sx; ++x)
+      expected.push_back(glyph.At(x / c.sx, y / c.sy));
+  }
+  EXPECT_EQ(expected, Region(sheets[0], c.x, c.y, c.cellWidth * c.sx, c.cellHeight * c.sy));
+  // Nothing else is drawn.
+  int total = 0, inGlyph = 0;
+  for (auto d : sheets[0].dots)
+    total += d;
+  for (auto d : expected)
+    inGlyph += d;
+  EXPECT_EQ(inGlyph, total);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ReceiptLayout,
+    ::testing::Values(
+        LayoutCase{"Centred", "\x1b\x61\x01", (576 - 12) / 2, 0, 12, 24, 1, 1, 32},
+        LayoutCase{"Right", "\x1b\x61\x02", 576 - 12, 0, 12, 24, 1, 1, 32},
+        LayoutCase{"LeftMargin", std::string("\x1d\x4c\x28\x00", 4), 40, 0, 12, 24, 1, 1, 32},
+        LayoutCase{"MarginAndWidthCentred",
+                   std::string("\x1d\x4c\x64\x00\x1d\x57\xc8\x00\x1b\x61\x01", 11),
+                   100 + (200 - 12) / 2, 0, 12, 24, 1, 1, 32},
+        LayoutCase{"AbsolutePosition", std::string("\x1b\x24\x2c\x01", 4), 300, 0, 12, 24, 1, 1,
+                   32},
+        LayoutCase{"DoubleWidthTripleHeight", "\x1d\x21\x12", 0, 0, 12, 24, 2, 3, 72},
+        LayoutCase{"LineSpacing50", "\x1b\x33\x32", 0, 0, 12, 24, 1, 1, 50},
+        LayoutCase{"LineSpacingBelowCharacter", "\x1b\x33\x0a", 0, 0, 12, 24, 1, 1, 24},
+        LayoutCase{"FeedDotsFirst", "\x1b\x4a\x07", 0, 7, 12, 24, 1, 1, 39},
+        LayoutCase{"FeedLinesFirst", "\x1b\x64\x02", 0, 64, 12, 24, 1, 1, 96}),
+    [](const ::testing::TestParamInfo<LayoutCase>& param) {
+      return std::string(param.param.name);
+    });
+
+TEST(ReceiptText, BoldUnderlineAndSpacing) {
+  const auto plain = Render(Bytes("II\n"));
+  const auto styled = Render(Bytes("\x1b\x45\x01\x1b\x2d\x02\x1b\x20\x05II\n"));
+  ASSERT_EQ(1u, plain.size());
+  ASSERT_EQ(1u, styled.size());
+  const Bitmap glyph = FontGlyph(U'I', 12, 24);
+  // Bold: each dot also printed one dot to its right.
+  for (int y = 0; y < 22; ++y) {
+    for (int x = 0; x < 12; ++x) {
+      const int expected = glyph.At(x, y) | (x > 0 ? glyph.At(x - 1, y) : 0);
+      ASSERT_EQ(expected, styled[0].At(x, y)) << x << "," << y;
+    }
+  }
+  // The second character starts after 12 + 5 dots of right spacing.
+  EXPECT_EQ(Region(styled[0], 0, 0, 12, 22), Region(styled[0], 17, 0, 12, 22));
+  // Two-dot underline under both cells and their spacing.
+  EXPECT_EQ(std::vector<std::uint8_t>(34 * 2, 1), Region(styled[0], 0, 22, 34, 2));
+  EXPECT_EQ(0, styled[0].At(34, 23));
+}
+
+TEST(ReceiptText, LongLinesWrapAtThePrintAreaWidth) {
+  const auto sheets = Render(Bytes(std::string(50, 'W') + "\n"));  // 48 fit in 576 dots
+  ASSERT_EQ(1u, sheets.size());
+  EXPECT_EQ(64, sheets[0].height);
+  EXPECT_EQ(FontGlyph(U'W', 12, 24).dots, Region(sheets[0], 12, 32, 12, 24));
+}
+
+TEST(ReceiptText, EachCutEndsASheet) {
+  CommandCapture capture;
+  ASSERT_EQ(1, RB_Pos_PrintText(capture.handle(), "one\n"));
+  ASSERT_EQ(1, RB_Pos_FullCutPaper(capture.handle()));
+  ASSERT_EQ(1, RB_Pos_PrintText(capture.handle(), "two\n"));
+  ASSERT_EQ(1, RB_Pos_FeedLine(capture.handle(), 3));
+  ASSERT_EQ(1, RB_Pos_FeedAndHalfCutPaper(capture.handle()));
+  ASSERT_EQ(1, RB_Pos_PrintText(capture.handle(), "three"));
+  std::vector<RenderProblem> problems;
+  const auto sheets = Render(capture.Bytes(), &problems);
+  EXPECT_TRUE(problems.empty()) << Describe(problems);
+  ASSERT_EQ(3u, sheets.size());
+  EXPECT_EQ(32, sheets[0].height);
+  EXPECT_EQ(32 * 4, sheets[1].height);  // the text line, then three more lines fed
+  EXPECT_EQ(32, sheets[2].height);      // unfinished text prints at the end of the stream
+  EXPECT_EQ(FontGlyph(U't', 12, 24).dots, Region(sheets[1], 0, 0, 12, 24));
+}
+
+TEST(ReceiptText, NarrowPaperOption) {
+  const auto sheets = Render(Bytes("\x1b\x61\x02X\n"), nullptr, 384);
+  ASSERT_EQ(1u, sheets.size());
+  EXPECT_EQ(384, sheets[0].width);
+  EXPECT_EQ(FontGlyph(U'X', 12, 24).dots, Region(sheets[0], 384 - 12, 0, 12, 24));
+}
+
+TEST(ReceiptText, FeedingInPiecesGivesTheSameSheets) {
+  CommandCapture capture;
+  RB_Pos_SetTextScale(capture.handle(), 1, 1);
+  RB_Pos_PrintText(capture.handle(), "Split\n");
+  const std::vector<std::uint8_t> pixels(16 * 4, 0xA5);
+  ASSERT_EQ(1, RB_Pos_PrintRasterImageFromPixels(capture.handle(), pixels.data(),
+                                                 static_cast<std::int32_t>(pixels.size()), 128, 4,
+                                                 16, 1, 0, 2));
+  RB_Pos_PrintBarcode_Code128Auto(capture.handle(), "12345678");
+  RB_Pos_PrintQRCode(capture.handle(), 0, 2, "pieces");
+  const std::vector<std::uint8_t> stream = capture.Bytes();
+  const auto whole = Render(stream);
+  ReceiptRenderer renderer;
+  for (std::uint8_t byte : stream)
+    renderer.Feed(&byte, 1);
+  renderer.Finish();
+  const auto pieces = renderer.TakeSheets();
+  ASSERT_EQ(whole.size(), pieces.size());
+  ASSERT_EQ(1u, whole.size());
+  EXPECT_EQ(whole[0].height, pieces[0].height);
+  EXPECT_EQ(whole[0].dots, pieces[0].dots);
+  EXPECT_TRUE(renderer.Problems().empty()) << Describe(renderer.Problems());
+}
+
+TEST(ReceiptText, PngHoldsTheSheet) {
+  const auto sheets = Render(Bytes("PNG\n"));
+  ASSERT_EQ(1u, sheets.size());
+  const std::string path = ::testing::TempDir() + "zorvane_render_sheet.png";
+  std::string error;
+  ASSERT_TRUE(WritePng(sheets[0], path, &error)) << error;
+  int width = 0, height = 0, components = 0;
+  unsigned char* grey = stbi_load(path.c_str(), &width, &height, &components, 1);
+  ASSERT_NE(nullptr, grey);
+  EXPECT_EQ(576, width);
+  EXPECT_EQ(32, height);
+  bool same = true;
+  for (std::size_t i = 0; i < sheets[0].dots.size(); ++i) {
+    same = same && grey[i] == (sheets[0].dots[i] ? 0 : 255);
+  }
+  stbi_image_free(grey);
+  std::remove(path.c_str());
+  EXPECT_TRUE(same);
+  EXPECT_FALSE(WritePng(sheets[0], "/nonexistent-folder/x.png", &error));
+  EXPECT_FALSE(error.empty());
+}
+
+TEST(ReceiptText, MissingFontIsReported) {
+  RenderOptions options;
+  options.fontPath = "/nonexistent/unifont.hex";
+  ReceiptRenderer renderer(options);
+  std::string error;
+  EXPECT_FALSE(renderer.Ready(&error));
+  EXPECT_NE(std::string::npos, error.find("/nonexistent/unifont.hex"));
+  ReceiptRenderer good;
+  EXPECT_TRUE(good.Ready(&error)) << error;
+}
+
+}  // namespace
+}  // namespace zvrender::test
