@@ -53,6 +53,37 @@ TEST(PreviewCommandTest, DrawsACapturedReceipt) {
   ExpectReceipt(dir.File("narrow.png"), 384);
 }
 
+TEST(PreviewCommandTest, TextLooksTheSameInEveryEncoding) {
+  // The printer is told the encoding, so the same characters are drawn whatever bytes carry
+  // them; an encoding read as another would draw other glyphs.
+  TempDir dir;
+  std::string first;
+  for (const std::string encoding : {"utf-8", "gbk", "big5", "shift-jis", "euc-kr"}) {
+    const std::string capture = dir.File(encoding + ".bin");
+    ASSERT_EQ(RunTool({"print", "--port", "file:" + capture, "--encoding", encoding, "--text",
+                       "\xe4\xb8\xad 42", "--cut"})
+                  .status,
+              0)
+        << encoding;
+    const std::string png = dir.File(encoding + ".png");
+    ASSERT_EQ(RunTool({"preview", capture, "-o", png}).status, 0) << encoding;
+    const std::string picture = ReadWholeFile(png);
+    if (first.empty()) {
+      first = picture;
+    } else {
+      EXPECT_TRUE(picture == first) << encoding << " is drawn differently from utf-8";
+    }
+  }
+  const std::string raw = dir.File("raw.bin");
+  ASSERT_EQ(RunTool({"print", "--port", "file:" + raw, "--encoding", "gbk", "--text",
+                     "\xe4\xb8\xad 42", "--cut", "--keep-printer-encoding"})
+                .status,
+            0);
+  ASSERT_EQ(RunTool({"preview", raw, "-o", dir.File("raw.png")}).status, 0);
+  EXPECT_FALSE(ReadWholeFile(dir.File("raw.png")) == first)
+      << "GBK bytes read as single-byte text cannot look the same";
+}
+
 TEST(PreviewCommandTest, SeveralReceiptsAreNumberedBeforeTheExtension) {
   struct NamingCase {
     int receipts;

@@ -100,13 +100,13 @@ struct EncodingCase {
   std::string hex;  // what the printer gets
 };
 
-TEST_F(PrintTest, EncodingsConvertFromUtf8) {
+TEST_F(PrintTest, EncodingsConvertFromUtf8AndAreSelectedOnThePrinter) {
   const std::vector<EncodingCase> cases = {
-      {"gbk", "\xe4\xb8\xad\xe6\x96\x87", "D6 D0 CE C4 0A"},
-      {"big5", "\xe4\xb8\xad", "A4 A4 0A"},
-      {"euc-kr", "\xed\x95\x9c", "C7 D1 0A"},
-      {"shift-jis", "\xe6\x97\xa5", "93 FA 0A"},
-      {"utf-8", "\xe4\xb8\xad", "E4 B8 AD 0A"},
+      {"gbk", "\xe4\xb8\xad\xe6\x96\x87", "1C 26 1B 39 00 D6 D0 CE C4 0A"},
+      {"utf-8", "\xe4\xb8\xad", "1C 26 1B 39 01 E4 B8 AD 0A"},
+      {"big5", "\xe4\xb8\xad", "1C 26 1B 39 02 A4 A4 0A"},
+      {"shift-jis", "\xe6\x97\xa5", "1C 26 1B 39 03 93 FA 0A"},
+      {"euc-kr", "\xed\x95\x9c", "1C 26 1B 39 04 C7 D1 0A"},
   };
   for (const EncodingCase& c : cases) {
     const ToolResult result =
@@ -115,6 +115,10 @@ TEST_F(PrintTest, EncodingsConvertFromUtf8) {
     EXPECT_EQ(ToHex(reinterpret_cast<const uint8_t*>(result.out.data()), result.out.size()), c.hex)
         << c.encoding;
   }
+  const ToolResult kept = RunTool({"print", "--port", "-", "--encoding", "gbk", "--text",
+                                   "\xe4\xb8\xad", "--keep-printer-encoding"});
+  ASSERT_EQ(kept.status, 0) << kept.err;
+  EXPECT_EQ(ToHex(reinterpret_cast<const uint8_t*>(kept.out.data()), kept.out.size()), "D6 D0 0A");
 }
 
 TEST_F(PrintTest, FileIsSentAsItIsAndStandardInputToo) {

@@ -45,12 +45,15 @@ const BarcodeType kBarcodeTypes[] = {
 struct Encoding {
   const char* name;
   int (*print)(RB_HANDLE, const char16_t*);
+  // The value of the multi-byte encoding command (1B 39 n) that selects it, as the simulated
+  // printer of the previews (the receipt renderer) numbers them.
+  int32_t printerCode;
 };
 
 const Encoding kEncodings[] = {
-    {"gbk", RB_Pos_PrintTextInGBK},      {"big5", RB_Pos_PrintTextInBIG5},
-    {"euc-kr", RB_Pos_PrintTextInEUCKR}, {"shift-jis", RB_Pos_PrintTextInShiftJIS},
-    {"utf-8", RB_Pos_PrintTextInUTF8},
+    {"gbk", RB_Pos_PrintTextInGBK, 0},      {"utf-8", RB_Pos_PrintTextInUTF8, 1},
+    {"big5", RB_Pos_PrintTextInBIG5, 2},    {"shift-jis", RB_Pos_PrintTextInShiftJIS, 3},
+    {"euc-kr", RB_Pos_PrintTextInEUCKR, 4},
 };
 
 struct ImageMethod {
@@ -133,7 +136,7 @@ void Say(const std::string& line) {
 const std::vector<OptionRule> kPrintOptions = {
     {"--port", true},  {"--baud", true},     {"--text", true},  {"--file", true},
     {"--image", true}, {"--method", true},   {"--width", true}, {"--barcode", true},
-    {"--qr", true},    {"--encoding", true}, {"--cut", false},
+    {"--qr", true},    {"--encoding", true}, {"--cut", false},  {"--keep-printer-encoding", false},
 };
 
 PrintParse ParsePrintJob(const ParsedCommandLine& line, PrintJob& job, std::string& error) {
@@ -190,6 +193,21 @@ PrintParse ParsePrintJob(const ParsedCommandLine& line, PrintJob& job, std::stri
       error = "--encoding converts --text or --file: give one of them too";
       return usage;
     }
+  }
+  if (line.Has("--keep-printer-encoding") && encoding == nullptr) {
+    error = "--keep-printer-encoding goes with --encoding";
+    return usage;
+  }
+  if (encoding != nullptr && !line.Has("--keep-printer-encoding")) {
+    // The printer is told which encoding the text comes in: multi-byte mode, then the
+    // encoding.
+    const int32_t code = encoding->printerCode;
+    job.steps.push_back({"the encoding selection", [code](RB_HANDLE h) {
+                           return RB_Pos_SetMultiByteMode(h) == 1 &&
+                                          RB_Pos_SetMultiByteEncoding(h, code) == 1
+                                      ? 1
+                                      : 0;
+                         }});
   }
   int32_t method = 2;
   if (line.Has("--method")) {

@@ -203,8 +203,8 @@ int RunStatus(const StatusJob& job) {
   PrintLine("port: " + job.port.text);
   PrintLine("status: " + StatusWords(first));
   char text[160];
-  std::snprintf(text, sizeof text, "resolution: %u dots/mm (values %u, %u)", dotsPerMm,
-                resolution1, resolution2);
+  std::snprintf(text, sizeof text, "resolution: %u dots/mm (values %u, %u)", dotsPerMm, resolution1,
+                resolution2);
   PrintLine(text);
   PrintLine("firmware: " + (identification.empty() ? "(no answer)" : identification));
   if (realTime == 0) {
