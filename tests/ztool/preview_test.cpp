@@ -5,6 +5,8 @@
 
 #include <sys/stat.h>
 
+#include <cstdlib>
+
 #include <string>
 #include <vector>
 
@@ -156,6 +158,35 @@ TEST(SimulatorPreviewTest, TcpReceiptsAreNumberedAndStatusTrafficIsNotPrinted) {
   ExpectReceipt(sim.File("previews/receipt-0002.png"), 576);
   sim.Stop();
   EXPECT_FALSE(Exists(sim.File("previews/receipt-0003.png")));
+}
+
+TEST(SimulatorPreviewTest, UdpDatagramsArePrintDataToo) {
+  SimSetup setup;
+  setup.link = false;
+  SimProcess sim({"--udp", "0", "--preview-dir", "{dir}/previews"}, setup);
+  ASSERT_TRUE(sim.Ready()) << sim.Log();
+  ASSERT_EQ(RunTool(Receipt("udp:" + sim.OutputAfter("ready udp "))).status, 0);
+  const std::string path = sim.OutputAfter("preview ", 20000);
+  EXPECT_EQ(path, sim.File("previews/receipt-0001.png")) << sim.Log();
+  ExpectReceipt(path, 576);
+}
+
+TEST(SimulatorPreviewTest, UsbPrinterReceiptAndStatus) {
+  SimProcess sim({"--usb-fixture", "{dir}/usb", "--preview-dir", "{dir}/previews"});
+  ASSERT_TRUE(sim.Ready()) << sim.Log();
+  // The library finds the simulator's USB node through the fixture tree.
+  setenv("ZORVANE_SYSFS_ROOT", sim.File("usb/sys").c_str(), 1);
+  setenv("ZORVANE_DEV_ROOT", sim.File("usb/dev").c_str(), 1);
+  const ToolResult status = RunTool({"status", "--port", "usb:VID:0x0483,PID:0x5720"});
+  const ToolResult print = RunTool(Receipt("usb:VID:0x0483,PID:0x5720"));
+  unsetenv("ZORVANE_SYSFS_ROOT");
+  unsetenv("ZORVANE_DEV_ROOT");
+  EXPECT_EQ(status.status, 0) << status.err;
+  EXPECT_NE(status.out.find("firmware: Model:ZV-SIM58"), std::string::npos) << status.out;
+  ASSERT_EQ(print.status, 0) << print.err;
+  const std::string path = sim.OutputAfter("preview ", 20000);
+  EXPECT_EQ(path, sim.File("previews/receipt-0001.png")) << sim.Log();
+  ExpectReceipt(path, 576);
 }
 
 TEST(SimulatorPreviewTest, ReceiptWithoutCutAppearsWhenTheLineGoesQuiet) {
