@@ -7,10 +7,6 @@
 namespace zvtool {
 namespace {
 
-// The largest memory buffer standing in for standard output: one command must fit (an image
-// of the library's largest size is 16 MiB of dots). Pages are only touched when written.
-constexpr int32_t kStdoutBufferSize = 64 << 20;
-
 bool StartsWith(const std::string& text, const char* prefix) {
   return text.rfind(prefix, 0) == 0;
 }
@@ -124,8 +120,8 @@ RB_HANDLE OpenPort(const PortName& port, uint32_t baud, bool statusReports, std:
       handle = RB_Port_OpenFile(port.path.c_str());
       break;
     case PortKind::kStdout:
-      handle = RB_Port_OpenMemoryBuffer(kStdoutBufferSize);
-      break;
+      cause = "standard output is not a printer connection";
+      return nullptr;
   }
   cause = handle == nullptr ? RB_Library_GetLastErrorText() : "";
   return handle;

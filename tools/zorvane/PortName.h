@@ -31,7 +31,7 @@ bool ParsePortName(const std::string& text, PortName& port, std::string& error);
 extern const char kPortFormsHelp[];
 
 // Opens the port. `statusReports` asks for the printer's status-report mode (serial, USB and
-// TCP only). The standard-output port is a memory buffer that the caller drains. On failure
+// TCP only). Standard output is no connection: the print command writes it itself. On failure
 // returns null and fills `cause` with the library's reason ("" when it gave none).
 RB_HANDLE OpenPort(const PortName& port, uint32_t baud, bool statusReports, std::string& cause);
 

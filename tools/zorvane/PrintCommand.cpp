@@ -15,7 +15,7 @@ namespace {
 
 constexpr size_t kLargestTextFile = 16u << 20;
 // The dry run collects the whole job; jobs beyond this are refused.
-constexpr int32_t kLargestJob = 256 << 20;
+constexpr int32_t kLargestJob = 64 << 20;
 constexpr int32_t kQrModuleSize = 6;
 constexpr int32_t kQrLevelM = 2;  // of 1 (L) to 4 (H)
 constexpr int32_t kCutFeedLines = 3;
