@@ -77,6 +77,33 @@ TEST(Robustness, EveryPrefixRendersAndReportsACutCommand) {
   EXPECT_GT(cutShort, stream.size() / 2);
 }
 
+TEST(Robustness, ByteByByteGivesTheSameSheetsAndProblemsAsWhole) {
+  std::vector<std::uint8_t> stream = EveryKindOfCommand();
+  // Commands reported when complete: a column bit image, a double QR code with one symbol
+  // that cannot be made (more bytes than any QR code holds), an unknown 1D 28 command.
+  stream.insert(stream.end(), {0x1B, 0x2A, 0x00, 0x03, 0x00, 0x01, 0x02, 0x03});
+  CommandCapture capture;
+  const std::string big(7100, 'x');
+  RB_Pos_PrintDoubleQRCode(capture.handle(), 2, 0, 1, 3, big.c_str(), 200, 1, 1, "ok");
+  const auto qr = capture.Bytes();
+  stream.insert(stream.end(), qr.begin(), qr.end());
+  stream.insert(stream.end(), {0x1D, 0x28, 0x7E, 0x02, 0x00, 0x01, 0x02, 'E', 'N', 'D', '\n'});
+  std::vector<RenderProblem> wholeProblems;
+  const auto whole = Render(stream, &wholeProblems);
+  ASSERT_EQ(3u, wholeProblems.size()) << Describe(wholeProblems);
+  ReceiptRenderer renderer;
+  for (std::uint8_t byte : stream)
+    renderer.Feed(&byte, 1);
+  renderer.Finish();
+  const auto pieces = renderer.TakeSheets();
+  EXPECT_EQ(Describe(wholeProblems), Describe(renderer.Problems()));
+  ASSERT_EQ(whole.size(), pieces.size());
+  for (std::size_t i = 0; i < whole.size(); ++i) {
+    EXPECT_EQ(whole[i].height, pieces[i].height);
+    EXPECT_EQ(whole[i].dots, pieces[i].dots);
+  }
+}
+
 TEST(Robustness, CutRasterIsReportedAtItsStartAndTheTextBeforeItPrints) {
   std::vector<std::uint8_t> stream = {'O',  'K',  '\n', 0x1D, 0x76, 0x30,
                                       0x00, 0x02, 0x00, 0x10, 0x00};
