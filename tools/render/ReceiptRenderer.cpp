@@ -872,6 +872,7 @@ Bitmap ReceiptRenderer::State::VisibleRows(const std::uint8_t* bits, std::size_t
   // Only the dots that can reach the paper are converted.
   const std::size_t keepBytes = std::min<std::size_t>(bytesPerRow, (options.dotWidth + 7u) / 8);
   const std::size_t keepRows = std::min<std::size_t>(rows, kMaxSheetRows);
+  if (keepBytes == 0 || keepRows == 0) return Bitmap{};
   Bitmap out = MakeBitmap(static_cast<int>(keepBytes * 8), static_cast<int>(keepRows));
   for (std::size_t y = 0; y < keepRows; ++y) {
     const std::uint8_t* in = bits + y * bytesPerRow;
