@@ -177,6 +177,22 @@ TEST(PageMode, ClearedAndExitedPagesPrintNothing) {
   EXPECT_EQ(e.page.dots, sheets[0].dots);
 }
 
+TEST(PageMode, AreaSetBeforeEnteringPageModeHolds) {
+  CommandCapture capture;
+  const RB_HANDLE h = capture.handle();
+  RB_Page_SetPageArea(h, 8, 0, 100, 50);
+  RB_Page_SetPageDrawDirection(h, 2);
+  RB_Page_SelectPageMode(h);
+  RB_Page_DrawRect(h, 0, 0, 4, 4, 1);
+  RB_Page_PrintPage(h);
+  RB_Page_ExitPageMode(h);
+  const auto sheets = Render(capture.Bytes());
+  ASSERT_EQ(1u, sheets.size());
+  Expected e(576, 50);
+  e.Fill(8 + 96, 46, 8 + 99, 49, 1);
+  EXPECT_EQ(e.page.dots, sheets[0].dots);
+}
+
 TEST(LabelMode, PageWithEveryElement) {
   CommandCapture capture;
   const RB_HANDLE h = capture.handle();

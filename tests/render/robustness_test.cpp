@@ -77,6 +77,33 @@ TEST(Robustness, EveryPrefixRendersAndReportsACutCommand) {
   EXPECT_GT(cutShort, stream.size() / 2);
 }
 
+TEST(Robustness, ByteByByteGivesTheSameSheetsAndProblemsAsWhole) {
+  std::vector<std::uint8_t> stream = EveryKindOfCommand();
+  // Commands reported when complete: a column bit image, a double QR code with one symbol
+  // that cannot be made (more bytes than any QR code holds), an unknown 1D 28 command.
+  stream.insert(stream.end(), {0x1B, 0x2A, 0x00, 0x03, 0x00, 0x01, 0x02, 0x03});
+  CommandCapture capture;
+  const std::string big(7100, 'x');
+  RB_Pos_PrintDoubleQRCode(capture.handle(), 2, 0, 1, 3, big.c_str(), 200, 1, 1, "ok");
+  const auto qr = capture.Bytes();
+  stream.insert(stream.end(), qr.begin(), qr.end());
+  stream.insert(stream.end(), {0x1D, 0x28, 0x7E, 0x02, 0x00, 0x01, 0x02, 'E', 'N', 'D', '\n'});
+  std::vector<RenderProblem> wholeProblems;
+  const auto whole = Render(stream, &wholeProblems);
+  ASSERT_EQ(3u, wholeProblems.size()) << Describe(wholeProblems);
+  ReceiptRenderer renderer;
+  for (std::uint8_t byte : stream)
+    renderer.Feed(&byte, 1);
+  renderer.Finish();
+  const auto pieces = renderer.TakeSheets();
+  EXPECT_EQ(Describe(wholeProblems), Describe(renderer.Problems()));
+  ASSERT_EQ(whole.size(), pieces.size());
+  for (std::size_t i = 0; i < whole.size(); ++i) {
+    EXPECT_EQ(whole[i].height, pieces[i].height);
+    EXPECT_EQ(whole[i].dots, pieces[i].dots);
+  }
+}
+
 TEST(Robustness, CutRasterIsReportedAtItsStartAndTheTextBeforeItPrints) {
   std::vector<std::uint8_t> stream = {'O',  'K',  '\n', 0x1D, 0x76, 0x30,
                                       0x00, 0x02, 0x00, 0x10, 0x00};
@@ -119,6 +146,28 @@ TEST(Robustness, HugeDeclaredPayloadIsSkippedByItsLength) {
   ASSERT_EQ(2u, renderer.Problems().size()) << Describe(renderer.Problems());
   EXPECT_NE(std::string::npos, renderer.Problems()[0].what.find("skipped"));
   EXPECT_NE(std::string::npos, renderer.Problems()[1].what.find("cut short"));
+}
+
+TEST(Robustness, ImagesWithoutDotsDrawNothing) {
+  // A label image 0 dots wide and 5 rows high, a raster strip 0 bytes wide, a JBIG label image
+  // of no bytes, stored graphics 0 wide: each is whole and empty.
+  const std::vector<std::uint8_t> stream = {
+      0x1A, 0x5B, 0x01, 0,    0,    0,    0,    0x20, 0, 0x10, 0,    0,     // label page 32 x 16
+      0x1A, 0x21, 0x01, 0,    0,    0,    0,    0,    0, 5,    0,    0, 0,  // plain image 0 x 5
+      0x1A, 0x21, 0xFF, 0,    0,    0,    0,    0,    0, 5,    0,    0, 0,
+      0,    0,                                      // JBIG image of 0 bytes
+      0x1A, 0x4F, 0x01, 0x01,                       // print the label
+      0x1D, 0x76, 0x30, 0x00, 0,    0,    9,    0,  // raster strip 0 x 9
+      0x1D, 0x28, 0x4C, 0x0A, 0x00, 0x30, 0x70, 0x30, 1, 1,    0x31, 0, 0,
+      4,    0,                                    // graphics 0 x 4
+      0x1D, 0x28, 0x4C, 0x02, 0x00, 0x30, 0x32};  // print them
+  std::vector<RenderProblem> problems;
+  const auto sheets = Render(stream, &problems, 32);
+  ASSERT_EQ(1u, sheets.size());
+  EXPECT_EQ(16, sheets[0].height);
+  EXPECT_EQ(std::vector<std::uint8_t>(32 * 16, 0), sheets[0].dots);
+  // The empty JBIG entity and the print of empty graphics are reported.
+  EXPECT_EQ(2u, problems.size()) << Describe(problems);
 }
 
 TEST(Robustness, SheetsAreCappedInLength) {

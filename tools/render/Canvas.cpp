@@ -14,6 +14,7 @@ Bitmap MakeBitmap(int width, int height) {
 }
 
 void Blit(Bitmap& dst, const Bitmap& src, int x, int y) {
+  if (src.width <= 0 || src.height <= 0 || dst.width <= 0 || dst.height <= 0) return;
   const int fromX = std::max(0, -x);
   const int toX = std::min(src.width, dst.width - x);
   const int fromY = std::max(0, -y);
@@ -90,7 +91,7 @@ Bitmap Rotate(const Bitmap& src, int quarterTurns) {
 }
 
 Bitmap Enlarge(const Bitmap& src, int sx, int sy) {
-  if (sx <= 1 && sy <= 1) return src;
+  if ((sx <= 1 && sy <= 1) || src.width <= 0 || src.height <= 0) return src;
   Bitmap out = MakeBitmap(src.width * sx, src.height * sy);
   for (int y = 0; y < out.height; ++y) {
     const std::uint8_t* in = &src.dots[static_cast<std::size_t>(y / sy) * src.width];
@@ -103,6 +104,7 @@ Bitmap Enlarge(const Bitmap& src, int sx, int sy) {
 
 Bitmap FromPackedRows(const std::uint8_t* bits, std::size_t bytesPerRow, std::size_t rows) {
   Bitmap out = MakeBitmap(static_cast<int>(bytesPerRow * 8), static_cast<int>(rows));
+  if (out.width == 0) return out;
   for (std::size_t y = 0; y < rows; ++y) {
     const std::uint8_t* in = bits + y * bytesPerRow;
     std::uint8_t* row = &out.dots[y * out.width];

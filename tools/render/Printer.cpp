@@ -338,14 +338,16 @@ Bitmap& Printer::PageCanvas() {
   return page_.canvas;
 }
 
+// The page area and direction stay set across page mode sessions; the page's content does not.
 void Printer::EnterPageMode() {
   if (!line_.empty()) PrintLine(0, true);
-  page_ = PageState{};
   page_.active = true;
+  ClearPage();
 }
 
 void Printer::ExitPageMode() {
-  page_ = PageState{};
+  page_.active = false;
+  ClearPage();
 }
 
 void Printer::ClearPage() {

@@ -410,9 +410,10 @@ std::size_t ReceiptRenderer::State::Escape(const std::uint8_t* p, std::size_t n)
         Report("bit image mode " + std::to_string(v) + " is not known");
         return 2;
       }
-      Report("column bit image not drawn");
       bool skipped = false;
-      return Payload(5, columns * perColumn, n, &skipped);
+      const std::size_t total = Payload(5, columns * perColumn, n, &skipped);
+      if (total != kNeedMore && !skipped) Report("column bit image not drawn");
+      return total;
     }
     default:
       Report("unknown command 1B " + Hex(code));
@@ -620,8 +621,9 @@ std::size_t ReceiptRenderer::State::GroupSeparator(const std::uint8_t* p, std::s
     }
     case 0x2A: {  // downloaded bit image definition
       if (n < 4) return kNeedMore;
-      Report("downloaded bit image not drawn");
-      return Payload(4, static_cast<std::uint64_t>(v) * p[3] * 8, n, &skipped);
+      const std::size_t total = Payload(4, static_cast<std::uint64_t>(v) * p[3] * 8, n, &skipped);
+      if (total != kNeedMore && !skipped) Report("downloaded bit image not drawn");
+      return total;
     }
     default:
       Report("unknown command 1D " + Hex(code));
@@ -705,6 +707,13 @@ std::size_t ReceiptRenderer::State::DoubleQr(const std::uint8_t* p, std::size_t 
   if (n < 4) return kNeedMore;
   const std::size_t count = p[2];
   const int moduleSize = p[3];
+  // The whole command must be here before anything is drawn.
+  std::size_t end = 4;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (n < end + 6) return kNeedMore;
+    end += 6 + Be16(p + end + 2);
+    if (n < end) return kNeedMore;
+  }
   std::size_t at = 4;
   struct Symbol {
     int x;
@@ -712,12 +721,10 @@ std::size_t ReceiptRenderer::State::DoubleQr(const std::uint8_t* p, std::size_t 
   };
   std::vector<Symbol> symbols;
   for (std::size_t i = 0; i < count; ++i) {
-    if (n < at + 6) return kNeedMore;
     const int x = Be16(p + at);
     const std::size_t length = Be16(p + at + 2);
     const int level = std::min<int>(p[at + 4], 3);
     const int version = p[at + 5];
-    if (n < at + 6 + length) return kNeedMore;
     std::string problem;
     Bitmap symbol = DrawQrCode(p + at + 6, length, version, level, moduleSize, &problem);
     if (symbol.dots.empty()) {
@@ -865,6 +872,7 @@ Bitmap ReceiptRenderer::State::VisibleRows(const std::uint8_t* bits, std::size_t
   // Only the dots that can reach the paper are converted.
   const std::size_t keepBytes = std::min<std::size_t>(bytesPerRow, (options.dotWidth + 7u) / 8);
   const std::size_t keepRows = std::min<std::size_t>(rows, kMaxSheetRows);
+  if (keepBytes == 0 || keepRows == 0) return Bitmap{};
   Bitmap out = MakeBitmap(static_cast<int>(keepBytes * 8), static_cast<int>(keepRows));
   for (std::size_t y = 0; y < keepRows; ++y) {
     const std::uint8_t* in = bits + y * bytesPerRow;
