@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "StatusPrinter.h"
 #include "ToolProcess.h"
 #include "support/SimProcess.h"
 
@@ -83,6 +84,34 @@ TEST(StatusWatchTest, PrinterGoingAwayEndsWithFailure) {
   EXPECT_EQ(watch.Wait(15000), 1) << watch.Err();
   EXPECT_NE(watch.Out().find(" connection lost\n"), std::string::npos) << watch.Out();
   EXPECT_NE(watch.Err().find("try: check its power and cable"), std::string::npos);
+}
+
+TEST(StatusWatchTest, PrintsEveryChangeOfTheStatus) {
+  StatusPrinter printer(100);
+  ToolProcess watch({"status", "--port", printer.Path(), "--watch"});
+  ASSERT_TRUE(watch.WaitForOutput("real-time-status:", 15000)) << watch.Err();
+  EXPECT_NE(watch.Out().find("status: ok, error-status 0x000000, info-status 0x00\n"),
+            std::string::npos)
+      << watch.Out();
+  printer.Report(0x04, 0x00);
+  EXPECT_TRUE(
+      watch.WaitForOutput(" status: error, error-status 0x000004, info-status 0x00\n", 10000))
+      << watch.Out();
+  printer.Report(0x00, 0x21);
+  EXPECT_TRUE(watch.WaitForOutput(" status: ok, error-status 0x000000, info-status 0x21\n", 10000))
+      << watch.Out();
+  // No report for longer than the library allows (6 s): the line says so.
+  printer.Freeze();
+  EXPECT_TRUE(watch.WaitForOutput(" status reports stopped\n", 15000)) << watch.Out();
+  watch.Signal(SIGINT);
+  EXPECT_EQ(watch.Wait(10000), 130) << watch.Err();
+  // Each change once, each line time-stamped.
+  const std::string& out = watch.Out();
+  EXPECT_EQ(out.find("error-status 0x000004"), out.rfind("error-status 0x000004")) << out;
+  const size_t changed = out.find(" status: error");
+  ASSERT_NE(changed, std::string::npos);
+  const size_t lineStart = out.rfind('\n', changed) + 1;
+  EXPECT_EQ(out.substr(lineStart, changed - lineStart).size(), 8u) << "HH:MM:SS first";
 }
 
 TEST(StatusSilentTest, APrinterWithoutStatusReportsIsNotOpened) {
