@@ -16,9 +16,6 @@
 
 namespace zvrender {
 
-// Sheets are cut at this many rows, page areas and labels too.
-constexpr int kMaxSheetRows = 32000;
-
 struct TextStyle {
   int font = 0;  // 0: 12 x 24 dots, 1: 9 x 17
   int widthScale = 1;
@@ -37,7 +34,8 @@ class Printer {
  public:
   using Reporter = std::function<void(const std::string&)>;
 
-  Printer(int dotWidth, std::shared_ptr<const Unifont> font, Reporter report);
+  // Sheets, page areas and labels are cut at maxRows rows.
+  Printer(int dotWidth, int maxRows, std::shared_ptr<const Unifont> font, Reporter report);
 
   // Settings of receipt mode, written by the command decoder.
   TextStyle style;
@@ -133,6 +131,7 @@ class Printer {
   Bitmap& PageCanvas();
 
   int dotWidth_;
+  int maxRows_;
   std::shared_ptr<const Unifont> font_;
   Reporter report_;
   std::map<std::pair<char32_t, int>, Bitmap> glyphCache_;

@@ -51,9 +51,14 @@ struct ReceiptRenderer::State {
       fontError = "dot width " + std::to_string(options.dotWidth) + " out of range (8 to 4096)";
       options.dotWidth = std::clamp(options.dotWidth, 8, 4096);
     }
+    if (options.maxSheetRows < 1 || options.maxSheetRows > 100000) {
+      fontError =
+          "sheet row limit " + std::to_string(options.maxSheetRows) + " out of range (1 to 100000)";
+      options.maxSheetRows = std::clamp(options.maxSheetRows, 1, 100000);
+    }
     font = Unifont::Load(options.fontPath, fontError.empty() ? &fontError : nullptr);
     if (!font && fontError.empty()) fontError = "the font cannot be read";
-    printer = std::make_unique<Printer>(options.dotWidth, font,
+    printer = std::make_unique<Printer>(options.dotWidth, options.maxSheetRows, font,
                                         [this](const std::string& what) { Report(what); });
   }
 
@@ -676,8 +681,9 @@ std::size_t ReceiptRenderer::State::UnitSeparator(const std::uint8_t* p, std::si
           }
           Bitmap strip;
           std::string problem;
-          const bool whole = DecodeJbigEntity(payload + 3, length - 3, kMaxJbigWidth,
-                                              options.dotWidth, kMaxSheetRows, &strip, &problem);
+          const bool whole =
+              DecodeJbigEntity(payload + 3, length - 3, kMaxJbigWidth, options.dotWidth,
+                               options.maxSheetRows, &strip, &problem);
           if (!whole) Report(problem);
           if (whole && strip.height != payload[2])
             Report("JBIG strip rows differ from its command");
@@ -855,8 +861,8 @@ std::size_t ReceiptRenderer::State::LabelImage(const std::uint8_t* p, std::size_
     if (total != kNeedMore && !skipped) {
       Bitmap image;
       std::string problem;
-      if (!DecodeJbigEntity(p + 15, total - 15, kMaxJbigWidth, options.dotWidth, kMaxSheetRows,
-                            &image, &problem)) {
+      if (!DecodeJbigEntity(p + 15, total - 15, kMaxJbigWidth, options.dotWidth,
+                            options.maxSheetRows, &image, &problem)) {
         Report(problem);
       }
       if (image.height > 0) printer->LabelDraw(image, Le16(p + 3), Le16(p + 5));
@@ -871,7 +877,7 @@ Bitmap ReceiptRenderer::State::VisibleRows(const std::uint8_t* bits, std::size_t
                                            std::size_t rows) {
   // Only the dots that can reach the paper are converted.
   const std::size_t keepBytes = std::min<std::size_t>(bytesPerRow, (options.dotWidth + 7u) / 8);
-  const std::size_t keepRows = std::min<std::size_t>(rows, kMaxSheetRows);
+  const std::size_t keepRows = std::min<std::size_t>(rows, options.maxSheetRows);
   if (keepBytes == 0 || keepRows == 0) return Bitmap{};
   Bitmap out = MakeBitmap(static_cast<int>(keepBytes * 8), static_cast<int>(keepRows));
   for (std::size_t y = 0; y < keepRows; ++y) {

@@ -39,8 +39,9 @@ struct Bitmap {
 };
 
 struct RenderOptions {
-  int dotWidth = 576;    // 384 for 58 mm paper
-  std::string fontPath;  // GNU Unifont .hex file; empty: the system's unifont.hex
+  int dotWidth = 576;        // 384 for 58 mm paper
+  std::string fontPath;      // GNU Unifont .hex file; empty: the system's unifont.hex
+  int maxSheetRows = 32000;  // longer sheets, page areas and labels are cut (and reported)
 };
 
 // Something in the stream that could not be drawn: an unknown command, a command cut short,
