@@ -48,16 +48,16 @@ std::string Hex(std::uint8_t byte) {
 struct ReceiptRenderer::State {
   explicit State(RenderOptions renderOptions) : options(std::move(renderOptions)) {
     if (options.dotWidth < 8 || options.dotWidth > 4096) {
-      fontError = "dot width " + std::to_string(options.dotWidth) + " out of range (8 to 4096)";
+      setupError = "dot width " + std::to_string(options.dotWidth) + " out of range (8 to 4096)";
       options.dotWidth = std::clamp(options.dotWidth, 8, 4096);
     }
     if (options.maxSheetRows < 1 || options.maxSheetRows > 100000) {
-      fontError =
+      setupError =
           "sheet row limit " + std::to_string(options.maxSheetRows) + " out of range (1 to 100000)";
       options.maxSheetRows = std::clamp(options.maxSheetRows, 1, 100000);
     }
-    font = Unifont::Load(options.fontPath, fontError.empty() ? &fontError : nullptr);
-    if (!font && fontError.empty()) fontError = "the font cannot be read";
+    font = Unifont::Load(options.fontPath, setupError.empty() ? &setupError : nullptr);
+    if (!font && setupError.empty()) setupError = "the font cannot be read";
     printer = std::make_unique<Printer>(options.dotWidth, options.maxSheetRows, font,
                                         [this](const std::string& what) { Report(what); });
   }
@@ -95,7 +95,7 @@ struct ReceiptRenderer::State {
   std::size_t LabelImage(const std::uint8_t* p, std::size_t n);
 
   RenderOptions options;
-  std::string fontError;
+  std::string setupError;
   std::shared_ptr<const Unifont> font;
   std::unique_ptr<Printer> printer;
   TextDecoder decoder;
@@ -1024,8 +1024,8 @@ ReceiptRenderer::ReceiptRenderer(RenderOptions options)
 ReceiptRenderer::~ReceiptRenderer() = default;
 
 bool ReceiptRenderer::Ready(std::string* error) const {
-  if (state_->font && state_->fontError.empty()) return true;
-  if (error) *error = state_->fontError;
+  if (state_->font && state_->setupError.empty()) return true;
+  if (error) *error = state_->setupError;
   return false;
 }
 

@@ -58,7 +58,8 @@ class ReceiptRenderer {
   ReceiptRenderer(const ReceiptRenderer&) = delete;
   ReceiptRenderer& operator=(const ReceiptRenderer&) = delete;
 
-  // False when the font cannot be read (the reason is in `error`).
+  // False when the font cannot be read or an option is out of range (the reason is in `error`);
+  // the renderer then still draws, with hollow boxes for characters or the option clamped.
   bool Ready(std::string* error = nullptr) const;
 
   // Takes the next bytes of the stream; a command may be split over several calls.
