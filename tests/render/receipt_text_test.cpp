@@ -176,6 +176,29 @@ TEST(ReceiptText, FeedingInPiecesGivesTheSameSheets) {
   EXPECT_TRUE(renderer.Problems().empty()) << Describe(renderer.Problems());
 }
 
+TEST(ReceiptText, SheetsAreTakenAsTheirCutsArrive) {
+  ReceiptRenderer renderer;
+  const std::string first =
+      "A\n\x1b\x69"
+      "B";
+  renderer.Feed(reinterpret_cast<const std::uint8_t*>(first.data()), first.size());
+  auto sheets = renderer.TakeSheets();
+  ASSERT_EQ(1u, sheets.size());  // the cut ended the first sheet; "B" waits in its line
+  EXPECT_EQ(FontGlyph(U'A', 12, 24).dots, Region(sheets[0], 0, 0, 12, 24));
+  EXPECT_TRUE(renderer.TakeSheets().empty());
+  const std::string rest = "\n\x1d\x56";  // a cut command still missing its mode byte
+  renderer.Feed(reinterpret_cast<const std::uint8_t*>(rest.data()), rest.size());
+  EXPECT_TRUE(renderer.TakeSheets().empty());
+  const std::uint8_t mode = 0x01;
+  renderer.Feed(&mode, 1);
+  sheets = renderer.TakeSheets();
+  ASSERT_EQ(1u, sheets.size());
+  EXPECT_EQ(FontGlyph(U'B', 12, 24).dots, Region(sheets[0], 0, 0, 12, 24));
+  renderer.Finish();
+  EXPECT_TRUE(renderer.TakeSheets().empty());
+  EXPECT_TRUE(renderer.Problems().empty()) << Describe(renderer.Problems());
+}
+
 TEST(ReceiptText, PngHoldsTheSheet) {
   const auto sheets = Render(Bytes("PNG\n"));
   ASSERT_EQ(1u, sheets.size());
