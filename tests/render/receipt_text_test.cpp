@@ -120,6 +120,61 @@ TEST(ReceiptText, BoldUnderlineAndSpacing) {
   EXPECT_EQ(0, styled[0].At(34, 23));
 }
 
+TEST(ReceiptText, CodePageSelection) {
+  // 0x80 is the euro sign in code page 1252 (1B 74 10) and C-cedilla in 437.
+  const auto sheets = Render(Bytes("\x80\x1b\x74\x10\x80\n"));
+  ASSERT_EQ(1u, sheets.size());
+  EXPECT_EQ(FontGlyph(U'\u00C7', 12, 24).dots, Region(sheets[0], 0, 0, 12, 24));
+  EXPECT_EQ(FontGlyph(U'\u20AC', 12, 24).dots, Region(sheets[0], 12, 0, 12, 24));
+}
+
+Bitmap Turned(const Bitmap& glyph, int quarterTurns) {
+  Bitmap out = glyph;
+  for (int t = 0; t < quarterTurns; ++t) {  // one clockwise quarter turn each
+    Bitmap next;
+    next.width = out.height;
+    next.height = out.width;
+    next.dots.assign(out.dots.size(), 0);
+    for (int y = 0; y < out.height; ++y) {
+      for (int x = 0; x < out.width; ++x) {
+        next.dots[static_cast<std::size_t>(x) * next.width + (out.height - 1 - y)] = out.At(x, y);
+      }
+    }
+    out = next;
+  }
+  return out;
+}
+
+TEST(ReceiptText, TurnedAndInvertedCharacters) {
+  const Bitmap glyph = FontGlyph(U'F', 12, 24);
+  {
+    const auto sheets =
+        Render(Bytes("\x1b\x56\x01"
+                     "F\n"));
+    ASSERT_EQ(1u, sheets.size());
+    EXPECT_EQ(32, sheets[0].height);  // a 24 x 12 cell: the line keeps its height of 32
+    // The turned cell sits on the line's bottom: rows 0 to 11 of a line 12 rows tall.
+    EXPECT_EQ(Turned(glyph, 1).dots, Region(sheets[0], 0, 0, 24, 12));
+  }
+  {
+    const auto sheets =
+        Render(Bytes("\x1b\x7b\x01"
+                     "F\n"));
+    ASSERT_EQ(1u, sheets.size());
+    EXPECT_EQ(Turned(glyph, 2).dots, Region(sheets[0], 0, 0, 12, 24));
+  }
+  {
+    const auto sheets =
+        Render(Bytes("\x1d\x42\x01"
+                     "F\n"));
+    ASSERT_EQ(1u, sheets.size());
+    std::vector<std::uint8_t> inverse = glyph.dots;
+    for (auto& d : inverse)
+      d ^= 1;
+    EXPECT_EQ(inverse, Region(sheets[0], 0, 0, 12, 24));
+  }
+}
+
 TEST(ReceiptText, LongLinesWrapAtThePrintAreaWidth) {
   const auto sheets = Render(Bytes(std::string(50, 'W') + "\n"));  // 48 fit in 576 dots
   ASSERT_EQ(1u, sheets.size());
