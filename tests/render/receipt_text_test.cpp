@@ -175,6 +175,34 @@ TEST(ReceiptText, TurnedAndInvertedCharacters) {
   }
 }
 
+TEST(ReceiptText, ColumnBitImages) {
+  // Line spacing 24; a 24-dot double-density image of two columns; then an 8-dot
+  // single-density image of one column (each dot 2 wide and 3 tall).
+  const std::vector<std::uint8_t> stream = {0x1B, 0x33, 0x18, 0x1B, 0x2A, 0x21, 0x02, 0x00,
+                                            0xFF, 0x00, 0x0F, 0x00, 0xF0, 0x01, 0x0A, 0x1B,
+                                            0x2A, 0x00, 0x01, 0x00, 0x81, 0x0A};
+  std::vector<RenderProblem> problems;
+  const auto sheets = Render(stream, &problems, 32);
+  EXPECT_TRUE(problems.empty()) << Describe(problems);
+  ASSERT_EQ(1u, sheets.size());
+  ASSERT_EQ(48, sheets[0].height);
+  std::string columns;
+  for (int y = 0; y < 48; ++y) {
+    for (int x = 0; x < 3; ++x)
+      columns += sheets[0].At(x, y) ? '#' : '.';
+    columns += '\n';
+  }
+  std::string expected;
+  for (int y = 0; y < 24; ++y) {
+    expected += (y < 8 || y >= 20) ? '#' : '.';
+    expected += (y >= 8 && y < 12) || y == 23 ? '#' : '.';
+    expected += ".\n";
+  }
+  for (int y = 0; y < 24; ++y)
+    expected += y < 3 || y >= 21 ? "##.\n" : "...\n";
+  EXPECT_EQ(expected, columns);
+}
+
 TEST(ReceiptText, LongLinesWrapAtThePrintAreaWidth) {
   const auto sheets = Render(Bytes(std::string(50, 'W') + "\n"));  // 48 fit in 576 dots
   ASSERT_EQ(1u, sheets.size());

@@ -79,9 +79,11 @@ TEST(Robustness, EveryPrefixRendersAndReportsACutCommand) {
 
 TEST(Robustness, ByteByByteGivesTheSameSheetsAndProblemsAsWhole) {
   std::vector<std::uint8_t> stream = EveryKindOfCommand();
-  // Commands reported when complete: a column bit image, a double QR code with one symbol
-  // that cannot be made (more bytes than any QR code holds), an unknown 1D 28 command.
-  stream.insert(stream.end(), {0x1B, 0x2A, 0x00, 0x03, 0x00, 0x01, 0x02, 0x03});
+  // Commands reported when complete: a column bit image of an unknown mode, a double QR code
+  // with one symbol that cannot be made (more bytes than any QR code holds), an unknown
+  // 1D 28 command.
+  stream.insert(stream.end(), {0x1B, 0x2A, 0x00, 0x03, 0x00, 0x01, 0x02, 0x03, 0x0A});
+  stream.insert(stream.end(), {0x1B, 0x2A, 0x07, 'x'});
   CommandCapture capture;
   const std::string big(7100, 'x');
   RB_Pos_PrintDoubleQRCode(capture.handle(), 2, 0, 1, 3, big.c_str(), 200, 1, 1, "ok");

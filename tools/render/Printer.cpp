@@ -112,7 +112,10 @@ void Printer::DrawOnSheet(const Bitmap& block, int x, int y) {
 }
 
 void Printer::Character(char32_t codePoint) {
-  Bitmap cell = StyledCell(codePoint, style);
+  InlineCell(StyledCell(codePoint, style));
+}
+
+void Printer::InlineCell(Bitmap cell) {
   if (page_.active) {
     Bitmap& canvas = PageCanvas();
     Blit(canvas, cell, page_.penX, page_.penY + kBaselineOffset - cell.height);

@@ -54,6 +54,8 @@ class Printer {
   // One character drawn with the current style; receipt mode buffers it, page mode draws it
   // at the print position (on the baseline), label mode never comes here.
   void Character(char32_t codePoint);
+  // A cell that takes its place in the line like a character (column bit images).
+  void InlineCell(Bitmap cell);
   void LineFeed();
   void FeedLines(int lines);
   void FeedDots(int dots);

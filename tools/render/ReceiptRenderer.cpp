@@ -88,6 +88,7 @@ struct ReceiptRenderer::State {
   void Barcode(int type, const std::string& data);
   void StoredSymbol(const std::uint8_t* payload, std::size_t size);
   void Graphics(const std::uint8_t* payload, std::size_t size);
+  void ColumnImage(int mode, std::size_t columns, const std::uint8_t* bits);
   void RasterStrip(int mode, std::size_t bytesPerRow, std::size_t rows, const std::uint8_t* bits);
   Bitmap VisibleRows(const std::uint8_t* bits, std::size_t bytesPerRow, std::size_t rows);
   std::u32string DecodeText(const std::string& bytes);
@@ -413,11 +414,14 @@ std::size_t ReceiptRenderer::State::Escape(const std::uint8_t* p, std::size_t n)
       const std::size_t perColumn = (v == 0 || v == 1) ? 1 : (v == 32 || v == 33) ? 3 : 0;
       if (perColumn == 0) {
         Report("bit image mode " + std::to_string(v) + " is not known");
-        return 2;
+        return 3;
+      }
+      if (columns > static_cast<std::size_t>(options.dotWidth)) {
+        Report("bit image wider than the paper is cut off");
       }
       bool skipped = false;
       const std::size_t total = Payload(5, columns * perColumn, n, &skipped);
-      if (total != kNeedMore && !skipped) Report("column bit image not drawn");
+      if (total != kNeedMore && !skipped) ColumnImage(v, columns, p + 5);
       return total;
     }
     default:
@@ -887,6 +891,24 @@ Bitmap ReceiptRenderer::State::VisibleRows(const std::uint8_t* bits, std::size_t
       row[x] = (in[x / 8] >> (7 - x % 8)) & 1;
   }
   return out;
+}
+
+// Column bit images: each column is 8 or 24 dots from top to bottom, the most significant bit
+// highest. The 8-dot modes print each dot three rows tall; the single-density modes (0 and 32)
+// print each column twice.
+void ReceiptRenderer::State::ColumnImage(int mode, std::size_t columns, const std::uint8_t* bits) {
+  const int bytesPerColumn = mode >= 32 ? 3 : 1;
+  const int shown = static_cast<int>(std::min<std::size_t>(columns, options.dotWidth));
+  if (shown == 0) return;
+  Bitmap image = MakeBitmap(shown, 8 * bytesPerColumn);
+  for (int x = 0; x < shown; ++x) {
+    for (int y = 0; y < image.height; ++y) {
+      const std::uint8_t byte = bits[static_cast<std::size_t>(x) * bytesPerColumn + y / 8];
+      image.dots[static_cast<std::size_t>(y) * shown + x] = (byte >> (7 - y % 8)) & 1;
+    }
+  }
+  const bool singleDensity = mode == 0 || mode == 32;
+  printer->InlineCell(Enlarge(image, singleDensity ? 2 : 1, bytesPerColumn == 1 ? 3 : 1));
 }
 
 void ReceiptRenderer::State::RasterStrip(int mode, std::size_t bytesPerRow, std::size_t rows,
