@@ -27,7 +27,7 @@ std::vector<std::uint8_t> Receipt() {
   RB_Pos_SetTextScale(h, 0, 0);
   RB_Pos_SetAlignment(h, 0);
   for (int i = 0; i < 30; ++i) {
-    RB_Pos_PrintText(h, "Item description goes here      2 x 3.50     7.00\n");
+    RB_Pos_PrintText(h, "Item description here      2 x 3.50     7.00\n");
   }
   std::vector<std::uint8_t> image(72 * 600);
   for (std::size_t i = 0; i < image.size(); ++i)

@@ -67,7 +67,7 @@ TEST_P(FixtureTable, RendersThePicture) {
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, FixtureTable,
                          ::testing::Values("lines_and_strip", "page_rectangles",
-                                           "diagonal_line_label"));
+                                           "diagonal_line_label", "graphics_buffer"));
 
 }  // namespace
 }  // namespace zvrender::test

@@ -260,6 +260,40 @@ TEST(LabelMode, EachPrintedLabelIsASheetAfterTheReceiptBeforeIt) {
   EXPECT_EQ(0, sheets[1].At(10, 10));
 }
 
+TEST(LabelMode, TextInTheSelectedMultiByteEncoding) {
+  CommandCapture capture;
+  const RB_HANDLE h = capture.handle();
+  RB_Pos_SetMultiByteMode(h);
+  RB_Pos_SetMultiByteEncoding(h, 4);  // EUC-KR
+  RB_Label_PageBegin(h, 0, 0, 200, 40, 0);
+  ASSERT_EQ(1, RB_Label_DrawTextInEUCKR(h, 5, 8, 24, 0, u"\ud55cA"));
+  RB_Label_PagePrint(h, 1);
+  std::vector<RenderProblem> problems;
+  const auto sheets = Render(capture.Bytes(), &problems);
+  EXPECT_TRUE(problems.empty()) << Describe(problems);
+  ASSERT_EQ(1u, sheets.size());
+  Expected e(576, 40);
+  e.Draw(FontGlyph(U'\ud55c', 24, 24), 5, 8);
+  e.Draw(FontGlyph(U'A', 12, 24), 29, 8);
+  EXPECT_EQ(e.page.dots, sheets[0].dots);
+}
+
+TEST(LabelMode, LinesReachingFarOutsideThePageAreClipped) {
+  CommandCapture capture;
+  const RB_HANDLE h = capture.handle();
+  RB_Label_PageBegin(h, 0, 0, 576, 16, 0);
+  RB_Label_DrawLine(h, 65535, 65535, 0, 0, 1, 1);    // the diagonal, from far away
+  RB_Label_DrawLine(h, 100, 3, 65000, 3, 65535, 1);  // thickness beyond the limit: 256 rows
+  RB_Label_PagePrint(h, 1);
+  const auto sheets = Render(capture.Bytes());
+  ASSERT_EQ(1u, sheets.size());
+  Expected e(576, 16);
+  for (int i = 0; i < 16; ++i)
+    e.Set(i, i, 1);
+  e.Fill(100, 0, 575, 15, 1);
+  EXPECT_EQ(e.page.dots, sheets[0].dots);
+}
+
 TEST(LabelMode, ElementsOutsideAPageAreReported) {
   CommandCapture capture;
   RB_Label_DrawRect(capture.handle(), 0, 0, 10, 10, 1);

@@ -120,6 +120,89 @@ TEST(ReceiptText, BoldUnderlineAndSpacing) {
   EXPECT_EQ(0, styled[0].At(34, 23));
 }
 
+TEST(ReceiptText, CodePageSelection) {
+  // 0x80 is the euro sign in code page 1252 (1B 74 10) and C-cedilla in 437.
+  const auto sheets = Render(Bytes("\x80\x1b\x74\x10\x80\n"));
+  ASSERT_EQ(1u, sheets.size());
+  EXPECT_EQ(FontGlyph(U'\u00C7', 12, 24).dots, Region(sheets[0], 0, 0, 12, 24));
+  EXPECT_EQ(FontGlyph(U'\u20AC', 12, 24).dots, Region(sheets[0], 12, 0, 12, 24));
+}
+
+Bitmap Turned(const Bitmap& glyph, int quarterTurns) {
+  Bitmap out = glyph;
+  for (int t = 0; t < quarterTurns; ++t) {  // one clockwise quarter turn each
+    Bitmap next;
+    next.width = out.height;
+    next.height = out.width;
+    next.dots.assign(out.dots.size(), 0);
+    for (int y = 0; y < out.height; ++y) {
+      for (int x = 0; x < out.width; ++x) {
+        next.dots[static_cast<std::size_t>(x) * next.width + (out.height - 1 - y)] = out.At(x, y);
+      }
+    }
+    out = next;
+  }
+  return out;
+}
+
+TEST(ReceiptText, TurnedAndInvertedCharacters) {
+  const Bitmap glyph = FontGlyph(U'F', 12, 24);
+  {
+    const auto sheets =
+        Render(Bytes("\x1b\x56\x01"
+                     "F\n"));
+    ASSERT_EQ(1u, sheets.size());
+    EXPECT_EQ(32, sheets[0].height);  // a 24 x 12 cell: the line keeps its height of 32
+    // The turned cell sits on the line's bottom: rows 0 to 11 of a line 12 rows tall.
+    EXPECT_EQ(Turned(glyph, 1).dots, Region(sheets[0], 0, 0, 24, 12));
+  }
+  {
+    const auto sheets =
+        Render(Bytes("\x1b\x7b\x01"
+                     "F\n"));
+    ASSERT_EQ(1u, sheets.size());
+    EXPECT_EQ(Turned(glyph, 2).dots, Region(sheets[0], 0, 0, 12, 24));
+  }
+  {
+    const auto sheets =
+        Render(Bytes("\x1d\x42\x01"
+                     "F\n"));
+    ASSERT_EQ(1u, sheets.size());
+    std::vector<std::uint8_t> inverse = glyph.dots;
+    for (auto& d : inverse)
+      d ^= 1;
+    EXPECT_EQ(inverse, Region(sheets[0], 0, 0, 12, 24));
+  }
+}
+
+TEST(ReceiptText, ColumnBitImages) {
+  // Line spacing 24; a 24-dot double-density image of two columns; then an 8-dot
+  // single-density image of one column (each dot 2 wide and 3 tall).
+  const std::vector<std::uint8_t> stream = {0x1B, 0x33, 0x18, 0x1B, 0x2A, 0x21, 0x02, 0x00,
+                                            0xFF, 0x00, 0x0F, 0x00, 0xF0, 0x01, 0x0A, 0x1B,
+                                            0x2A, 0x00, 0x01, 0x00, 0x81, 0x0A};
+  std::vector<RenderProblem> problems;
+  const auto sheets = Render(stream, &problems, 32);
+  EXPECT_TRUE(problems.empty()) << Describe(problems);
+  ASSERT_EQ(1u, sheets.size());
+  ASSERT_EQ(48, sheets[0].height);
+  std::string columns;
+  for (int y = 0; y < 48; ++y) {
+    for (int x = 0; x < 3; ++x)
+      columns += sheets[0].At(x, y) ? '#' : '.';
+    columns += '\n';
+  }
+  std::string expected;
+  for (int y = 0; y < 24; ++y) {
+    expected += (y < 8 || y >= 20) ? '#' : '.';
+    expected += (y >= 8 && y < 12) || y == 23 ? '#' : '.';
+    expected += ".\n";
+  }
+  for (int y = 0; y < 24; ++y)
+    expected += y < 3 || y >= 21 ? "##.\n" : "...\n";
+  EXPECT_EQ(expected, columns);
+}
+
 TEST(ReceiptText, LongLinesWrapAtThePrintAreaWidth) {
   const auto sheets = Render(Bytes(std::string(50, 'W') + "\n"));  // 48 fit in 576 dots
   ASSERT_EQ(1u, sheets.size());
@@ -173,6 +256,29 @@ TEST(ReceiptText, FeedingInPiecesGivesTheSameSheets) {
   ASSERT_EQ(1u, whole.size());
   EXPECT_EQ(whole[0].height, pieces[0].height);
   EXPECT_EQ(whole[0].dots, pieces[0].dots);
+  EXPECT_TRUE(renderer.Problems().empty()) << Describe(renderer.Problems());
+}
+
+TEST(ReceiptText, SheetsAreTakenAsTheirCutsArrive) {
+  ReceiptRenderer renderer;
+  const std::string first =
+      "A\n\x1b\x69"
+      "B";
+  renderer.Feed(reinterpret_cast<const std::uint8_t*>(first.data()), first.size());
+  auto sheets = renderer.TakeSheets();
+  ASSERT_EQ(1u, sheets.size());  // the cut ended the first sheet; "B" waits in its line
+  EXPECT_EQ(FontGlyph(U'A', 12, 24).dots, Region(sheets[0], 0, 0, 12, 24));
+  EXPECT_TRUE(renderer.TakeSheets().empty());
+  const std::string rest = "\n\x1d\x56";  // a cut command still missing its mode byte
+  renderer.Feed(reinterpret_cast<const std::uint8_t*>(rest.data()), rest.size());
+  EXPECT_TRUE(renderer.TakeSheets().empty());
+  const std::uint8_t mode = 0x01;
+  renderer.Feed(&mode, 1);
+  sheets = renderer.TakeSheets();
+  ASSERT_EQ(1u, sheets.size());
+  EXPECT_EQ(FontGlyph(U'B', 12, 24).dots, Region(sheets[0], 0, 0, 12, 24));
+  renderer.Finish();
+  EXPECT_TRUE(renderer.TakeSheets().empty());
   EXPECT_TRUE(renderer.Problems().empty()) << Describe(renderer.Problems());
 }
 

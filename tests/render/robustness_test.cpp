@@ -79,9 +79,11 @@ TEST(Robustness, EveryPrefixRendersAndReportsACutCommand) {
 
 TEST(Robustness, ByteByByteGivesTheSameSheetsAndProblemsAsWhole) {
   std::vector<std::uint8_t> stream = EveryKindOfCommand();
-  // Commands reported when complete: a column bit image, a double QR code with one symbol
-  // that cannot be made (more bytes than any QR code holds), an unknown 1D 28 command.
-  stream.insert(stream.end(), {0x1B, 0x2A, 0x00, 0x03, 0x00, 0x01, 0x02, 0x03});
+  // Commands reported when complete: a column bit image of an unknown mode, a double QR code
+  // with one symbol that cannot be made (more bytes than any QR code holds), an unknown
+  // 1D 28 command.
+  stream.insert(stream.end(), {0x1B, 0x2A, 0x00, 0x03, 0x00, 0x01, 0x02, 0x03, 0x0A});
+  stream.insert(stream.end(), {0x1B, 0x2A, 0x07, 'x'});
   CommandCapture capture;
   const std::string big(7100, 'x');
   RB_Pos_PrintDoubleQRCode(capture.handle(), 2, 0, 1, 3, big.c_str(), 200, 1, 1, "ok");
@@ -182,6 +184,14 @@ TEST(Robustness, SheetsAreCappedInLength) {
   EXPECT_EQ(32000, sheets[0].height);
   ASSERT_EQ(1u, problems.size()) << Describe(problems);
   EXPECT_NE(std::string::npos, problems[0].what.find("32000"));
+
+  RenderOptions shorter;
+  shorter.maxSheetRows = 1000;
+  const auto cut = RenderStream(stream.data(), stream.size(), shorter, &problems);
+  ASSERT_EQ(1u, cut.size());
+  EXPECT_EQ(1000, cut[0].height);
+  ASSERT_EQ(1u, problems.size()) << Describe(problems);
+  EXPECT_NE(std::string::npos, problems[0].what.find("1000"));
 }
 
 TEST(Robustness, RandomBytesRenderWithinBounds) {
@@ -198,7 +208,7 @@ TEST(Robustness, RandomBytesRenderWithinBounds) {
                        : static_cast<std::uint8_t>(random());
     }
     stream.shrink_to_fit();
-    ReceiptRenderer renderer(RenderOptions{round % 2 ? 384 : 576, ""});
+    ReceiptRenderer renderer(RenderOptions{round % 2 ? 384 : 576, "", 4000});
     std::size_t at = 0;
     while (at < stream.size()) {  // in random pieces, as a port delivers them
       const std::size_t piece = std::min<std::size_t>(stream.size() - at, 1 + random() % 700);
@@ -208,7 +218,7 @@ TEST(Robustness, RandomBytesRenderWithinBounds) {
     renderer.Finish();
     for (const auto& s : renderer.TakeSheets()) {
       ASSERT_EQ(round % 2 ? 384 : 576, s.width);
-      ASSERT_LE(s.height, 32000);
+      ASSERT_LE(s.height, 4000);
       ASSERT_EQ(static_cast<std::size_t>(s.width) * s.height, s.dots.size());
     }
     ASSERT_LE(renderer.Problems().size(), 201u);

@@ -41,27 +41,50 @@ void FillRect(Bitmap& dst, int x0, int y0, int x1, int y1, std::uint8_t value) {
   }
 }
 
+namespace {
+
+std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {  // b > 0
+  return a >= 0 ? a / b : -((-a + b - 1) / b);
+}
+
+// A line one dot wide: one dot per step along its main axis, the other coordinate rounded from
+// the exact line. Only the steps inside the bitmap are walked, however long the line.
+void ThinLine(Bitmap& dst, int x0, int y0, int x1, int y1, std::uint8_t value) {
+  const bool alongX = std::abs(x1 - x0) >= std::abs(y1 - y0);
+  std::int64_t major0 = alongX ? x0 : y0, major1 = alongX ? x1 : y1;
+  std::int64_t minor0 = alongX ? y0 : x0, minor1 = alongX ? y1 : x1;
+  if (major1 < major0) {
+    std::swap(major0, major1);
+    std::swap(minor0, minor1);
+  }
+  const std::int64_t run = major1 - major0;
+  const std::int64_t rise = minor1 - minor0;
+  const std::int64_t majorSize = alongX ? dst.width : dst.height;
+  const std::int64_t minorSize = alongX ? dst.height : dst.width;
+  const std::int64_t from = std::max<std::int64_t>(major0, 0);
+  const std::int64_t to = std::min<std::int64_t>(major1, majorSize - 1);
+  for (std::int64_t m = from; m <= to; ++m) {
+    const std::int64_t minor =
+        run == 0 ? minor0 : minor0 + FloorDiv(2 * (m - major0) * rise + run, 2 * run);
+    if (minor < 0 || minor >= minorSize) continue;
+    const std::int64_t x = alongX ? m : minor;
+    const std::int64_t y = alongX ? minor : m;
+    dst.dots[static_cast<std::size_t>(y) * dst.width + static_cast<std::size_t>(x)] = value;
+  }
+}
+
+}  // namespace
+
+// A thick line is drawn as `thickness` one-dot lines side by side, offset across the line's
+// main direction: the cost grows with length x thickness, not with the square of thickness.
 void DrawLine(Bitmap& dst, int x0, int y0, int x1, int y1, int thickness, std::uint8_t value) {
   thickness = std::max(thickness, 1);
-  const int before = (thickness - 1) / 2;
-  const int after = thickness - 1 - before;
-  const int dx = std::abs(x1 - x0);
-  const int dy = -std::abs(y1 - y0);
-  const int stepX = x0 < x1 ? 1 : -1;
-  const int stepY = y0 < y1 ? 1 : -1;
-  int error = dx + dy;
-  for (;;) {
-    FillRect(dst, x0 - before, y0 - before, x0 + after, y0 + after, value);
-    if (x0 == x1 && y0 == y1) break;
-    const int twice = 2 * error;
-    if (twice >= dy) {
-      error += dy;
-      x0 += stepX;
-    }
-    if (twice <= dx) {
-      error += dx;
-      y0 += stepY;
-    }
+  const bool steep = std::abs(y1 - y0) > std::abs(x1 - x0);
+  const int first = -((thickness - 1) / 2);
+  for (int k = first; k < first + thickness; ++k) {
+    const int ox = steep ? k : 0;
+    const int oy = steep ? 0 : k;
+    ThinLine(dst, x0 + ox, y0 + oy, x1 + ox, y1 + oy, value);
   }
 }
 

@@ -18,7 +18,8 @@ void Blit(Bitmap& dst, const Bitmap& src, int x, int y);
 // Fills the rectangle between the two corners (both inclusive, in any order) with `value`.
 void FillRect(Bitmap& dst, int x0, int y0, int x1, int y1, std::uint8_t value);
 
-// A straight line from (x0, y0) to (x1, y1) drawn with a square pen `thickness` dots wide.
+// A straight line from (x0, y0) to (x1, y1), `thickness` dots thick across its main direction
+// (rows for a line closer to horizontal, columns otherwise), centred on the line.
 void DrawLine(Bitmap& dst, int x0, int y0, int x1, int y1, int thickness, std::uint8_t value);
 
 // Turns the bitmap by quarter turns clockwise (0 to 3).

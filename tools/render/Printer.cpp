@@ -25,8 +25,8 @@ Bitmap MissingGlyph(int width, int height) {
 
 }  // namespace
 
-Printer::Printer(int dotWidth, std::shared_ptr<const Unifont> font, Reporter report)
-    : dotWidth_(dotWidth), font_(std::move(font)), report_(std::move(report)) {
+Printer::Printer(int dotWidth, int maxRows, std::shared_ptr<const Unifont> font, Reporter report)
+    : dotWidth_(dotWidth), maxRows_(maxRows), font_(std::move(font)), report_(std::move(report)) {
   sheet_ = MakeBitmap(dotWidth_, 0);
 }
 
@@ -94,12 +94,11 @@ int Printer::AreaWidth() const {
 
 bool Printer::GrowSheet(int rows) {
   if (rows <= sheet_.height) return true;
-  if (rows > kMaxSheetRows) {
+  if (rows > maxRows_) {
     if (!sheetCapped_)
-      report_("sheet longer than " + std::to_string(kMaxSheetRows) +
-              " rows: the rest of it is dropped");
+      report_("sheet longer than " + std::to_string(maxRows_) + " rows: the rest of it is dropped");
     sheetCapped_ = true;
-    rows = kMaxSheetRows;
+    rows = maxRows_;
     if (rows <= sheet_.height) return false;
   }
   sheet_.dots.resize(static_cast<std::size_t>(rows) * sheet_.width, 0);
@@ -113,7 +112,10 @@ void Printer::DrawOnSheet(const Bitmap& block, int x, int y) {
 }
 
 void Printer::Character(char32_t codePoint) {
-  Bitmap cell = StyledCell(codePoint, style);
+  InlineCell(StyledCell(codePoint, style));
+}
+
+void Printer::InlineCell(Bitmap cell) {
   if (page_.active) {
     Bitmap& canvas = PageCanvas();
     Blit(canvas, cell, page_.penX, page_.penY + kBaselineOffset - cell.height);
@@ -144,7 +146,7 @@ void Printer::PrintLine(int feed, bool useLineFeed) {
     }
   }
   const int advance = useLineFeed ? std::max(lineSpacing, tallest) : feed;
-  y_ = std::min(y_ + std::max(advance, 0), kMaxSheetRows);
+  y_ = std::min(y_ + std::max(advance, 0), maxRows_);
   GrowSheet(y_);
   line_.clear();
   lineX_ = 0;
@@ -225,7 +227,7 @@ void Printer::PlaceBlock(const Bitmap& block, int pageAnchorRow) {
   if (alignment == 2) offset = std::max(0, AreaWidth() - block.width);
   if (block.width > AreaWidth()) report_("element wider than the print area is cut off");
   DrawOnSheet(block, AreaLeft() + offset, y_);
-  y_ = std::min(y_ + block.height, kMaxSheetRows);
+  y_ = std::min(y_ + block.height, maxRows_);
   GrowSheet(y_);
 }
 
@@ -244,7 +246,7 @@ void Printer::HorizontalLines(const std::vector<std::pair<int, int>>& segments) 
       FillRect(sheet_, AreaLeft() + s.first, y_, AreaLeft() + s.second, y_, 1);
     }
   }
-  y_ = std::min(y_ + 1, kMaxSheetRows);
+  y_ = std::min(y_ + 1, maxRows_);
 }
 
 void Printer::Rectangle(int x0, int y0, int x1, int y1, int colour) {
@@ -357,9 +359,9 @@ void Printer::ClearPage() {
 
 void Printer::SetPageArea(int x, int y, int width, int height) {
   page_.x = Clamp(x, 0, dotWidth_ - 1);
-  page_.y = Clamp(y, 0, kMaxSheetRows);
+  page_.y = Clamp(y, 0, maxRows_);
   page_.width = Clamp(width, 0, dotWidth_ - page_.x);
-  page_.height = Clamp(height, 0, kMaxSheetRows);
+  page_.height = Clamp(height, 0, maxRows_);
   if (width > page_.width || height > page_.height) report_("page area cut to the paper");
   page_.canvas = Bitmap{};
 }
@@ -380,7 +382,7 @@ void Printer::PrintPage() {
   static const int kTurns[4] = {0, 3, 2, 1};
   const Bitmap physical = Rotate(canvas, kTurns[page_.direction & 3]);
   DrawOnSheet(physical, page_.x, y_ + page_.y);
-  y_ = std::min(y_ + page_.y + physical.height, kMaxSheetRows);
+  y_ = std::min(y_ + page_.y + physical.height, maxRows_);
   GrowSheet(y_);
 }
 
@@ -389,9 +391,9 @@ void Printer::LabelBegin(int x, int y, int width, int height, int rotation) {
   label_ = LabelState{};
   label_.open = true;
   label_.originX = Clamp(x, 0, dotWidth_);
-  label_.originY = Clamp(y, 0, kMaxSheetRows);
-  const int rows = Clamp(label_.originY + height, 1, kMaxSheetRows);
-  if (label_.originX + width > dotWidth_ || label_.originY + height > kMaxSheetRows) {
+  label_.originY = Clamp(y, 0, maxRows_);
+  const int rows = Clamp(label_.originY + height, 1, maxRows_);
+  if (label_.originX + width > dotWidth_ || label_.originY + height > maxRows_) {
     report_("label page cut to the paper");
   }
   label_.rotation = rotation;

@@ -16,9 +16,6 @@
 
 namespace zvrender {
 
-// Sheets are cut at this many rows, page areas and labels too.
-constexpr int kMaxSheetRows = 32000;
-
 struct TextStyle {
   int font = 0;  // 0: 12 x 24 dots, 1: 9 x 17
   int widthScale = 1;
@@ -37,7 +34,8 @@ class Printer {
  public:
   using Reporter = std::function<void(const std::string&)>;
 
-  Printer(int dotWidth, std::shared_ptr<const Unifont> font, Reporter report);
+  // Sheets, page areas and labels are cut at maxRows rows.
+  Printer(int dotWidth, int maxRows, std::shared_ptr<const Unifont> font, Reporter report);
 
   // Settings of receipt mode, written by the command decoder.
   TextStyle style;
@@ -56,6 +54,8 @@ class Printer {
   // One character drawn with the current style; receipt mode buffers it, page mode draws it
   // at the print position (on the baseline), label mode never comes here.
   void Character(char32_t codePoint);
+  // A cell that takes its place in the line like a character (column bit images).
+  void InlineCell(Bitmap cell);
   void LineFeed();
   void FeedLines(int lines);
   void FeedDots(int dots);
@@ -133,6 +133,7 @@ class Printer {
   Bitmap& PageCanvas();
 
   int dotWidth_;
+  int maxRows_;
   std::shared_ptr<const Unifont> font_;
   Reporter report_;
   std::map<std::pair<char32_t, int>, Bitmap> glyphCache_;

@@ -48,12 +48,17 @@ std::string Hex(std::uint8_t byte) {
 struct ReceiptRenderer::State {
   explicit State(RenderOptions renderOptions) : options(std::move(renderOptions)) {
     if (options.dotWidth < 8 || options.dotWidth > 4096) {
-      fontError = "dot width " + std::to_string(options.dotWidth) + " out of range (8 to 4096)";
+      setupError = "dot width " + std::to_string(options.dotWidth) + " out of range (8 to 4096)";
       options.dotWidth = std::clamp(options.dotWidth, 8, 4096);
     }
-    font = Unifont::Load(options.fontPath, fontError.empty() ? &fontError : nullptr);
-    if (!font && fontError.empty()) fontError = "the font cannot be read";
-    printer = std::make_unique<Printer>(options.dotWidth, font,
+    if (options.maxSheetRows < 1 || options.maxSheetRows > 100000) {
+      setupError =
+          "sheet row limit " + std::to_string(options.maxSheetRows) + " out of range (1 to 100000)";
+      options.maxSheetRows = std::clamp(options.maxSheetRows, 1, 100000);
+    }
+    font = Unifont::Load(options.fontPath, setupError.empty() ? &setupError : nullptr);
+    if (!font && setupError.empty()) setupError = "the font cannot be read";
+    printer = std::make_unique<Printer>(options.dotWidth, options.maxSheetRows, font,
                                         [this](const std::string& what) { Report(what); });
   }
 
@@ -83,6 +88,7 @@ struct ReceiptRenderer::State {
   void Barcode(int type, const std::string& data);
   void StoredSymbol(const std::uint8_t* payload, std::size_t size);
   void Graphics(const std::uint8_t* payload, std::size_t size);
+  void ColumnImage(int mode, std::size_t columns, const std::uint8_t* bits);
   void RasterStrip(int mode, std::size_t bytesPerRow, std::size_t rows, const std::uint8_t* bits);
   Bitmap VisibleRows(const std::uint8_t* bits, std::size_t bytesPerRow, std::size_t rows);
   std::u32string DecodeText(const std::string& bytes);
@@ -90,7 +96,7 @@ struct ReceiptRenderer::State {
   std::size_t LabelImage(const std::uint8_t* p, std::size_t n);
 
   RenderOptions options;
-  std::string fontError;
+  std::string setupError;
   std::shared_ptr<const Unifont> font;
   std::unique_ptr<Printer> printer;
   TextDecoder decoder;
@@ -408,11 +414,14 @@ std::size_t ReceiptRenderer::State::Escape(const std::uint8_t* p, std::size_t n)
       const std::size_t perColumn = (v == 0 || v == 1) ? 1 : (v == 32 || v == 33) ? 3 : 0;
       if (perColumn == 0) {
         Report("bit image mode " + std::to_string(v) + " is not known");
-        return 2;
+        return 3;
+      }
+      if (columns > static_cast<std::size_t>(options.dotWidth)) {
+        Report("bit image wider than the paper is cut off");
       }
       bool skipped = false;
       const std::size_t total = Payload(5, columns * perColumn, n, &skipped);
-      if (total != kNeedMore && !skipped) Report("column bit image not drawn");
+      if (total != kNeedMore && !skipped) ColumnImage(v, columns, p + 5);
       return total;
     }
     default:
@@ -676,8 +685,9 @@ std::size_t ReceiptRenderer::State::UnitSeparator(const std::uint8_t* p, std::si
           }
           Bitmap strip;
           std::string problem;
-          const bool whole = DecodeJbigEntity(payload + 3, length - 3, kMaxJbigWidth,
-                                              options.dotWidth, kMaxSheetRows, &strip, &problem);
+          const bool whole =
+              DecodeJbigEntity(payload + 3, length - 3, kMaxJbigWidth, options.dotWidth,
+                               options.maxSheetRows, &strip, &problem);
           if (!whole) Report(problem);
           if (whole && strip.height != payload[2])
             Report("JBIG strip rows differ from its command");
@@ -855,8 +865,8 @@ std::size_t ReceiptRenderer::State::LabelImage(const std::uint8_t* p, std::size_
     if (total != kNeedMore && !skipped) {
       Bitmap image;
       std::string problem;
-      if (!DecodeJbigEntity(p + 15, total - 15, kMaxJbigWidth, options.dotWidth, kMaxSheetRows,
-                            &image, &problem)) {
+      if (!DecodeJbigEntity(p + 15, total - 15, kMaxJbigWidth, options.dotWidth,
+                            options.maxSheetRows, &image, &problem)) {
         Report(problem);
       }
       if (image.height > 0) printer->LabelDraw(image, Le16(p + 3), Le16(p + 5));
@@ -871,7 +881,7 @@ Bitmap ReceiptRenderer::State::VisibleRows(const std::uint8_t* bits, std::size_t
                                            std::size_t rows) {
   // Only the dots that can reach the paper are converted.
   const std::size_t keepBytes = std::min<std::size_t>(bytesPerRow, (options.dotWidth + 7u) / 8);
-  const std::size_t keepRows = std::min<std::size_t>(rows, kMaxSheetRows);
+  const std::size_t keepRows = std::min<std::size_t>(rows, options.maxSheetRows);
   if (keepBytes == 0 || keepRows == 0) return Bitmap{};
   Bitmap out = MakeBitmap(static_cast<int>(keepBytes * 8), static_cast<int>(keepRows));
   for (std::size_t y = 0; y < keepRows; ++y) {
@@ -881,6 +891,24 @@ Bitmap ReceiptRenderer::State::VisibleRows(const std::uint8_t* bits, std::size_t
       row[x] = (in[x / 8] >> (7 - x % 8)) & 1;
   }
   return out;
+}
+
+// Column bit images: each column is 8 or 24 dots from top to bottom, the most significant bit
+// highest. The 8-dot modes print each dot three rows tall; the single-density modes (0 and 32)
+// print each column twice.
+void ReceiptRenderer::State::ColumnImage(int mode, std::size_t columns, const std::uint8_t* bits) {
+  const int bytesPerColumn = mode >= 32 ? 3 : 1;
+  const int shown = static_cast<int>(std::min<std::size_t>(columns, options.dotWidth));
+  if (shown == 0) return;
+  Bitmap image = MakeBitmap(shown, 8 * bytesPerColumn);
+  for (int x = 0; x < shown; ++x) {
+    for (int y = 0; y < image.height; ++y) {
+      const std::uint8_t byte = bits[static_cast<std::size_t>(x) * bytesPerColumn + y / 8];
+      image.dots[static_cast<std::size_t>(y) * shown + x] = (byte >> (7 - y % 8)) & 1;
+    }
+  }
+  const bool singleDensity = mode == 0 || mode == 32;
+  printer->InlineCell(Enlarge(image, singleDensity ? 2 : 1, bytesPerColumn == 1 ? 3 : 1));
 }
 
 void ReceiptRenderer::State::RasterStrip(int mode, std::size_t bytesPerRow, std::size_t rows,
@@ -1018,8 +1046,8 @@ ReceiptRenderer::ReceiptRenderer(RenderOptions options)
 ReceiptRenderer::~ReceiptRenderer() = default;
 
 bool ReceiptRenderer::Ready(std::string* error) const {
-  if (state_->font && state_->fontError.empty()) return true;
-  if (error) *error = state_->fontError;
+  if (state_->font && state_->setupError.empty()) return true;
+  if (error) *error = state_->setupError;
   return false;
 }
 

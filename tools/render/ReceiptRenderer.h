@@ -9,6 +9,8 @@
 //   0 GBK, 1 UTF-8, 2 BIG5, 3 Shift-JIS, 4 EUC-KR. Glyphs come from GNU Unifont, sampled by
 //   nearest neighbour: 8-dot glyphs to 12 x 24 (font 0) or 9 x 17 (font 1), 16-dot glyphs to
 //   24 x 24 or 18 x 17. Lines feed by the line height (default 32) or the tallest character.
+// - Column bit images (1B 2A m: 0, 1, 32, 33) take their place in the text line; the 8-dot
+//   modes print each dot 3 rows tall, the single-density modes each column twice.
 // - Barcodes (1D 6B t n data, t 0 to 8 or 65 to 73) and QR codes (1D 6B 61 v e n data, e 1 to 4
 //   for L, M, Q, H) use the barcode unit width as module width; readable text (1D 48) in font
 //   1D 66 is centred above or below. PDF417 is drawn as a labelled box.
@@ -39,8 +41,9 @@ struct Bitmap {
 };
 
 struct RenderOptions {
-  int dotWidth = 576;    // 384 for 58 mm paper
-  std::string fontPath;  // GNU Unifont .hex file; empty: the system's unifont.hex
+  int dotWidth = 576;        // 384 for 58 mm paper
+  std::string fontPath;      // GNU Unifont .hex file; empty: the system's unifont.hex
+  int maxSheetRows = 32000;  // longer sheets, page areas and labels are cut (and reported)
 };
 
 // Something in the stream that could not be drawn: an unknown command, a command cut short,
@@ -57,7 +60,8 @@ class ReceiptRenderer {
   ReceiptRenderer(const ReceiptRenderer&) = delete;
   ReceiptRenderer& operator=(const ReceiptRenderer&) = delete;
 
-  // False when the font cannot be read (the reason is in `error`).
+  // False when the font cannot be read or an option is out of range (the reason is in `error`);
+  // the renderer then still draws, with hollow boxes for characters or the option clamped.
   bool Ready(std::string* error = nullptr) const;
 
   // Takes the next bytes of the stream; a command may be split over several calls.
