@@ -70,4 +70,20 @@ if [ -e "$window" ]; then
   [ -n "$used" ] && [ "$(realpath "$used")" = "$(realpath "$scratch/prefix/lib/libzorvane.so.1")" ] ||
     { echo "duskforge does not use the installed library but '$used'"; exit 1; }
 fi
+# The zorvane tool, its manual page and bash completion; it finds the installed library by itself.
+tool="$scratch/prefix/bin/zorvane"
+[ -x "$tool" ] || { echo "zorvane not installed in bin/"; exit 1; }
+"$tool" --version > "$scratch/version.txt" || { echo "zorvane --version failed"; exit 1; }
+grep -qx 'libzorvane 1.0.7.20210716.01' "$scratch/version.txt" ||
+  { echo "zorvane --version: '$(cat "$scratch/version.txt")'"; exit 1; }
+"$tool" print --port "file:$scratch/receipt.bin" --text "installed" --cut ||
+  { echo "zorvane print to a file failed"; exit 1; }
+printf 'installed\n\x1b\x64\x03\x1b\x69' > "$scratch/expected.bin"
+cmp -s "$scratch/receipt.bin" "$scratch/expected.bin" || { echo "zorvane print: unexpected bytes"; exit 1; }
+[ -f "$scratch/prefix/share/man/man1/zorvane.1" ] || { echo "zorvane.1 not installed"; exit 1; }
+[ -f "$scratch/prefix/share/bash-completion/completions/zorvane" ] ||
+  { echo "zorvane bash completion not installed"; exit 1; }
+"$scratch/prefix/bin/zorvane-sim" --help > "$scratch/sim-help.txt" ||
+  { echo "the installed zorvane-sim does not start"; exit 1; }
+grep -q -- '--preview-dir' "$scratch/sim-help.txt" || { echo "zorvane-sim --help: no --preview-dir"; exit 1; }
 echo "installed library OK"

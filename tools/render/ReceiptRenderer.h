@@ -2,6 +2,25 @@
 // receipt-mode text, raster images, printer-side symbols, page mode and label mode. Each cut or
 // printed label ends one sheet. The renderer decodes the stream on its own; it calls the
 // library only through the public header, to draw barcode symbols.
+//
+// Where the command bytes leave a meaning to the printer, this printer does the following:
+// - Text: single bytes in code page 437 (1B 74 n selects 2 = 850, 3 = 860, 4 = 863, 5 = 865,
+//   16 = 1252, 17 = 866, 18 = 852, 19 = 858); after 1C 26 the multi-byte encoding of 1B 39 n:
+//   0 GBK, 1 UTF-8, 2 BIG5, 3 Shift-JIS, 4 EUC-KR. Glyphs come from GNU Unifont, sampled by
+//   nearest neighbour: 8-dot glyphs to 12 x 24 (font 0) or 9 x 17 (font 1), 16-dot glyphs to
+//   24 x 24 or 18 x 17. Lines feed by the line height (default 32) or the tallest character.
+// - Column bit images (1B 2A m: 0, 1, 32, 33) take their place in the text line; the 8-dot
+//   modes print each dot 3 rows tall, the single-density modes each column twice.
+// - Barcodes (1D 6B t n data, t 0 to 8 or 65 to 73) and QR codes (1D 6B 61 v e n data, e 1 to 4
+//   for L, M, Q, H) use the barcode unit width as module width; readable text (1D 48) in font
+//   1D 66 is centred above or below. PDF417 is drawn as a labelled box.
+// - Page mode: the vertical position is the baseline of text (3 dots above the cell bottom),
+//   the bottom row of barcode bars and of stored graphics, the top row of QR codes. Directions
+//   1 to 3 turn the page by 270, 180 and 90 degrees when it prints.
+// - Label mode: text 1A 54 p3 = character height in dots (below 24: the small font; 48 and up:
+//   scaled) and p4 style bits (1 bold, 2 underline, 4 white on black); barcode 1A 30 p3 type,
+//   p5 unit width, p6 height; QR 1A 31 00 p3 version, p4 level (1 to 4), p5 module size.
+//   Colour 0 clears dots, any other prints. The label prints as a sheet of the paper's width.
 #pragma once
 
 #include <cstddef>
@@ -22,8 +41,9 @@ struct Bitmap {
 };
 
 struct RenderOptions {
-  int dotWidth = 576;    // 384 for 58 mm paper
-  std::string fontPath;  // GNU Unifont .hex file; empty: the system's unifont.hex
+  int dotWidth = 576;        // 384 for 58 mm paper
+  std::string fontPath;      // GNU Unifont .hex file; empty: the system's unifont.hex
+  int maxSheetRows = 32000;  // longer sheets, page areas and labels are cut (and reported)
 };
 
 // Something in the stream that could not be drawn: an unknown command, a command cut short,
@@ -40,7 +60,8 @@ class ReceiptRenderer {
   ReceiptRenderer(const ReceiptRenderer&) = delete;
   ReceiptRenderer& operator=(const ReceiptRenderer&) = delete;
 
-  // False when the font cannot be read (the reason is in `error`).
+  // False when the font cannot be read or an option is out of range (the reason is in `error`);
+  // the renderer then still draws, with hollow boxes for characters or the option clamped.
   bool Ready(std::string* error = nullptr) const;
 
   // Takes the next bytes of the stream; a command may be split over several calls.

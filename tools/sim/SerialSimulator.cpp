@@ -92,9 +92,13 @@ Verdict SerialSimulator::Handle(const pollfd* fds, int64_t nowNs) {
   }
   if (fds[0].revents & POLLIN) {
     hostSeen_ = true;
-    if (!ReadFromHost(nowNs)) return Verdict::kStop;  // hung up on purpose
+    if (!ReadFromHost(nowNs)) {  // hung up on purpose
+      if (sink_ != nullptr) sink_->Ended(kSerialSource, nowNs);
+      return Verdict::kStop;
+    }
   } else if (fds[0].revents & POLLHUP) {
     // No host has the printer end open.
+    if (sink_ != nullptr) sink_->Ended(kSerialSource, nowNs);
     if (hostSeen_ && options_.exitWhenHostCloses) return Verdict::kStop;
     incoming_.clear();
     outgoing_.clear();
@@ -138,6 +142,9 @@ void SerialSimulator::ProcessDueInput(int64_t nowNs) {
   while (!incoming_.empty() && incoming_.front().dueNs <= nowNs) {
     Incoming input = std::move(incoming_.front());
     incoming_.pop_front();
+    if (sink_ != nullptr) {
+      sink_->Received(kSerialSource, input.bytes.data(), input.bytes.size(), input.dueNs);
+    }
     DeviceOutput output = device_.Receive(input.bytes.data(), input.bytes.size());
     output.Append(status_.Receive(input.bytes.data(), input.bytes.size(), input.dueNs / kNsPerMs));
     Send(std::move(output), input.dueNs + int64_t{faults_.DelayMs()} * kNsPerMs);

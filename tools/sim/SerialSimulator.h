@@ -13,6 +13,7 @@
 #include "FaultInjector.h"
 #include "FirmwareDevice.h"
 #include "PacedLine.h"
+#include "PrintSink.h"
 #include "Recorder.h"
 #include "ServeLoop.h"
 #include "StatusResponder.h"
@@ -39,6 +40,8 @@ class SerialSimulator : public Service {
   bool Start();
   // The path of the end the host opens.
   const std::string& PrinterEndPath() const { return slavePath_; }
+  // Also hands what the device takes to `sink` (null: nobody), as source kSerialSource.
+  void SetPrintSink(PrintSink* sink) { sink_ = sink; }
 
   // Serving: the line stops the simulator when it is hung up on purpose or, when asked, when
   // the host's session ends.
@@ -73,6 +76,7 @@ class SerialSimulator : public Service {
   FaultInjector& faults_;
   Recorder& recorder_;
   Logger log_;
+  PrintSink* sink_ = nullptr;
   int master_ = -1;
   std::string slavePath_;
   PacedLine toDevice_;

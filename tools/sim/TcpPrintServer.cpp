@@ -43,9 +43,11 @@ Verdict TcpPrintServer::Advance(int64_t nowNs) {
     Queue(connection, connection.status.Tick(nowNs / kNsPerMs));
     Flush(connection);
   }
-  connections_.remove_if([](const Connection& connection) {
-    if (connection.closing) close(connection.fd);
-    return connection.closing;
+  connections_.remove_if([this, nowNs](const Connection& connection) {
+    if (!connection.closing) return false;
+    close(connection.fd);
+    if (sink_ != nullptr) sink_->Ended(connection.source, nowNs);
+    return true;
   });
   return Verdict::kGoOn;
 }
@@ -89,7 +91,7 @@ void TcpPrintServer::Accept() {
     close(fd);
     return;
   }
-  connections_.emplace_back(fd, statusSettings_);
+  connections_.emplace_back(fd, statusSettings_, kTcpSourceBase + ++connectionsAccepted_);
   log_("tcp: host connected");
 }
 
@@ -105,6 +107,7 @@ void TcpPrintServer::Read(Connection& connection, int64_t nowNs) {
   }
   const size_t count = static_cast<size_t>(n);
   recorder_.Append(buffer, count);
+  if (sink_ != nullptr) sink_->Received(connection.source, buffer, count, nowNs);
   Queue(connection, device_.Receive(connection.packets, buffer, count));
   Queue(connection, connection.status.Receive(buffer, count, nowNs / kNsPerMs));
   Flush(connection);

@@ -11,6 +11,7 @@
 
 #include "FirmwareDevice.h"
 #include "NetAddress.h"
+#include "PrintSink.h"
 #include "Recorder.h"
 #include "ServeLoop.h"
 #include "StatusResponder.h"
@@ -28,6 +29,9 @@ class TcpPrintServer : public Service {
   // Listens on address:port (port 0 picks one). False with `error` set.
   bool Start(const Ipv4& address, uint16_t port, std::string& error);
   uint16_t Port() const { return port_; }
+  // Also hands the bytes of every connection to `sink` (null: nobody), each connection a
+  // source of its own.
+  void SetPrintSink(PrintSink* sink) { sink_ = sink; }
 
   Verdict Advance(int64_t nowNs) override;
   void Watch(std::vector<pollfd>& fds, int64_t nowNs) override;
@@ -36,12 +40,13 @@ class TcpPrintServer : public Service {
 
  private:
   struct Connection {
-    explicit Connection(int socket, const StatusSettings& settings)
-        : fd(socket), status(settings) {}
+    Connection(int socket, const StatusSettings& settings, uint64_t number)
+        : fd(socket), status(settings), source(number) {}
     int fd;
     FirmwarePacketReceiver packets;
     StatusResponder status;
     std::vector<uint8_t> unsent;
+    uint64_t source;  // for the print sink
     bool closing = false;
   };
 
@@ -54,6 +59,8 @@ class TcpPrintServer : public Service {
   StatusSettings statusSettings_;
   Recorder& recorder_;
   Logger log_;
+  PrintSink* sink_ = nullptr;
+  uint64_t connectionsAccepted_ = 0;
   int listener_ = -1;
   uint16_t port_ = 0;
   std::list<Connection> connections_;

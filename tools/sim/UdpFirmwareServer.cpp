@@ -1,5 +1,6 @@
 #include "UdpFirmwareServer.h"
 
+#include <arpa/inet.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -54,6 +55,10 @@ void UdpFirmwareServer::Receive(int64_t nowNs) {
   const ssize_t n = recvfrom(fd_, buffer_.data(), buffer_.size(), 0,
                              reinterpret_cast<sockaddr*>(&from), &fromSize);
   if (n <= 0 || fromSize != sizeof from) return;
+  if (sink_ != nullptr) {
+    const uint64_t sender = uint64_t{ntohl(from.sin_addr.s_addr)} << 16 | ntohs(from.sin_port);
+    sink_->Received(kUdpSourceBase + sender, buffer_.data(), static_cast<size_t>(n), nowNs);
+  }
   // Each datagram stands alone: a packet cut short does not swallow the next datagram.
   packets_.Reset();
   DeviceOutput output = device_.Receive(packets_, buffer_.data(), static_cast<size_t>(n));

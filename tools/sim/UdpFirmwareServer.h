@@ -14,6 +14,7 @@
 #include "FaultInjector.h"
 #include "FirmwareDevice.h"
 #include "NetAddress.h"
+#include "PrintSink.h"
 #include "ServeLoop.h"
 
 namespace zorvane::sim {
@@ -28,6 +29,8 @@ class UdpFirmwareServer : public Service {
 
   bool Start(const Ipv4& address, uint16_t port, std::string& error);
   uint16_t Port() const { return port_; }
+  // Also hands every datagram to `sink` (null: nobody), each sender a source of its own.
+  void SetPrintSink(PrintSink* sink) { sink_ = sink; }
 
   Verdict Advance(int64_t nowNs) override;
   void Watch(std::vector<pollfd>& fds, int64_t nowNs) override;
@@ -46,6 +49,7 @@ class UdpFirmwareServer : public Service {
   FirmwareDevice& device_;
   FaultInjector& faults_;
   Logger log_;
+  PrintSink* sink_ = nullptr;
   int fd_ = -1;
   uint16_t port_ = 0;
   FirmwarePacketReceiver packets_;

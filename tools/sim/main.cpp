@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <string>
 
 #include "AirKissReceiver.h"
@@ -18,6 +19,7 @@
 #include "LinkPublisher.h"
 #include "NetAddress.h"
 #include "NetworkPackets.h"
+#include "PreviewWriter.h"
 #include "Recorder.h"
 #include "SerialSimulator.h"
 #include "ServeLoop.h"
@@ -61,6 +63,16 @@ const char kUsage[] =
     "                        (10 bit times per byte)\n"
     "  --once                stop when the host closes the port after having opened it\n"
     "  --record FILE         write every byte received (serial line and TCP) to FILE\n"
+    "Previews:\n"
+    "  --preview-dir DIR     draw every receipt or label received (serial line, TCP, UDP,\n"
+    "                        USB) as DIR/receipt-0001.png, receipt-0002.png, ... (numbers go\n"
+    "                        on after those already in DIR) and print \"preview PATH\" as each\n"
+    "                        appears. Each connection is drawn on its own; firmware-protocol\n"
+    "                        packets are not print data. A sheet ends with a cut or a printed\n"
+    "                        label, when the host goes away or is silent for --preview-idle\n"
+    "  --preview-width DOTS  the paper's printable width (default 576; 384 for 58 mm)\n"
+    "  --preview-font FILE   a GNU Unifont .hex file (default: the system's unifont)\n"
+    "  --preview-idle MS     silence that ends a sheet without a cut (default 2000)\n"
     "Firmware:\n"
     "  --identification TEXT the identification reply (default contains PaketSize:1024)\n"
     "  --battery TEXT        the battery-level reply (default 87%)\n"
@@ -177,6 +189,7 @@ int main(int argc, char** argv) {
   NetworkOptions network;
   uint64_t flashPatternSize = 65536;
   UsbFixtureOptions usb;
+  PreviewSettings preview;
 
   for (int i = 1; i < argc; ++i) {
     const std::string option = argv[i];
@@ -240,6 +253,15 @@ int main(int argc, char** argv) {
       serial.exitWhenHostCloses = true;
     } else if (option == "--record") {
       recordPath = value();
+    } else if (option == "--preview-dir") {
+      preview.dir = value();
+      if (preview.dir.empty()) UsageError("--preview-dir takes a folder");
+    } else if (option == "--preview-width") {
+      preview.dotWidth = static_cast<int>(number(8, 4096));
+    } else if (option == "--preview-font") {
+      preview.fontPath = value();
+    } else if (option == "--preview-idle") {
+      preview.idleMs = static_cast<int64_t>(number(1, kLongestMs));
     } else if (option == "--identification") {
       firmware.identification = value();
     } else if (option == "--battery") {
@@ -337,7 +359,19 @@ int main(int argc, char** argv) {
   std::vector<std::string> readyLines;
   std::string error;
 
+  std::unique_ptr<PreviewWriter> previews;
+  if (!preview.dir.empty()) {
+    previews = std::make_unique<PreviewWriter>(
+        preview, Log, [](const std::string& path) { Announce("preview " + path); });
+    if (!previews->Start(error)) {
+      Log("preview: " + error);
+      return 1;
+    }
+    services.push_back(previews.get());
+  }
+
   SerialSimulator simulator(serial, device, responder, injector, recorder, Log);
+  simulator.SetPrintSink(previews.get());
   if (!linkPath.empty()) {
     if (!simulator.Start()) return 1;
     if (!link.Publish(simulator.PrinterEndPath(), error)) {
@@ -358,6 +392,7 @@ int main(int argc, char** argv) {
   }
   const std::string bindText = FormatIpv4(network.bind);
   TcpPrintServer tcp(device, status, recorder, Log);
+  tcp.SetPrintSink(previews.get());
   if (network.tcpPort >= 0) {
     if (!tcp.Start(network.bind, static_cast<uint16_t>(network.tcpPort), error)) {
       Log("tcp: " + error);
@@ -367,6 +402,7 @@ int main(int argc, char** argv) {
     readyLines.push_back("ready tcp " + bindText + ":" + std::to_string(tcp.Port()));
   }
   UdpFirmwareServer udp(device, injector, Log);
+  udp.SetPrintSink(previews.get());
   if (network.udpPort >= 0) {
     if (!udp.Start(network.bind, static_cast<uint16_t>(network.udpPort), error)) {
       Log("udp: " + error);
@@ -399,6 +435,7 @@ int main(int argc, char** argv) {
     Announce(line);
 
   const int result = Serve(stopFd, services);
+  if (previews) previews->FinishAll();  // what the printer holds still comes out
   Log("stopped; " + std::to_string(injector.Dropped()) + " replies dropped, " +
       std::to_string(injector.Corrupted()) + " bytes corrupted");
   close(stopFd);

@@ -1,0 +1,214 @@
+// Previews: zorvane preview draws a captured stream as PNG files, and the simulator with
+// --preview-dir draws what it receives over a serial line and over TCP. An independent reader
+// (zbarimg) reads the QR code back from the pictures.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+
+#include <string>
+#include <vector>
+
+#include "PrintFixtures.h"
+#include "ToolProcess.h"
+#include "support/SimProcess.h"
+#include "support/TempDir.h"
+
+namespace zorvane::test {
+namespace {
+
+const char kQrData[] = "zorvane preview 0042";
+
+bool Exists(const std::string& path) {
+  struct stat info = {};
+  return stat(path.c_str(), &info) == 0;
+}
+
+// Checks that `path` is a PNG `width` dots wide with something printed, and that zbarimg reads
+// the QR code in it.
+void ExpectReceipt(const std::string& path, int width) {
+  int w = 0, h = 0;
+  ASSERT_TRUE(PngSize(ReadWholeFile(path), w, h)) << path << " is not a PNG";
+  EXPECT_EQ(w, width) << path;
+  EXPECT_GT(h, 100) << path << ": a receipt with text and a QR code is taller";
+  ASSERT_TRUE(HaveProgram("zbarimg")) << "zbarimg (package zbar-tools) is needed";
+  EXPECT_NE(ZbarRead(path).find(std::string("QR-Code:") + kQrData), std::string::npos) << path;
+}
+
+std::vector<std::string> Receipt(const std::string& port) {
+  return {"print", "--port", port, "--text", "Preview test", "--qr", kQrData, "--cut"};
+}
+
+TEST(PreviewCommandTest, DrawsACapturedReceipt) {
+  TempDir dir;
+  const std::string capture = dir.File("capture.bin");
+  ASSERT_EQ(RunTool(Receipt("file:" + capture)).status, 0);
+  const ToolResult result = RunTool({"preview", capture, "-o", dir.File("receipt.png")});
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.out, dir.File("receipt.png") + "\n");
+  ExpectReceipt(dir.File("receipt.png"), 576);
+  const ToolResult narrow =
+      RunTool({"preview", "-", "--width", "384", "--output", dir.File("narrow.png")},
+              ReadWholeFile(capture));
+  ASSERT_EQ(narrow.status, 0) << narrow.err;
+  ExpectReceipt(dir.File("narrow.png"), 384);
+}
+
+TEST(PreviewCommandTest, TextLooksTheSameInEveryEncoding) {
+  // The printer is told the encoding, so the same characters are drawn whatever bytes carry
+  // them; an encoding read as another would draw other glyphs.
+  TempDir dir;
+  std::string first;
+  for (const std::string encoding : {"utf-8", "gbk", "big5", "shift-jis", "euc-kr"}) {
+    const std::string capture = dir.File(encoding + ".bin");
+    ASSERT_EQ(RunTool({"print", "--port", "file:" + capture, "--encoding", encoding, "--text",
+                       "\xe4\xb8\xad 42", "--cut"})
+                  .status,
+              0)
+        << encoding;
+    const std::string png = dir.File(encoding + ".png");
+    ASSERT_EQ(RunTool({"preview", capture, "-o", png}).status, 0) << encoding;
+    const std::string picture = ReadWholeFile(png);
+    if (first.empty()) {
+      first = picture;
+    } else {
+      EXPECT_TRUE(picture == first) << encoding << " is drawn differently from utf-8";
+    }
+  }
+  const std::string raw = dir.File("raw.bin");
+  ASSERT_EQ(RunTool({"print", "--port", "file:" + raw, "--encoding", "gbk", "--text",
+                     "\xe4\xb8\xad 42", "--cut", "--keep-printer-encoding"})
+                .status,
+            0);
+  ASSERT_EQ(RunTool({"preview", raw, "-o", dir.File("raw.png")}).status, 0);
+  EXPECT_FALSE(ReadWholeFile(dir.File("raw.png")) == first)
+      << "GBK bytes read as single-byte text cannot look the same";
+}
+
+TEST(PreviewCommandTest, SeveralReceiptsAreNumberedBeforeTheExtension) {
+  struct NamingCase {
+    int receipts;
+    std::string output;
+    std::vector<std::string> names;
+  };
+  const std::vector<NamingCase> cases = {
+      {2, "out.png", {"out-1.png", "out-2.png"}},
+      {1, "single.png", {"single.png"}},
+      {3, "noext", {"noext-1", "noext-2", "noext-3"}},
+      {10, "many.png", {"many-01.png", "many-02.png", "many-09.png", "many-10.png"}},
+  };
+  for (const NamingCase& c : cases) {
+    TempDir dir;
+    const std::string capture = dir.File("capture.bin");
+    for (int i = 0; i < c.receipts; ++i) {
+      ASSERT_EQ(RunTool({"print", "--port", "file:" + capture, "--text",
+                         "receipt " + std::to_string(i + 1), "--cut"})
+                    .status,
+                0);
+    }
+    const ToolResult result = RunTool({"preview", capture, "-o", dir.File(c.output)});
+    ASSERT_EQ(result.status, 0) << result.err;
+    for (const std::string& name : c.names) {
+      EXPECT_NE(result.out.find(dir.File(name) + "\n"), std::string::npos) << result.out;
+      int w = 0, h = 0;
+      EXPECT_TRUE(PngSize(ReadWholeFile(dir.File(name)), w, h)) << name;
+    }
+    size_t lines = 0;
+    for (const char ch : result.out)
+      lines += ch == '\n';
+    EXPECT_EQ(lines, static_cast<size_t>(c.receipts)) << result.out;
+  }
+}
+
+TEST(PreviewCommandTest, InputWithoutAnythingToPrintFails) {
+  TempDir dir;
+  WriteWholeFile(dir.File("empty.bin"), "");
+  const ToolResult empty = RunTool({"preview", dir.File("empty.bin"), "-o", dir.File("x.png")});
+  EXPECT_EQ(empty.status, 1);
+  EXPECT_NE(empty.err.find("holds nothing that prints"), std::string::npos) << empty.err;
+  EXPECT_FALSE(Exists(dir.File("x.png")));
+  const ToolResult missing = RunTool({"preview", dir.File("none.bin"), "-o", dir.File("x.png")});
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_NE(missing.err.find("No such file"), std::string::npos) << missing.err;
+}
+
+TEST(SimulatorPreviewTest, SerialLineReceiptAppearsAsItIsCut) {
+  SimProcess sim({"--preview-dir", "{dir}/previews"});
+  ASSERT_TRUE(sim.Ready()) << sim.Log();
+  ASSERT_EQ(RunTool(Receipt("serial:" + sim.Link())).status, 0);
+  const std::string path = sim.OutputAfter("preview ", 20000);
+  EXPECT_EQ(path, sim.File("previews/receipt-0001.png")) << sim.Log();
+  ExpectReceipt(path, 576);
+}
+
+TEST(SimulatorPreviewTest, TcpReceiptsAreNumberedAndStatusTrafficIsNotPrinted) {
+  SimSetup setup;
+  setup.link = false;
+  SimProcess sim({"--tcp", "0", "--preview-dir", "{dir}/previews"}, setup);
+  ASSERT_TRUE(sim.Ready()) << sim.Log();
+  const std::string port = "tcp:" + sim.OutputAfter("ready tcp ");
+  // A status query (handshake, identification packet, real-time requests) prints nothing.
+  ASSERT_EQ(RunTool({"status", "--port", port}).status, 0);
+  ASSERT_EQ(RunTool(Receipt(port)).status, 0);
+  ASSERT_EQ(RunTool(Receipt(port)).status, 0);
+  EXPECT_EQ(sim.OutputAfter("preview ", 20000), sim.File("previews/receipt-0001.png")) << sim.Log();
+  ASSERT_TRUE(sim.WaitForOutput("receipt-0002.png", 20000)) << sim.Log();
+  ExpectReceipt(sim.File("previews/receipt-0001.png"), 576);
+  ExpectReceipt(sim.File("previews/receipt-0002.png"), 576);
+  sim.Stop();
+  EXPECT_FALSE(Exists(sim.File("previews/receipt-0003.png")));
+}
+
+TEST(SimulatorPreviewTest, UdpDatagramsArePrintDataToo) {
+  SimSetup setup;
+  setup.link = false;
+  SimProcess sim({"--udp", "0", "--preview-dir", "{dir}/previews"}, setup);
+  ASSERT_TRUE(sim.Ready()) << sim.Log();
+  ASSERT_EQ(RunTool(Receipt("udp:" + sim.OutputAfter("ready udp "))).status, 0);
+  const std::string path = sim.OutputAfter("preview ", 20000);
+  EXPECT_EQ(path, sim.File("previews/receipt-0001.png")) << sim.Log();
+  ExpectReceipt(path, 576);
+}
+
+TEST(SimulatorPreviewTest, UsbPrinterReceiptAndStatus) {
+  SimProcess sim({"--usb-fixture", "{dir}/usb", "--preview-dir", "{dir}/previews"});
+  ASSERT_TRUE(sim.Ready()) << sim.Log();
+  // The library finds the simulator's USB node through the fixture tree.
+  setenv("ZORVANE_SYSFS_ROOT", sim.File("usb/sys").c_str(), 1);
+  setenv("ZORVANE_DEV_ROOT", sim.File("usb/dev").c_str(), 1);
+  const ToolResult status = RunTool({"status", "--port", "usb:VID:0x0483,PID:0x5720"});
+  const ToolResult print = RunTool(Receipt("usb:VID:0x0483,PID:0x5720"));
+  unsetenv("ZORVANE_SYSFS_ROOT");
+  unsetenv("ZORVANE_DEV_ROOT");
+  EXPECT_EQ(status.status, 0) << status.err;
+  EXPECT_NE(status.out.find("firmware: Model:ZV-SIM58"), std::string::npos) << status.out;
+  ASSERT_EQ(print.status, 0) << print.err;
+  const std::string path = sim.OutputAfter("preview ", 20000);
+  EXPECT_EQ(path, sim.File("previews/receipt-0001.png")) << sim.Log();
+  ExpectReceipt(path, 576);
+}
+
+TEST(SimulatorPreviewTest, ReceiptWithoutCutAppearsWhenTheLineGoesQuiet) {
+  SimProcess sim(
+      {"--preview-dir", "{dir}/previews", "--preview-idle", "300", "--preview-width", "384"});
+  ASSERT_TRUE(sim.Ready()) << sim.Log();
+  ASSERT_EQ(RunTool({"print", "--port", sim.Link(), "--text", "no cut", "--qr", kQrData}).status,
+            0);
+  const std::string path = sim.OutputAfter("preview ", 20000);
+  EXPECT_EQ(path, sim.File("previews/receipt-0001.png")) << sim.Log();
+  ExpectReceipt(path, 384);
+}
+
+TEST(SimulatorPreviewTest, NumberingGoesOnAfterFilesAlreadyThere) {
+  TempDir dir;
+  WriteWholeFile(dir.File("receipt-0007.png"), "an earlier run's");
+  SimProcess sim({"--preview-dir", dir.Path()});
+  ASSERT_TRUE(sim.Ready()) << sim.Log();
+  ASSERT_EQ(RunTool(Receipt("serial:" + sim.Link())).status, 0);
+  EXPECT_EQ(sim.OutputAfter("preview ", 20000), dir.File("receipt-0008.png")) << sim.Log();
+  EXPECT_EQ(ReadWholeFile(dir.File("receipt-0007.png")), "an earlier run's");
+}
+
+}  // namespace
+}  // namespace zorvane::test

@@ -1,0 +1,168 @@
+#include "PreviewWriter.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+
+namespace zorvane::sim {
+namespace {
+
+constexpr int64_t kNsPerMs = 1000000;
+constexpr unsigned kLastNumber = 999999;
+// Renderer complaints on the log, at most this many per simulator run.
+constexpr uint64_t kProblemsLogged = 20;
+
+// The number of "receipt-NNNN.png" (four or more digits), 0 for any other name.
+unsigned ReceiptNumber(const char* name) {
+  unsigned number = 0;
+  if (std::sscanf(name, "receipt-%u.png", &number) != 1) return 0;
+  char again[32];
+  std::snprintf(again, sizeof again, "receipt-%04u.png", number);
+  return std::strcmp(again, name) == 0 ? number : 0;
+}
+
+}  // namespace
+
+PreviewWriter::PreviewWriter(PreviewSettings settings, Logger log, Logger announce)
+    : settings_(std::move(settings)), log_(std::move(log)), announce_(std::move(announce)) {}
+
+PreviewWriter::~PreviewWriter() = default;
+
+bool PreviewWriter::Start(std::string& error) {
+  if (mkdir(settings_.dir.c_str(), 0777) != 0 && errno != EEXIST) {
+    error = "cannot make the folder " + settings_.dir + ": " + std::strerror(errno);
+    return false;
+  }
+  DIR* folder = opendir(settings_.dir.c_str());
+  if (folder == nullptr) {
+    error = "cannot read the folder " + settings_.dir + ": " + std::strerror(errno);
+    return false;
+  }
+  while (const dirent* entry = readdir(folder)) {
+    const unsigned number = ReceiptNumber(entry->d_name);
+    if (number >= next_ && number < kLastNumber) next_ = number + 1;
+  }
+  closedir(folder);
+  zvrender::RenderOptions options;
+  options.dotWidth = settings_.dotWidth;
+  options.fontPath = settings_.fontPath;
+  zvrender::ReceiptRenderer probe(options);
+  std::string reason;
+  if (!probe.Ready(&reason)) {
+    error = "cannot draw text: " + reason + " (install unifont or give --preview-font FILE)";
+    return false;
+  }
+  return true;
+}
+
+void PreviewWriter::Received(uint64_t source, const uint8_t* data, size_t length, int64_t nowNs) {
+  Stream& stream = streams_[source];
+  stream.lastNs = nowNs;
+  std::vector<uint8_t> print;
+  stream.filter.Push(data, length, print);
+  Feed(stream, print);
+}
+
+void PreviewWriter::Ended(uint64_t source, int64_t) {
+  const auto found = streams_.find(source);
+  if (found == streams_.end()) return;
+  Finish(found->second);
+  streams_.erase(found);
+}
+
+void PreviewWriter::FinishAll() {
+  for (auto& entry : streams_)
+    Finish(entry.second);
+  streams_.clear();
+}
+
+Verdict PreviewWriter::Advance(int64_t nowNs) {
+  const int64_t idleNs = settings_.idleMs * kNsPerMs;
+  for (auto& entry : streams_) {
+    Stream& stream = entry.second;
+    if (stream.unfinished && nowNs - stream.lastNs >= idleNs) Finish(stream);
+  }
+  return Verdict::kGoOn;
+}
+
+void PreviewWriter::Watch(std::vector<pollfd>&, int64_t) {}
+
+Verdict PreviewWriter::Handle(const pollfd*, int64_t) {
+  return Verdict::kGoOn;
+}
+
+int64_t PreviewWriter::NextEventNs() const {
+  int64_t next = INT64_MAX;
+  for (const auto& entry : streams_) {
+    const Stream& stream = entry.second;
+    if (stream.unfinished) next = std::min(next, stream.lastNs + settings_.idleMs * kNsPerMs);
+  }
+  return next;
+}
+
+void PreviewWriter::Feed(Stream& stream, const std::vector<uint8_t>& bytes) {
+  if (bytes.empty()) return;
+  if (!stream.renderer) {
+    zvrender::RenderOptions options;
+    options.dotWidth = settings_.dotWidth;
+    options.fontPath = settings_.fontPath;
+    stream.renderer = std::make_unique<zvrender::ReceiptRenderer>(options);
+  }
+  stream.renderer->Feed(bytes.data(), bytes.size());
+  stream.unfinished = true;
+  WriteSheets(stream);
+}
+
+void PreviewWriter::Finish(Stream& stream) {
+  std::vector<uint8_t> rest;
+  stream.filter.Flush(rest);
+  Feed(stream, rest);
+  if (!stream.renderer) return;
+  stream.renderer->Finish();
+  WriteSheets(stream);
+  // A finished stream takes no more bytes: the next ones start a fresh renderer.
+  stream.renderer.reset();
+  stream.unfinished = false;
+  stream.problemsSeen = 0;
+}
+
+void PreviewWriter::WriteSheets(Stream& stream) {
+  const std::vector<zvrender::RenderProblem>& problems = stream.renderer->Problems();
+  for (; stream.problemsSeen < problems.size(); ++stream.problemsSeen) {
+    if (problemsLogged_ >= kProblemsLogged) continue;
+    log_("preview: " + problems[stream.problemsSeen].what);
+    ++problemsLogged_;
+  }
+  for (const zvrender::Bitmap& sheet : stream.renderer->TakeSheets()) {
+    const std::string name = NextFileName();
+    if (name.empty()) {
+      log_("preview: receipt numbers used up; sheet not written");
+      continue;
+    }
+    // Written under a temporary name first: a watcher never sees half a file.
+    const std::string temporary = settings_.dir + "/.writing-" + name;
+    const std::string path = settings_.dir + "/" + name;
+    std::string error;
+    if (!zvrender::WritePng(sheet, temporary, &error) ||
+        std::rename(temporary.c_str(), path.c_str()) != 0) {
+      if (error.empty()) error = std::strerror(errno);
+      std::remove(temporary.c_str());
+      log_("preview: cannot write " + path + ": " + error);
+      continue;
+    }
+    announce_(path);
+  }
+}
+
+std::string PreviewWriter::NextFileName() {
+  if (next_ > kLastNumber) return "";
+  char name[32];
+  std::snprintf(name, sizeof name, "receipt-%04u.png", next_++);
+  return name;
+}
+
+}  // namespace zorvane::sim

@@ -1,0 +1,74 @@
+// Draws every receipt or label the simulated printer receives into DIR/receipt-0001.png,
+// DIR/receipt-0002.png, ... Each source (the serial line, a TCP connection, a UDP sender) has
+// its own renderer, fed as bytes arrive; firmware-protocol packets are taken out first. A
+// sheet ends with a cut or a printed label, and also when its host goes away or sends nothing
+// for a while, so that a receipt without a cut is drawn too.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "FirmwarePacketFilter.h"
+#include "PrintSink.h"
+#include "ReceiptRenderer.h"
+#include "ServeLoop.h"
+
+namespace zorvane::sim {
+
+struct PreviewSettings {
+  std::string dir;
+  int dotWidth = 576;
+  std::string fontPath;   // empty: the system's unifont
+  int64_t idleMs = 2000;  // a sheet without a cut ends after this much silence
+};
+
+class PreviewWriter : public PrintSink, public Service {
+ public:
+  using Logger = std::function<void(const std::string&)>;
+
+  // `announce` gets the path of every file written.
+  PreviewWriter(PreviewSettings settings, Logger log, Logger announce);
+  ~PreviewWriter() override;
+
+  // Makes the folder (one level) and checks the font. Numbering continues after the highest
+  // receipt-NNNN.png already there. False with `error` set.
+  bool Start(std::string& error);
+  // Ends every sheet in progress (the simulator stops).
+  void FinishAll();
+
+  void Received(uint64_t source, const uint8_t* data, size_t length, int64_t nowNs) override;
+  void Ended(uint64_t source, int64_t nowNs) override;
+
+  Verdict Advance(int64_t nowNs) override;
+  void Watch(std::vector<pollfd>& fds, int64_t nowNs) override;
+  Verdict Handle(const pollfd* fds, int64_t nowNs) override;
+  int64_t NextEventNs() const override;
+
+ private:
+  struct Stream {
+    FirmwarePacketFilter filter;
+    std::unique_ptr<zvrender::ReceiptRenderer> renderer;
+    int64_t lastNs = 0;
+    bool unfinished = false;  // fed since the last sheet ended
+    size_t problemsSeen = 0;  // of the renderer's problems, those already looked at
+  };
+
+  void Feed(Stream& stream, const std::vector<uint8_t>& bytes);
+  // Ends the stream's sheet in progress and writes what it finished.
+  void Finish(Stream& stream);
+  void WriteSheets(Stream& stream);
+  std::string NextFileName();
+
+  PreviewSettings settings_;
+  Logger log_;
+  Logger announce_;
+  std::map<uint64_t, Stream> streams_;
+  unsigned next_ = 1;
+  uint64_t problemsLogged_ = 0;
+};
+
+}  // namespace zorvane::sim

@@ -1,0 +1,125 @@
+#include "PreviewCommand.h"
+
+#include <cstdio>
+
+#include "ExitStatus.h"
+#include "ReceiptRenderer.h"
+#include "TextInput.h"
+
+namespace zvtool {
+namespace {
+
+constexpr size_t kLargestStream = 256u << 20;
+constexpr size_t kFeedChunk = 65536;
+constexpr size_t kProblemsShown = 10;
+constexpr uint64_t kNarrowest = 8;
+constexpr uint64_t kWidest = 4096;
+
+void Say(const std::string& line) {
+  std::fprintf(stderr, "zorvane: %s\n", line.c_str());
+}
+
+}  // namespace
+
+const std::vector<OptionRule> kPreviewOptions = {
+    {"--output", true}, {"-o", true}, {"--width", true}, {"--font", true}};
+
+bool ParsePreviewJob(const ParsedCommandLine& line, PreviewJob& job, std::string& error) {
+  job = PreviewJob{};
+  if (line.positional.size() != 1) {
+    error = line.positional.empty() ? "preview needs INPUT (the captured stream, or - )"
+                                    : "unexpected argument '" + line.positional[1] + "'";
+    return false;
+  }
+  job.input = line.positional.front();
+  const int outputs = line.Count("-o") + line.Count("--output");
+  if (outputs != 1) {
+    error = outputs == 0 ? "-o OUT.png is required" : "-o is given more than once";
+    return false;
+  }
+  job.output = line.Has("-o") ? line.Value("-o") : line.Value("--output");
+  if (job.output.empty() || job.output.back() == '/') {
+    error = "-o: '" + job.output + "' is not a file name";
+    return false;
+  }
+  if (line.Has("--width")) {
+    uint64_t width = 0;
+    if (!ParseNumber(line.Value("--width"), kNarrowest, kWidest, width)) {
+      error = "--width: '" + line.Value("--width") + "' is not a paper width in dots from " +
+              std::to_string(kNarrowest) + " to " + std::to_string(kWidest) +
+              " (384 for 58 mm paper, 576 for 80 mm)";
+      return false;
+    }
+    job.width = static_cast<int>(width);
+  }
+  job.font = line.Value("--font");
+  return true;
+}
+
+std::vector<std::string> SheetFileNames(const std::string& output, size_t count) {
+  if (count == 1) return {output};
+  const size_t slash = output.rfind('/');
+  const size_t dot = output.rfind('.');
+  const bool hasExtension =
+      dot != std::string::npos && dot > 0 && (slash == std::string::npos || dot > slash + 1);
+  const std::string stem = hasExtension ? output.substr(0, dot) : output;
+  const std::string extension = hasExtension ? output.substr(dot) : std::string();
+  const size_t digits = std::to_string(count).size();
+  std::vector<std::string> names;
+  for (size_t i = 1; i <= count; ++i) {
+    std::string number = std::to_string(i);
+    number.insert(0, digits - number.size(), '0');
+    names.push_back(stem + "-" + number + extension);
+  }
+  return names;
+}
+
+int RunPreview(const PreviewJob& job) {
+  zvrender::RenderOptions options;
+  options.dotWidth = job.width;
+  options.fontPath = job.font;
+  zvrender::ReceiptRenderer renderer(options);
+  std::string error;
+  if (!renderer.Ready(&error)) {
+    Say("cannot draw text: " + error);
+    Say(job.font.empty() ? "try: install the unifont package, or give --font FILE.hex"
+                         : "try: give --font a GNU Unifont .hex file");
+    return kExitFailed;
+  }
+  std::string stream;
+  if (!ReadWholeFile(job.input, kLargestStream, stream, error)) {
+    Say(error);
+    return kExitFailed;
+  }
+  const auto* bytes = reinterpret_cast<const uint8_t*>(stream.data());
+  for (size_t at = 0; at < stream.size(); at += kFeedChunk) {
+    renderer.Feed(bytes + at, std::min(kFeedChunk, stream.size() - at));
+  }
+  renderer.Finish();
+  const std::vector<zvrender::Bitmap> sheets = renderer.TakeSheets();
+  const std::vector<zvrender::RenderProblem>& problems = renderer.Problems();
+  const std::string inputName = job.input == "-" ? "standard input" : job.input;
+  for (size_t i = 0; i < problems.size() && i < kProblemsShown; ++i) {
+    Say(inputName + ": at byte " + std::to_string(problems[i].offset) + ": " + problems[i].what);
+  }
+  if (problems.size() > kProblemsShown) {
+    Say(inputName + ": " + std::to_string(problems.size() - kProblemsShown) + " more problems");
+  }
+  if (sheets.empty()) {
+    Say(inputName + " holds nothing that prints");
+    Say("try: a file written by 'zorvane print --port file:PATH' or RB_Port_OpenFile");
+    return kExitFailed;
+  }
+  const std::vector<std::string> names = SheetFileNames(job.output, sheets.size());
+  for (size_t i = 0; i < sheets.size(); ++i) {
+    if (!zvrender::WritePng(sheets[i], names[i], &error)) {
+      Say("cannot write " + names[i] + ": " + error);
+      return kExitFailed;
+    }
+    std::printf("%s\n", names[i].c_str());
+  }
+  std::fflush(stdout);
+  return kExitSuccess;
+}
+
+}  // namespace zvtool

@@ -1,0 +1,91 @@
+#include "TextInput.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace zvtool {
+
+bool ReadWholeFile(const std::string& path, size_t limit, std::string& contents,
+                   std::string& error) {
+  const bool standardInput = path == "-";
+  const int fd = standardInput ? STDIN_FILENO : open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const std::string name = standardInput ? "standard input" : path;
+  if (fd < 0) {
+    error = "cannot open " + name + ": " + std::strerror(errno);
+    return false;
+  }
+  contents.clear();
+  char buffer[65536];
+  bool ok = true;
+  while (true) {
+    const ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      error = "cannot read " + name + ": " + std::strerror(errno);
+      ok = false;
+      break;
+    }
+    if (n == 0) break;
+    if (contents.size() + static_cast<size_t>(n) > limit) {
+      error = name + " is larger than " + std::to_string(limit >> 20) + " MiB";
+      ok = false;
+      break;
+    }
+    contents.append(buffer, static_cast<size_t>(n));
+  }
+  if (!standardInput) close(fd);
+  return ok;
+}
+
+bool Utf8ToUtf16(const std::string& text, std::u16string& out, size_t& offset) {
+  out.clear();
+  size_t i = 0;
+  while (i < text.size()) {
+    offset = i;
+    const auto lead = static_cast<unsigned char>(text[i]);
+    uint32_t code = 0;
+    size_t extra = 0;
+    uint32_t lowest = 0;
+    if (lead == 0) {
+      return false;
+    } else if (lead < 0x80) {
+      code = lead;
+    } else if ((lead & 0xE0) == 0xC0) {
+      code = lead & 0x1F;
+      extra = 1;
+      lowest = 0x80;
+    } else if ((lead & 0xF0) == 0xE0) {
+      code = lead & 0x0F;
+      extra = 2;
+      lowest = 0x800;
+    } else if ((lead & 0xF8) == 0xF0) {
+      code = lead & 0x07;
+      extra = 3;
+      lowest = 0x10000;
+    } else {
+      return false;
+    }
+    if (text.size() - i - 1 < extra) return false;
+    for (size_t k = 1; k <= extra; ++k) {
+      const auto next = static_cast<unsigned char>(text[i + k]);
+      if ((next & 0xC0) != 0x80) return false;
+      code = code << 6 | (next & 0x3F);
+    }
+    if (code < lowest || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return false;
+    if (code >= 0x10000) {
+      code -= 0x10000;
+      out.push_back(static_cast<char16_t>(0xD800 | code >> 10));
+      out.push_back(static_cast<char16_t>(0xDC00 | (code & 0x3FF)));
+    } else {
+      out.push_back(static_cast<char16_t>(code));
+    }
+    i += extra + 1;
+  }
+  offset = text.size();
+  return true;
+}
+
+}  // namespace zvtool
