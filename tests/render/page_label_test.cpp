@@ -131,6 +131,33 @@ TEST(PageMode, ElementsLandWhereTheLayoutPutThem) {
   }
 }
 
+TEST(PageMode, GraphicsPaddedToWholeBytesOfRowsSitOnTheirBottomRow) {
+  // The graphics buffer holds rows in multiples of 8, the last ones blank; the printer puts the
+  // buffer's bottom row on the vertical position, which the layout computed from the image's
+  // own 20 rows. The image therefore lands 4 rows above the requested top.
+  CommandCapture capture;
+  const RB_HANDLE h = capture.handle();
+  RB_Page_SelectPageModeEx(h, 0, 0, 0, 0, 200, 60);
+  const std::vector<std::uint8_t> bits = Checkerboard(2, 20);
+  ASSERT_EQ(1,
+            RB_Page_DrawRasterImageFromPixels(
+                h, 30, 10, bits.data(), static_cast<std::int32_t>(bits.size()), 16, 20, 2, 1, 0));
+  // Multi-byte text lands with its cell's top on the requested y, like single-byte text.
+  RB_Pos_SetMultiByteMode(h);
+  RB_Pos_SetMultiByteEncoding(h, 1);
+  ASSERT_EQ(1, RB_Page_DrawTextInUTF8(h, 100, 10, u"\u4e2d"));
+  RB_Page_PrintPage(h);
+  RB_Page_ExitPageMode(h);
+  std::vector<RenderProblem> problems;
+  const auto sheets = Render(capture.Bytes(), &problems);
+  EXPECT_TRUE(problems.empty()) << Describe(problems);
+  ASSERT_EQ(1u, sheets.size());
+  Expected e(576, 60);
+  e.Draw(BitsToBitmap(bits, 2, 16, 20), 30, 10 - 4);
+  e.Draw(FontGlyph(U'\u4e2d', 24, 24), 100, 10);
+  EXPECT_EQ(e.page.dots, sheets[0].dots);
+}
+
 struct DirectionCase {
   int direction;
   int x, y;  // where a 10 x 10 square drawn at the page's start lands on a 200 x 100 area

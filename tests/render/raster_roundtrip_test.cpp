@@ -2,6 +2,7 @@
 // that was sent: plain strips, run-length rows, JBIG strips, and the page-mode graphics buffer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 #include "RenderTestSupport.h"
@@ -83,6 +84,71 @@ TEST(RasterRoundTrip, FileImageMatchesTheLibrarysOwnBinarisation) {
   const std::vector<Bitmap> sheets = Render(jbig.Bytes());
   ASSERT_EQ(1u, sheets.size());
   EXPECT_EQ(UnpackRows(sent, 8, width, height), Region(sheets[0], 0, 0, width, height));
+}
+
+// A 24-bit BMP (bottom-up rows padded to 4 bytes) with a diagonal colour ramp.
+std::vector<std::uint8_t> RampBmp(int width, int height) {
+  const int rowBytes = (width * 3 + 3) / 4 * 4;
+  const std::uint32_t fileSize = 54 + static_cast<std::uint32_t>(rowBytes * height);
+  std::vector<std::uint8_t> bmp(fileSize, 0);
+  auto put32 = [&](std::size_t at, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i)
+      bmp[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
+  };
+  bmp[0] = 'B';
+  bmp[1] = 'M';
+  put32(2, fileSize);
+  put32(10, 54);
+  put32(14, 40);
+  put32(18, static_cast<std::uint32_t>(width));
+  put32(22, static_cast<std::uint32_t>(height));
+  bmp[26] = 1;
+  bmp[28] = 24;
+  for (int y = 0; y < height; ++y) {
+    std::uint8_t* row = &bmp[54 + static_cast<std::size_t>(height - 1 - y) * rowBytes];
+    for (int x = 0; x < width; ++x) {
+      row[3 * x] = static_cast<std::uint8_t>(x * 255 / width);                       // blue
+      row[3 * x + 1] = static_cast<std::uint8_t>(y * 255 / height);                  // green
+      row[3 * x + 2] = static_cast<std::uint8_t>((x + y) * 127 / (width + height));  // red
+    }
+  }
+  return bmp;
+}
+
+TEST(RasterRoundTrip, EncodedImageInEveryFormRendersAsThePlainFormsBitmap) {
+  // Scaled from 90 x 40 to 180 x 80 and binarised by error diffusion: the plain form carries
+  // the library's bitmap byte for byte; the other forms must render to exactly that bitmap.
+  const std::vector<std::uint8_t> bmp = RampBmp(90, 40);
+  std::vector<std::vector<Bitmap>> renders;
+  std::vector<std::uint8_t> plainBits;
+  for (int compression = 0; compression < 3; ++compression) {
+    CommandCapture capture;
+    ASSERT_EQ(
+        1, RB_Pos_PrintRasterImageFromData(capture.handle(), 180, 80, bmp.data(),
+                                           static_cast<std::int32_t>(bmp.size()), 2, compression));
+    const std::vector<std::uint8_t> stream = capture.Bytes();
+    if (compression == 0) {
+      // Strips of 24 rows: 8-byte headers, then 23 bytes per row.
+      for (std::size_t at = 0; at + 8 <= stream.size();) {
+        const std::size_t rows = stream[at + 6] | stream[at + 7] << 8;
+        plainBits.insert(plainBits.end(), stream.begin() + static_cast<long>(at + 8),
+                         stream.begin() + static_cast<long>(at + 8 + 23 * rows));
+        at += 8 + 23 * rows;
+      }
+      ASSERT_EQ(23u * 80, plainBits.size());
+      const std::vector<std::uint8_t> dots = UnpackRows(plainBits, 23, 180, 80);
+      const auto black = std::count(dots.begin(), dots.end(), 1);
+      ASSERT_GT(black, 180 * 80 / 10);  // a picture, not a blank or solid page
+      ASSERT_LT(black, 180 * 80 * 9 / 10);
+    }
+    std::vector<RenderProblem> problems;
+    renders.push_back(Render(stream, &problems));
+    EXPECT_TRUE(problems.empty()) << Describe(problems);
+    ASSERT_EQ(1u, renders.back().size());
+    ASSERT_EQ(80, renders.back()[0].height);
+    EXPECT_EQ(UnpackRows(plainBits, 23, 180, 80), Region(renders.back()[0], 0, 0, 180, 80))
+        << "compression " << compression;
+  }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@ namespace {
 constexpr int kBaselineOffset = 3;  // dots between a character's baseline and its cell bottom
 constexpr int kDefaultPageHeight = 1000;
 constexpr int kTabColumns = 8;
+constexpr std::size_t kMaxCachedGlyphs = 20000;
 
 int Clamp(int value, int low, int high) {
   return std::min(std::max(value, low), high);
@@ -49,6 +50,7 @@ const Bitmap& Printer::GlyphCell(char32_t codePoint, int font) {
   const auto key = std::make_pair(codePoint, font);
   auto it = glyphCache_.find(key);
   if (it != glyphCache_.end()) return it->second;
+  if (glyphCache_.size() >= kMaxCachedGlyphs) glyphCache_.clear();  // a stream of rare characters
   const HexGlyph* glyph = font_ ? font_->Find(codePoint) : nullptr;
   const bool wide = glyph && glyph->width == 16;
   const int height = font == 1 ? 17 : 24;
