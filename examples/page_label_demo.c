@@ -44,7 +44,13 @@ static int render_coupon(RB_HANDLE h) {
   return 1;
 }
 
+/* The printer's multi-byte encoding number for UTF-8 (ESC 9 n) as the bundled simulator
+ * defines it; printer models differ, so check the manual of yours. */
+#define DEMO_PRINTER_ENCODING_UTF8 1
+
 static int render_label(RB_HANDLE h) {
+  STEP("multi-byte mode", RB_Pos_SetMultiByteMode(h));
+  STEP("printer encoding: UTF-8", RB_Pos_SetMultiByteEncoding(h, DEMO_PRINTER_ENCODING_UTF8));
   STEP("label mode on", RB_Label_EnableLabelMode(h));
   STEP("page 480 x 320", RB_Label_PageBegin(h, 0, 0, 480, 320, 0));
   STEP("frame", RB_Label_DrawBox(h, 4, 4, 472, 312, 2, 1));

@@ -4,10 +4,11 @@
 #include <string.h>
 #include <zorvane/zorvane.h>
 
-/* Multi-byte encoding numbers as the target printer defines them for ESC 9 n; they differ
- * between printer models, so check the manual of yours. */
-#define DEMO_PRINTER_ENCODING_GBK 1
-#define DEMO_PRINTER_ENCODING_UTF8 3
+/* Multi-byte encoding numbers as the target printer defines them for ESC 9 n: these are the
+ * bundled simulator's (0 GBK, 1 UTF-8, 2 BIG5, 3 Shift-JIS, 4 EUC-KR). They differ between
+ * printer models, so check the manual of yours. */
+#define DEMO_PRINTER_ENCODING_GBK 0
+#define DEMO_PRINTER_ENCODING_UTF8 1
 
 enum { kCapacity = 4096, kBytesPerLine = 16, kListedBytes = 24 };
 
