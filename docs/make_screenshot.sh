@@ -1,14 +1,13 @@
 #!/usr/bin/env bash
 # Takes docs/duskforge.png: the window under Xvfb during an update of a simulated USB printer.
 # The window searches the network when it opens, so everything runs in a throwaway pair of
-# network namespaces (isolated-net); the simulator answers that search from the printer's side
+# network namespaces (scripts/isolated-net); the simulator answers that search from the printer's side
 # and plays the USB printer the update goes to. Run as root from the repository root, after
 # building the targets duskforge-screenshot and zorvane-sim in BUILD (default build/dev).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build/dev}
-isolated_net=${ISOLATED_NET:-../shared/tools/isolated-net}
-[ -x "$isolated_net" ] || isolated_net=/work/shared/tools/isolated-net
+isolated_net=scripts/isolated-net
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 head -c 65536 /dev/urandom > "$scratch/main.bin"
