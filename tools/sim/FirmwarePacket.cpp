@@ -3,7 +3,6 @@
 #include <cstring>
 
 namespace zorvane::sim {
-namespace {
 
 uint8_t XorBytes(const uint8_t* bytes, size_t count) {
   uint8_t sum = 0;
@@ -11,8 +10,6 @@ uint8_t XorBytes(const uint8_t* bytes, size_t count) {
     sum ^= bytes[i];
   return sum;
 }
-
-}  // namespace
 
 std::vector<uint8_t> BuildFirmwarePacket(uint8_t sendhead, uint16_t cmd, uint32_t para,
                                          const uint8_t* data, uint16_t length) {

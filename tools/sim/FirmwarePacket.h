@@ -35,6 +35,9 @@ constexpr uint32_t kQuerySerial = 'N';
 
 }  // namespace firmware
 
+// The XOR of `count` bytes: the header and data checks of a packet.
+uint8_t XorBytes(const uint8_t* bytes, size_t count);
+
 // 03, head, cmd (LE16), para (LE32), data length (LE16), XOR of bytes 0..9, XOR of the data,
 // the data.
 std::vector<uint8_t> BuildFirmwarePacket(uint8_t sendhead, uint16_t cmd, uint32_t para,

@@ -9,13 +9,6 @@ namespace {
 
 constexpr uint8_t kHostSendhead = 0xFF;
 
-uint8_t XorBytes(const uint8_t* bytes, size_t count) {
-  uint8_t sum = 0;
-  for (size_t i = 0; i < count; ++i)
-    sum ^= bytes[i];
-  return sum;
-}
-
 }  // namespace
 
 void FirmwarePacketFilter::Push(const uint8_t* data, size_t length, std::vector<uint8_t>& out) {
