@@ -78,28 +78,7 @@ for _ in $(seq 100); do grep -q 'TABLE 4' "$out/printed-tcp.bin" 2>/dev/null && 
 grep -q 'TABLE 4' "$out/printed-tcp.bin" && echo "the simulator recorded the receipt in $out/printed-tcp.bin"
 
 echo
-echo "== 6. What the printer would print: previews drawn by the simulator"
-# A printer on loopback that draws every receipt and label it receives; each print below is a
-# TCP connection of its own, and a cut (or the end of the connection) ends a sheet.
-$bin/tools/zorvane-sim --bind 127.0.0.1 --tcp 0 --preview-dir "$out/previews" \
-  >"$out/previewsim.out" 2>"$out/previewsim.log" &
-previewsim=$!
-trap 'kill "$sim" "$netsim" "$previewsim" 2>/dev/null || true; wait 2>/dev/null || true' EXIT
-for _ in $(seq 100); do grep -q '^ready tcp' "$out/previewsim.out" 2>/dev/null && break; sleep 0.05; done
-printer="tcp:127.0.0.1:$(sed -n 's/^ready tcp .*:\([0-9]*\)$/\1/p' "$out/previewsim.out")"
-zorvane=$bin/tools/zorvane/zorvane
-$bin/examples/zorvane-page-label-demo "$out" >/dev/null
-$zorvane print --port "$printer" --file "$out/receipt.bin"
-$zorvane print --port "$printer" --text "Today's view" --image examples/picture.png --width 576 \
-  --qr "https://example.com/view" --cut
-$zorvane print --port "$printer" --file "$out/coupon.bin" --cut
-$zorvane print --port "$printer" --file "$out/label.bin"
-for _ in $(seq 200); do [ "$(grep -c '^preview ' "$out/previewsim.out")" -ge 4 ] && break; sleep 0.05; done
-sed -n 's/^preview /drawn: /p' "$out/previewsim.out"
-[ "$(grep -c '^preview ' "$out/previewsim.out")" -ge 4 ] || { echo "the previews did not all appear" >&2; exit 1; }
-
-echo
-echo "== 7. Discovery and renaming in a network namespace of its own"
+echo "== 6. Discovery and renaming in a network namespace of its own"
 # Discovery broadcasts; here it never leaves two namespaces joined by a veth pair made for it.
 if [ "$(id -u)" -ne 0 ] || ! command -v ip >/dev/null; then
   echo "skipped: making a network namespace needs root and iproute2"
@@ -110,7 +89,7 @@ else
     ip netns del "$hostns" 2>/dev/null || true
     ip netns del "$printerns" 2>/dev/null || true
   }
-  trap 'netns_cleanup; kill "$sim" "$netsim" "$previewsim" 2>/dev/null || true; wait 2>/dev/null || true' EXIT
+  trap 'netns_cleanup; kill "$sim" "$netsim" 2>/dev/null || true; wait 2>/dev/null || true' EXIT
   ip netns add "$hostns" && ip netns add "$printerns"
   ip link add "vdh$id" netns "$hostns" type veth peer name "vdp$id" netns "$printerns"
   ip -n "$hostns" addr add 198.51.100.1/24 brd 198.51.100.255 dev "vdh$id"
@@ -132,5 +111,26 @@ else
   ip netns exec "$hostns" "$bin/examples/zorvane-network-demo" discover 1000 | sort -u
   netns_cleanup
 fi
+echo
+echo "== 7. What the printer would print: previews drawn by the simulator"
+# A printer on loopback that draws every receipt and label it receives; each print below is a
+# TCP connection of its own, and a cut (or the end of the connection) ends a sheet.
+$bin/tools/zorvane-sim --bind 127.0.0.1 --tcp 0 --preview-dir "$out/previews" \
+  >"$out/previewsim.out" 2>"$out/previewsim.log" &
+previewsim=$!
+trap 'kill "$sim" "$netsim" "$previewsim" 2>/dev/null || true; wait 2>/dev/null || true' EXIT
+for _ in $(seq 100); do grep -q '^ready tcp' "$out/previewsim.out" 2>/dev/null && break; sleep 0.05; done
+printer="tcp:127.0.0.1:$(sed -n 's/^ready tcp .*:\([0-9]*\)$/\1/p' "$out/previewsim.out")"
+zorvane=$bin/tools/zorvane/zorvane
+$bin/examples/zorvane-page-label-demo "$out" >/dev/null
+$zorvane print --port "$printer" --file "$out/receipt.bin"
+$zorvane print --port "$printer" --text "Today's view" --image examples/picture.png --width 576 \
+  --qr "https://example.com/view" --cut
+$zorvane print --port "$printer" --file "$out/coupon.bin" --cut
+$zorvane print --port "$printer" --file "$out/label.bin"
+for _ in $(seq 200); do [ "$(grep -c '^preview ' "$out/previewsim.out")" -ge 4 ] && break; sleep 0.05; done
+sed -n 's/^preview /drawn: /p' "$out/previewsim.out"
+[ "$(grep -c '^preview ' "$out/previewsim.out")" -ge 4 ] || { echo "the previews did not all appear" >&2; exit 1; }
+
 echo
 echo "files the demo left: $out"
