@@ -79,37 +79,29 @@ grep -q 'TABLE 4' "$out/printed-tcp.bin" && echo "the simulator recorded the rec
 
 echo
 echo "== 6. Discovery and renaming in a network namespace of its own"
-# Discovery broadcasts; here it never leaves two namespaces joined by a veth pair made for it.
+# Discovery broadcasts; here it never leaves two namespaces joined by a veth pair made for it
+# (scripts/isolated-net).
 if [ "$(id -u)" -ne 0 ] || ! command -v ip >/dev/null; then
   echo "skipped: making a network namespace needs root and iproute2"
 else
-  id=$$ hostns="zvdemoh$$" printerns="zvdemop$$"
-  netns_cleanup() {
-    ip netns pids "$printerns" 2>/dev/null | xargs -r kill 2>/dev/null || true
-    ip netns del "$hostns" 2>/dev/null || true
-    ip netns del "$printerns" 2>/dev/null || true
-  }
-  trap 'netns_cleanup; kill "$sim" "$netsim" 2>/dev/null || true; wait 2>/dev/null || true' EXIT
-  ip netns add "$hostns" && ip netns add "$printerns"
-  ip link add "vdh$id" netns "$hostns" type veth peer name "vdp$id" netns "$printerns"
-  ip -n "$hostns" addr add 198.51.100.1/24 brd 198.51.100.255 dev "vdh$id"
-  ip -n "$printerns" addr add 198.51.100.2/24 brd 198.51.100.255 dev "vdp$id"
-  for ns in "$hostns" "$printerns"; do ip -n "$ns" link set lo up; done
-  ip -n "$hostns" link set "vdh$id" up
-  ip -n "$printerns" link set "vdp$id" up
-  ip -n "$hostns" route add 255.255.255.255/32 dev "vdh$id"
-  ip -n "$printerns" route add 255.255.255.255/32 dev "vdp$id"
-  for p in "00:11:22:AA:BB:CC Counter" "00:11:22:AA:BB:DD Kitchen"; do
-    set -- $p
-    ip netns exec "$printerns" "$bin/tools/zorvane-sim" --bind 198.51.100.2 --discovery \
-      --mac "$1" --name "$2" >>"$out/nssim.out" 2>>"$out/nssim.log" &
-  done
-  for _ in $(seq 100); do [ "$(grep -c '^ready discovery' "$out/nssim.out" 2>/dev/null)" = 2 ] && break; sleep 0.05; done
-  ip netns exec "$hostns" "$bin/examples/zorvane-network-demo" discover 1000 | sort -u
-  ip netns exec "$hostns" "$bin/app/cli/duskforge-cli" set-name 00-11-22-AA-BB-CC FrontDesk
-  echo "after renaming:"
-  ip netns exec "$hostns" "$bin/examples/zorvane-network-demo" discover 1000 | sort -u
-  netns_cleanup
+  # Runs on the host side of the pair; the simulators run on the printer side and go with it.
+  bin=$bin out=$out scripts/isolated-net bash -c '
+    set -euo pipefail
+    for p in "00:11:22:AA:BB:CC Counter" "00:11:22:AA:BB:DD Kitchen"; do
+      set -- $p
+      ip netns exec "$ZV_PRINTER_NS" "$bin/tools/zorvane-sim" --bind 198.51.100.2 --discovery \
+        --mac "$1" --name "$2" >>"$out/nssim.out" 2>>"$out/nssim.log" &
+    done
+    for _ in $(seq 100); do
+      [ "$(grep -c "^ready discovery" "$out/nssim.out" 2>/dev/null)" = 2 ] && break; sleep 0.05
+    done
+    "$bin/examples/zorvane-network-demo" discover 1000 | sort -u
+    "$bin/app/cli/duskforge-cli" set-name 00-11-22-AA-BB-CC FrontDesk
+    echo "after renaming:"
+    "$bin/examples/zorvane-network-demo" discover 1000 | sort -u
+    kill $(jobs -p) 2>/dev/null || true
+    wait
+  '
 fi
 echo
 echo "== 7. What the printer would print: previews drawn by the simulator"
