@@ -81,10 +81,16 @@ void PreviewWriter::FinishAll() {
 }
 
 Verdict PreviewWriter::Advance(int64_t nowNs) {
+  // A source that has gone quiet is finished and forgotten, as if it had hung up: UDP senders
+  // never do, and would otherwise stay in the map for good.
   const int64_t idleNs = settings_.idleMs * kNsPerMs;
-  for (auto& entry : streams_) {
-    Stream& stream = entry.second;
-    if (stream.unfinished && nowNs - stream.lastNs >= idleNs) Finish(stream);
+  for (auto entry = streams_.begin(); entry != streams_.end();) {
+    if (nowNs - entry->second.lastNs >= idleNs) {
+      Finish(entry->second);
+      entry = streams_.erase(entry);
+    } else {
+      ++entry;
+    }
   }
   return Verdict::kGoOn;
 }
@@ -99,7 +105,7 @@ int64_t PreviewWriter::NextEventNs() const {
   int64_t next = INT64_MAX;
   for (const auto& entry : streams_) {
     const Stream& stream = entry.second;
-    if (stream.unfinished) next = std::min(next, stream.lastNs + settings_.idleMs * kNsPerMs);
+    next = std::min(next, stream.lastNs + settings_.idleMs * kNsPerMs);
   }
   return next;
 }
@@ -113,7 +119,6 @@ void PreviewWriter::Feed(Stream& stream, const std::vector<uint8_t>& bytes) {
     stream.renderer = std::make_unique<zvrender::ReceiptRenderer>(options);
   }
   stream.renderer->Feed(bytes.data(), bytes.size());
-  stream.unfinished = true;
   WriteSheets(stream);
 }
 
@@ -126,7 +131,6 @@ void PreviewWriter::Finish(Stream& stream) {
   WriteSheets(stream);
   // A finished stream takes no more bytes: the next ones start a fresh renderer.
   stream.renderer.reset();
-  stream.unfinished = false;
   stream.problemsSeen = 0;
 }
 

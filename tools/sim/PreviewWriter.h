@@ -51,9 +51,8 @@ class PreviewWriter : public PrintSink, public Service {
  private:
   struct Stream {
     FirmwarePacketFilter filter;
-    std::unique_ptr<zvrender::ReceiptRenderer> renderer;
+    std::unique_ptr<zvrender::ReceiptRenderer> renderer;  // set while a sheet may be open
     int64_t lastNs = 0;
-    bool unfinished = false;  // fed since the last sheet ended
     size_t problemsSeen = 0;  // of the renderer's problems, those already looked at
   };
 
