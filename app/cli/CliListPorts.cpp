@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "CliRunner.h"
+#include "PortList.h"
 #include "zorvane/zorvane.h"
 
 namespace {
@@ -27,12 +28,8 @@ QStringList Names(EnumFunction enumerate) {
       continue;
     }
     QStringList names;
-    const char* name = buffer.data();
-    for (int32_t i = 0; i < count && *name != '\0'; ++i) {
-      const QByteArray bytes(name);
-      names << QString::fromLocal8Bit(bytes);
-      name += bytes.size() + 1;
-    }
+    for (const QByteArray& name : PortListNames(buffer.data(), buffer.size(), count))
+      names << QString::fromLocal8Bit(name);
     return names;
   }
   return {};

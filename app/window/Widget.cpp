@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "PortList.h"
 #include "SettingsLocation.h"
 #include "StoredPath.h"
 #include "ui_Widget.h"
@@ -43,14 +44,8 @@ void FillFromList(QComboBox* combo, int32_t (*enumerate)(char*, int32_t, int32_t
   // library wrote.
   std::vector<char> buffer(kListBufferSize + 1, '\0');
   const int32_t count = enumerate(buffer.data(), kListBufferSize, nullptr);
-  if (count <= 0 || buffer[0] == '\0') return;
-  const char* name = buffer.data();
-  const char* end = buffer.data() + kListBufferSize;
-  for (int32_t i = 0; i < count && name < end && *name != '\0'; ++i) {
-    const QByteArray bytes(name);
-    combo->addItem(QString::fromUtf8(bytes));
-    name += bytes.size() + 1;
-  }
+  for (const QByteArray& name : PortListNames(buffer.data(), buffer.size(), count))
+    combo->addItem(QString::fromUtf8(name));
 }
 
 QString ChooseProgramWithDialog(QWidget* parent) {
