@@ -47,10 +47,7 @@ bool PreviewWriter::Start(std::string& error) {
     if (number >= next_ && number < kLastNumber) next_ = number + 1;
   }
   closedir(folder);
-  zvrender::RenderOptions options;
-  options.dotWidth = settings_.dotWidth;
-  options.fontPath = settings_.fontPath;
-  zvrender::ReceiptRenderer probe(options);
+  const zvrender::ReceiptRenderer probe(Options());
   std::string reason;
   if (!probe.Ready(&reason)) {
     error = "cannot draw text: " + reason + " (install unifont or give --preview-font FILE)";
@@ -113,10 +110,7 @@ int64_t PreviewWriter::NextEventNs() const {
 void PreviewWriter::Feed(Stream& stream, const std::vector<uint8_t>& bytes) {
   if (bytes.empty()) return;
   if (!stream.renderer) {
-    zvrender::RenderOptions options;
-    options.dotWidth = settings_.dotWidth;
-    options.fontPath = settings_.fontPath;
-    stream.renderer = std::make_unique<zvrender::ReceiptRenderer>(options);
+    stream.renderer = std::make_unique<zvrender::ReceiptRenderer>(Options());
   }
   stream.renderer->Feed(bytes.data(), bytes.size());
   WriteSheets(stream);
@@ -160,6 +154,13 @@ void PreviewWriter::WriteSheets(Stream& stream) {
     }
     announce_(path);
   }
+}
+
+zvrender::RenderOptions PreviewWriter::Options() const {
+  zvrender::RenderOptions options;
+  options.dotWidth = settings_.dotWidth;
+  options.fontPath = settings_.fontPath;
+  return options;
 }
 
 std::string PreviewWriter::NextFileName() {

@@ -60,6 +60,8 @@ class PreviewWriter : public PrintSink, public Service {
   // Ends the stream's sheet in progress and writes what it finished.
   void Finish(Stream& stream);
   void WriteSheets(Stream& stream);
+  // The renderer settings every source is drawn with.
+  zvrender::RenderOptions Options() const;
   std::string NextFileName();
 
   PreviewSettings settings_;
