@@ -95,6 +95,13 @@ void AsyncFileIOBase_linux::ReleaseDevice() {
   }
 }
 
+bool AsyncFileIOBase_linux::StartReaderOrRelease(int32_t chunk) {
+  if (StartReader(chunk)) return true;
+  ReleaseDevice();
+  SetOpened(false);
+  return false;
+}
+
 void AsyncFileIOBase_linux::Shutdown() {
   StopThreads();
   ReleaseDevice();

@@ -64,6 +64,9 @@ class AsyncFileIOBase_linux : public virtual KTThreadIO {
   std::string DevicePath();
   // Stops the reader, then closes the device once nothing is inside it.
   void ReleaseDevice();
+  // Starts the reader of the device just attached; when it cannot start, the device is
+  // released and the port marked closed. Returns whether the port is open.
+  bool StartReaderOrRelease(int32_t chunk);
   // For the most-derived port's destructor: stops every thread of the port and closes the
   // device while the port's overrides still exist.
   void Shutdown();

@@ -100,11 +100,7 @@ bool KTComIO_linux::Open(const char* name, int32_t baudrate, int32_t dataBits, i
   writeMsPerByte_ = WriteMsPerByte(baudrate);
   AttachDevice(fd, path);
   SetOpened(true);
-  if (!StartReader(kReadChunk)) {
-    ReleaseDevice();
-    SetOpened(false);
-  }
-  return IsOpened();
+  return StartReaderOrRelease(kReadChunk);
 }
 
 bool KTComIO_linux::SetBaudrate(int32_t baudrate) {

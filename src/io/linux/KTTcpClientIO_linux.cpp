@@ -100,12 +100,7 @@ bool KTTcpClientIO_linux::Open(const char* localAddress, const char* destination
   awaitingPeerClose_ = false;
   AttachDevice(fd, std::string(destination) + ":" + std::to_string(port));
   SetOpened(true);
-  if (!StartReader(kReadChunk)) {
-    SetOpened(false);
-    ReleaseDevice();
-    return false;
-  }
-  return true;
+  return StartReaderOrRelease(kReadChunk);
 }
 
 void KTTcpClientIO_linux::NoteReadingEnded() {

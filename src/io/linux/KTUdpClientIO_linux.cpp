@@ -71,12 +71,7 @@ bool KTUdpClientIO_linux::Open(const char* localAddress, uint16_t localPort,
   if (!OpenSocket(localAddress, localPort, destination, destinationPort)) return false;
   SetReuseAddress(true);
   SetBroadcast(true);
-  if (!StartReader(kReadChunk)) {
-    SetOpened(false);
-    ReleaseDevice();
-    return false;
-  }
-  return true;
+  return StartReaderOrRelease(kReadChunk);
 }
 
 bool KTUdpClientIO_linux::OpenWithoutReader(const char* localAddress, uint16_t localPort,

@@ -16,11 +16,7 @@ bool UsbNodeIO_linux::OpenNode(const std::string& path, const char* who) {
   if (fd < 0) return false;
   AttachDevice(fd, path);
   SetOpened(true);
-  if (!StartReader(kReadChunk)) {
-    ReleaseDevice();
-    SetOpened(false);
-  }
-  return IsOpened();
+  return StartReaderOrRelease(kReadChunk);
 }
 
 KTUsbIO_linux::~KTUsbIO_linux() {
