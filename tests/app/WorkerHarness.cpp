@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <QCoreApplication>
 #include <QFile>
+#include <QProcess>
 #include <QSignalSpy>
 
 #include <QElapsedTimer>
@@ -212,6 +213,21 @@ std::vector<SentPacket> RecordedPackets(const std::string& recordPath, uint16_t 
     if (packet.cmd == cmd) selected.push_back(packet);
   }
   return selected;
+}
+
+CliRun RunCli(const QStringList& arguments, int timeoutMs) {
+  QProcess process;
+  process.start(DUSKFORGE_CLI_PATH, arguments);
+  CliRun run;
+  if (!process.waitForFinished(timeoutMs)) {
+    process.kill();
+    process.waitForFinished();
+    return run;
+  }
+  run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+  run.out = QString::fromLocal8Bit(process.readAllStandardOutput());
+  run.err = QString::fromLocal8Bit(process.readAllStandardError());
+  return run;
 }
 
 }  // namespace duskforge::test

@@ -80,6 +80,16 @@ QByteArray TestBytes(int size, unsigned seed);
 void WriteFile(const QString& path, const QByteArray& contents);
 QByteArray ReadFile(const QString& path);
 
+// How a run of duskforge-cli ended: its exit code (-1 when it crashed or did not end in time)
+// and what it wrote.
+struct CliRun {
+  int exitCode = -1;
+  QString out;
+  QString err;
+};
+// Runs duskforge-cli with `arguments`; it is killed after `timeoutMs`.
+CliRun RunCli(const QStringList& arguments, int timeoutMs = 30000);
+
 // A request the host sent, as the simulator recorded it.
 struct SentPacket {
   uint16_t cmd;

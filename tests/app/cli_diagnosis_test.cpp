@@ -24,6 +24,7 @@
 #include "CliArguments.h"
 #include "CliDiagnosis.h"
 #include "CliOutput.h"
+#include "WorkerHarness.h"
 #include "support/SimProcess.h"
 #include "support/TempDir.h"
 #include "zorvane/zorvane.h"
@@ -205,27 +206,6 @@ TEST(CliOutputThinningTest, OffATerminalProgressComesPerTenthOrSecond) {
 
 // ---- the program ---------------------------------------------------------------------------
 
-struct ProgramRun {
-  int exitCode = -1;
-  QString out;
-  QString err;
-};
-
-ProgramRun RunCli(const QStringList& arguments, int timeoutMs = 30000) {
-  QProcess process;
-  process.start(DUSKFORGE_CLI_PATH, arguments);
-  ProgramRun run;
-  if (!process.waitForFinished(timeoutMs)) {
-    process.kill();
-    process.waitForFinished();
-    return run;
-  }
-  run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-  run.out = QString::fromLocal8Bit(process.readAllStandardOutput());
-  run.err = QString::fromLocal8Bit(process.readAllStandardError());
-  return run;
-}
-
 QStringList Lines(const QString& text) {
   QStringList lines;
   for (const QString& line : text.split('\n', Qt::SkipEmptyParts)) {
@@ -246,7 +226,7 @@ void WriteBytes(const QString& path, int size) {
 TEST(CliProgramDiagnosisTest, MissingDeviceNamesTheCauseAfterTheWorkersMessages) {
   TempDir dir;
   const QString missing = QString::fromStdString(dir.File("ttyNone"));
-  const ProgramRun run = RunCli({"test", "--port", missing});  // a bare path: serial
+  const CliRun run = RunCli({"test", "--port", missing});  // a bare path: serial
   EXPECT_EQ(run.exitCode, 3) << run.err.toStdString();
   EXPECT_EQ(Lines(run.out),
             (QStringList{"Opening Port ... " + missing, "Open Port Failed " + missing}));
@@ -286,7 +266,7 @@ TEST(CliProgramDiagnosisTest, BusyPortIsNamed) {
   const int held = ::open(sim.Link().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
   ASSERT_GE(held, 0) << "cannot open the simulator's line: " << std::strerror(errno);
   ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0) << std::strerror(errno);
-  const ProgramRun run = RunCli({"test", "--port", "serial:" + QString::fromStdString(sim.Link())});
+  const CliRun run = RunCli({"test", "--port", "serial:" + QString::fromStdString(sim.Link())});
   ::close(held);
   EXPECT_EQ(run.exitCode, 3);
   EXPECT_TRUE(run.err.contains("EBUSY")) << run.err.toStdString();
@@ -302,7 +282,7 @@ TEST(CliProgramDiagnosisTest, SilentPrinterAndRefusedRateChange) {
   const QString image = QString::fromStdString(dir.File("main.bin"));
   WriteBytes(image, 600);
 
-  const ProgramRun test = RunCli(
+  const CliRun test = RunCli(
       {"test", "--port", port, "--start-baud", "19200", "--recv-timeout", "100", "--retries", "1"});
   EXPECT_EQ(test.exitCode, 1);
   EXPECT_EQ(Lines(test.out).last(), "Communication Failed");
@@ -310,7 +290,7 @@ TEST(CliProgramDiagnosisTest, SilentPrinterAndRefusedRateChange) {
             "duskforge-cli: no reply from the printer\n"
             "duskforge-cli: try: check the cable and the rate (tried 19200 baud)\n");
 
-  const ProgramRun update = RunCli({"update", "--port", port, "--recv-timeout", "100", image});
+  const CliRun update = RunCli({"update", "--port", port, "--recv-timeout", "100", image});
   EXPECT_EQ(update.exitCode, 1);
   EXPECT_EQ(Lines(update.out).last(), "Change Device Baudrate To 115200 Failed");
   EXPECT_TRUE(
@@ -325,8 +305,8 @@ TEST(CliProgramDiagnosisTest, HangUpMidTransferTellsHowFarItGot) {
   TempDir dir;
   const QString image = QString::fromStdString(dir.File("main.bin"));
   WriteBytes(image, 8000);
-  const ProgramRun run = RunCli({"update", "--port", "serial:" + QString::fromStdString(sim.Link()),
-                                 "--recv-timeout", "200", "--retries", "2", image});
+  const CliRun run = RunCli({"update", "--port", "serial:" + QString::fromStdString(sim.Link()),
+                             "--recv-timeout", "200", "--retries", "2", image});
   EXPECT_EQ(run.exitCode, 1);
   const QRegularExpression lost(
       "^duskforge-cli: connection lost at (\\d+) % \\((\\d+) of 8000 bytes\\)$",
@@ -340,7 +320,7 @@ TEST(CliProgramDiagnosisTest, HangUpMidTransferTellsHowFarItGot) {
 }
 
 TEST(CliProgramOptionsTest, VersionQuietVerboseAndShownImage) {
-  const ProgramRun version = RunCli({"--version"});
+  const CliRun version = RunCli({"--version"});
   EXPECT_EQ(version.exitCode, 0);
   EXPECT_TRUE(QRegularExpression(QStringLiteral("^duskforge-cli \\d+\\.\\d+\\.\\d+\nlibzorvane ") +
                                  QRegularExpression::escape(QLatin1String(RB_Library_Version())) +
@@ -359,21 +339,21 @@ TEST(CliProgramOptionsTest, VersionQuietVerboseAndShownImage) {
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   const QString sha = QString::fromLatin1(
       QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256).toHex());
-  const ProgramRun shown = RunCli({"update", "--port", port, image});
+  const CliRun shown = RunCli({"update", "--port", port, image});
   EXPECT_EQ(shown.exitCode, 0) << shown.err.toStdString();
   ASSERT_FALSE(Lines(shown.out).isEmpty());
   EXPECT_EQ(Lines(shown.out).first(), "main.bin: 1000 bytes, SHA-256 " + sha);
   EXPECT_EQ(Lines(shown.out).at(1), "Opening Port ... " + QString::fromStdString(sim.Link()));
 
-  const ProgramRun quiet =
+  const CliRun quiet =
       RunCli({"update", "--quiet", "--port", port, "--start-baud", "115200", image});
   EXPECT_EQ(quiet.exitCode, 0) << quiet.err.toStdString();
   EXPECT_EQ(quiet.out, "");
   EXPECT_EQ(quiet.err, "");
 
   const QString missing = QString::fromStdString(dir.File("ttyNone"));
-  const ProgramRun plain = RunCli({"test", "--port", missing});
-  const ProgramRun verbose = RunCli({"test", "--verbose", "--port", missing});
+  const CliRun plain = RunCli({"test", "--port", missing});
+  const CliRun verbose = RunCli({"test", "--verbose", "--port", missing});
   EXPECT_EQ(verbose.exitCode, 3);
   EXPECT_EQ(Lines(verbose.out), Lines(plain.out));
   // The library's own lines come first, then the same diagnosis.
@@ -403,7 +383,7 @@ TEST(CliProgramOptionsTest, ListPortsShowsWhatTheLibraryLists) {
     expected << "parallel\t" + name;
   for (const QString& name : EnumNames(&RB_Port_EnumUsb))
     expected << "usb\t" + name;
-  const ProgramRun run = RunCli({"list-ports"});
+  const CliRun run = RunCli({"list-ports"});
   EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
   EXPECT_EQ(run.out.split('\n', Qt::SkipEmptyParts), expected);
   EXPECT_EQ(RunCli({"list-ports", "extra"}).exitCode, 2);
@@ -428,7 +408,7 @@ TEST(CliProgramOptionsTest, FilesThatAreNotRegularAreRefusedBeforeThePortOpens) 
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments.join(' ').toStdString());
-    const ProgramRun run = RunCli(c.arguments, 10000);  // a FIFO opened for reading would hang
+    const CliRun run = RunCli(c.arguments, 10000);  // a FIFO opened for reading would hang
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_EQ(run.out, "");
     EXPECT_TRUE(run.err.contains(QLatin1String(c.what))) << run.err.toStdString();
@@ -482,7 +462,7 @@ TEST(CliManualTest, EveryOptionAndCommandOfTheHelpIsDocumented) {
   ASSERT_FALSE(completion.isEmpty()) << "app/cli/duskforge-cli.bash-completion cannot be read";
   QString plain = manual;
   plain.replace(QLatin1String("\\-"), QLatin1String("-"));
-  const ProgramRun help = RunCli({"--help"});
+  const CliRun help = RunCli({"--help"});
   ASSERT_EQ(help.exitCode, 0);
   QSet<QString> options;
   QRegularExpressionMatchIterator it =

@@ -252,27 +252,6 @@ TEST(CliOutputTest, OneLinePerMessageUnlessOnATerminal) {
 
 // ---- the program ---------------------------------------------------------------------------
 
-struct CliRun {
-  int exitCode = -1;
-  QString out;
-  QString err;
-};
-
-CliRun RunCli(const QStringList& arguments, int timeoutMs = 30000) {
-  QProcess process;
-  process.start(DUSKFORGE_CLI_PATH, arguments);
-  CliRun run;
-  if (!process.waitForFinished(timeoutMs)) {
-    process.kill();
-    process.waitForFinished();
-    return run;
-  }
-  run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-  run.out = QString::fromLocal8Bit(process.readAllStandardOutput());
-  run.err = QString::fromLocal8Bit(process.readAllStandardError());
-  return run;
-}
-
 // The messages without their time stamps; every line must carry one.
 QStringList Messages(const QString& out) {
   QStringList messages;
