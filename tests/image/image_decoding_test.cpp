@@ -12,11 +12,14 @@
 #include "printer/image/BmpReader.h"
 #include "printer/image/ImageDecoder.h"
 #include "printer/image/ImagePipeline.h"
+#include "support/MemoryBufferHandle.h"
 #include "support/TempDir.h"
 #include "zorvane/zorvane.h"
 
 namespace zorvane::image {
 namespace {
+
+using test::MemoryBufferHandle;
 
 using test::MakeBmp;
 using test::Rgb;
@@ -212,23 +215,6 @@ bool ParsePlainStrips(const std::vector<uint8_t>& bytes, uint32_t& rowBytes, uin
   return at == bytes.size();
 }
 
-class MemoryPort {
- public:
-  MemoryPort() : handle_(RB_Port_OpenMemoryBuffer(1 << 22)) {}
-  ~MemoryPort() { RB_Port_Close(handle_); }
-  MemoryPort(const MemoryPort&) = delete;
-  MemoryPort& operator=(const MemoryPort&) = delete;
-  RB_HANDLE get() const { return handle_; }
-  std::vector<uint8_t> Bytes() const {
-    const uint8_t* data = RB_Port_GetMemoryBufferDataPointer(handle_);
-    const int32_t length = RB_Port_GetMemoryBufferDataLength(handle_);
-    return length > 0 ? std::vector<uint8_t>(data, data + length) : std::vector<uint8_t>();
-  }
-
- private:
-  RB_HANDLE handle_;
-};
-
 TEST(PrintRasterImageFromData, PrintsAtTheTargetSize) {
   const auto bmp = QuarterBlack();
   const struct {
@@ -236,7 +222,7 @@ TEST(PrintRasterImageFromData, PrintsAtTheTargetSize) {
     uint32_t rowBytes, rows;
   } cases[] = {{384, 0, 48, 288}, {0, 150, 25, 150}, {0, 0, 50, 300}};
   for (const auto& c : cases) {
-    MemoryPort port;
+    MemoryBufferHandle port(1 << 22);
     ASSERT_EQ(RB_Pos_PrintRasterImageFromData(port.get(), c.w, c.h, bmp.data(),
                                               static_cast<int32_t>(bmp.size()), 0, 0),
               1);
@@ -256,7 +242,7 @@ TEST(PrintRasterImageFromData, PrintsAtTheTargetSize) {
 TEST(PrintRasterImageFromData, FailuresWriteNothing) {
   const auto bmp = QuarterBlack();
   const auto size = static_cast<int32_t>(bmp.size());
-  MemoryPort port;
+  MemoryBufferHandle port(1 << 22);
   EXPECT_EQ(RB_Pos_PrintRasterImageFromData(port.get(), 0, 0, bmp.data(), size, 0, 3), 0);
   EXPECT_EQ(RB_Pos_PrintRasterImageFromData(port.get(), 0, 0, bmp.data(), size, 5, 0), 0);
   EXPECT_EQ(RB_Pos_PrintRasterImageFromData(port.get(), 0, 0, bmp.data(), size - 1, 0, 0), 0);
@@ -275,7 +261,7 @@ TEST(PrintRasterImageFromFile, ReadsTheFileOrFails) {
   test::WriteWholeFile(dir.File("empty.bmp"), "");
   test::WriteWholeFile(dir.File("short.bmp"), std::string(bmp.begin(), bmp.end() - 1));
   {
-    MemoryPort port;
+    MemoryBufferHandle port(1 << 22);
     ASSERT_EQ(RB_Pos_PrintRasterImageFromFile(port.get(), 200, 0, path.c_str(), 2, 0), 1);
     uint32_t rowBytes = 0, rows = 0;
     ASSERT_TRUE(ParsePlainStrips(port.Bytes(), rowBytes, rows));
@@ -284,11 +270,11 @@ TEST(PrintRasterImageFromFile, ReadsTheFileOrFails) {
   }
   for (const std::string& bad :
        {dir.File("missing.bmp"), dir.File("empty.bmp"), dir.File("short.bmp"), dir.Path()}) {
-    MemoryPort port;
+    MemoryBufferHandle port(1 << 22);
     EXPECT_EQ(RB_Pos_PrintRasterImageFromFile(port.get(), 0, 0, bad.c_str(), 0, 0), 0) << bad;
     EXPECT_TRUE(port.Bytes().empty());
   }
-  MemoryPort port;
+  MemoryBufferHandle port(1 << 22);
   EXPECT_EQ(RB_Pos_PrintRasterImageFromFile(port.get(), 0, 0, nullptr, 0, 0), 0);
   const auto probe = ProbeImageFile(path.c_str());
   ASSERT_TRUE(probe);

@@ -9,10 +9,13 @@
 #include "printer/image/JbigCodec.h"
 #include "printer/image/RasterCommands.h"
 #include "support/Hex.h"
+#include "support/MemoryBufferHandle.h"
 #include "zorvane/zorvane.h"
 
 namespace zorvane::image {
 namespace {
+
+using test::MemoryBufferHandle;
 
 using test::ToHex;
 
@@ -147,27 +150,8 @@ TEST(GraphicsBuffer, RefusesSizesItsFieldsCannotCarry) {
   EXPECT_TRUE(GraphicsBufferCommand(bits.data(), 8191, 2).has_value());
   EXPECT_FALSE(GraphicsBufferCommand(nullptr, 1, 1).has_value());
 }
-
-// A memory-buffer port that lives as long as the object.
-class MemoryPort {
- public:
-  explicit MemoryPort(int32_t capacity = 1 << 20) : handle_(RB_Port_OpenMemoryBuffer(capacity)) {}
-  ~MemoryPort() { RB_Port_Close(handle_); }
-  MemoryPort(const MemoryPort&) = delete;
-  MemoryPort& operator=(const MemoryPort&) = delete;
-  RB_HANDLE get() const { return handle_; }
-  std::vector<uint8_t> Bytes() const {
-    const uint8_t* data = RB_Port_GetMemoryBufferDataPointer(handle_);
-    const int32_t length = RB_Port_GetMemoryBufferDataLength(handle_);
-    return length > 0 ? std::vector<uint8_t>(data, data + length) : std::vector<uint8_t>();
-  }
-
- private:
-  RB_HANDLE handle_;
-};
-
 TEST(PrintRasterImageFromPixels, SendsTheWholeStreamInOneWrite) {
-  MemoryPort port;
+  MemoryBufferHandle port;
   ASSERT_NE(port.get(), nullptr);
   // 10 x 2 dots, 1-bit, stride 2: surplus bits cleared, plain strips.
   const uint8_t pixels[] = {0xFF, 0xFF, 0x80, 0x7F};
@@ -188,14 +172,14 @@ TEST(PrintRasterImageFromPixels, EveryFormOfAnImageFromColourPixels) {
       {1, "1F 28 50 03 00 00 FF 00"},
   };
   for (const auto& c : cases) {
-    MemoryPort port;
+    MemoryBufferHandle port;
     ASSERT_EQ(
         RB_Pos_PrintRasterImageFromPixels(port.get(), rgb.data(), static_cast<int32_t>(rgb.size()),
                                           16, 1, 48, 4, 1, c.compression),
         1);
     EXPECT_EQ(ToHex(port.Bytes()), c.hex);
   }
-  MemoryPort port;
+  MemoryBufferHandle port;
   ASSERT_EQ(RB_Pos_PrintRasterImageFromPixels(port.get(), rgb.data(),
                                               static_cast<int32_t>(rgb.size()), 16, 1, 48, 4, 1, 2),
             1);
@@ -223,7 +207,7 @@ TEST(PrintRasterImageFromPixels, FailuresWriteNothing) {
       {"stride too short", 4, 0, 0, 8},
   };
   for (const Case& c : cases) {
-    MemoryPort port;
+    MemoryBufferHandle port;
     EXPECT_EQ(RB_Pos_PrintRasterImageFromPixels(port.get(), pixels.data(), size, 8, 8, c.stride,
                                                 c.format, c.binarization, c.compression),
               0)
@@ -231,14 +215,14 @@ TEST(PrintRasterImageFromPixels, FailuresWriteNothing) {
     EXPECT_TRUE(port.Bytes().empty()) << c.why;
   }
   EXPECT_EQ(RB_Pos_PrintRasterImageFromPixels(nullptr, pixels.data(), size, 8, 8, 8, 3, 0, 0), 0);
-  MemoryPort port;
+  MemoryBufferHandle port;
   EXPECT_EQ(RB_Pos_PrintRasterImageFromPixels(port.get(), nullptr, size, 8, 8, 8, 3, 0, 0), 0);
   EXPECT_EQ(RB_Pos_PrintRasterImageFromPixels(port.get(), pixels.data(), 63, 8, 8, 8, 3, 0, 0), 0);
   EXPECT_TRUE(port.Bytes().empty());
 }
 
 TEST(PrintRasterImageFromPixels, APortThatTakesLessFails) {
-  MemoryPort port(11);  // the command is 12 bytes
+  MemoryBufferHandle port(11);  // the command is 12 bytes
   const uint8_t pixels[] = {0xFF, 0xFF, 0x80, 0x7F};
   EXPECT_EQ(RB_Pos_PrintRasterImageFromPixels(port.get(), pixels, 4, 10, 2, 2, 1, 0, 0), 0);
   EXPECT_TRUE(port.Bytes().empty());

@@ -62,7 +62,7 @@ TEST(PageEncodedImage, ScaledImageIsPlacedByItsTargetHeight) {
   const auto buffer = image::GraphicsBufferCommand(bitmap->bits.data(), bitmap->rowBytes, 16);
   ASSERT_TRUE(buffer.has_value());
 
-  MemoryHandle memory;
+  MemoryBufferHandle memory;
   ASSERT_EQ(RB_Page_SetPageArea(memory.get(), 0, 0, 384, 800), 1);
   memory.Clear();
   EXPECT_EQ(RB_Page_DrawRasterImageFromData(memory.get(), -2, -1, 32, 0, bmp.data(),
@@ -81,7 +81,7 @@ TEST(PageEncodedImage, ScaledImageIsPlacedByItsTargetHeight) {
 
 TEST(PageEncodedImage, NonPositiveTargetSendsNothing) {
   const auto bmp = HalfBlackBmp(16, 8);
-  MemoryHandle memory;
+  MemoryBufferHandle memory;
   EXPECT_EQ(RB_Page_DrawRasterImageFromData(memory.get(), 0, 0, 1, 0, bmp.data(),
                                             static_cast<int32_t>(bmp.size()), 1),
             0);
@@ -90,7 +90,7 @@ TEST(PageEncodedImage, NonPositiveTargetSendsNothing) {
 
 TEST(LabelEncodedImage, FromDataAndFromFileSendTheSameBitmap) {
   const auto bmp = HalfBlackBmp(16, 4);
-  MemoryHandle memory;
+  MemoryBufferHandle memory;
   ASSERT_EQ(RB_Label_DrawImageFromData(memory.get(), 2, 3, 0, 0, bmp.data(),
                                        static_cast<int32_t>(bmp.size()), 1, 0),
             1);

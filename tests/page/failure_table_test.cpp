@@ -89,7 +89,7 @@ class PageExportFailure : public ::testing::TestWithParam<ExportCall> {};
 class LabelExportFailure : public ::testing::TestWithParam<ExportCall> {};
 
 void ExpectSucceedsThroughMemory(const ExportCall& call) {
-  MemoryHandle memory;
+  MemoryBufferHandle memory;
   ASSERT_NE(memory.get(), nullptr);
   EXPECT_EQ(call.call(memory.get()), 1);
   EXPECT_FALSE(memory.Bytes().empty());

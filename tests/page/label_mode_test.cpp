@@ -28,7 +28,7 @@ std::string LabelCaseName(const ::testing::TestParamInfo<LabelCase>& param) {
 class LabelBytes : public ::testing::TestWithParam<LabelCase> {};
 
 TEST_P(LabelBytes, SendsTheExactCommand) {
-  MemoryHandle memory;
+  MemoryBufferHandle memory;
   ASSERT_NE(memory.get(), nullptr);
   EXPECT_EQ(GetParam().call(memory.get()), 1);
   EXPECT_EQ(memory.Hex(), Normal(GetParam().hex));
@@ -97,14 +97,14 @@ INSTANTIATE_TEST_SUITE_P(
 const std::vector<uint8_t> kTenDots(6, 0xFF);
 
 TEST(LabelImage, PixelsUncompressed) {
-  MemoryHandle memory;
+  MemoryBufferHandle memory;
   EXPECT_EQ(RB_Label_DrawImageFromPixels(memory.get(), 5, 7, kTenDots.data(), 6, 10, 3, 2, 1, 0, 0),
             1);
   EXPECT_EQ(memory.Hex(), Normal("1A 21 01 05 00 07 00 10 00 03 00 00 00 FF C0 FF C0 FF C0"));
 }
 
 TEST(LabelImage, UnknownCompressionOrImageFailureSendsNothing) {
-  MemoryHandle memory;
+  MemoryBufferHandle memory;
   EXPECT_EQ(RB_Label_DrawImageFromPixels(memory.get(), 0, 0, kTenDots.data(), 6, 10, 3, 2, 1, 0, 1),
             0);
   EXPECT_EQ(RB_Label_DrawImageFromPixels(memory.get(), 0, 0, kTenDots.data(), 6, 10, 3, 2, 1, 3, 0),
@@ -120,7 +120,7 @@ TEST(LabelImage, UnknownCompressionOrImageFailureSendsNothing) {
 }
 
 TEST(LabelNullArguments, SendNothing) {
-  MemoryHandle memory;
+  MemoryBufferHandle memory;
   RB_HANDLE h = memory.get();
   EXPECT_EQ(RB_Label_DrawText(h, 0, 0, 0, 0, nullptr), 0);
   EXPECT_EQ(RB_Label_DrawTextInBytes(h, 0, 0, 0, 0, nullptr, 1), 0);
@@ -206,7 +206,7 @@ TEST(LabelImage, JbigEntityIsReadBackByJbgtopbm) {
   std::vector<uint8_t> pixels(static_cast<size_t>(stride) * height);
   for (auto& byte : pixels)
     byte = static_cast<uint8_t>(random());
-  MemoryHandle memory;
+  MemoryBufferHandle memory;
   ASSERT_EQ(RB_Label_DrawImageFromPixels(memory.get(), 3, 4, pixels.data(),
                                          static_cast<int32_t>(pixels.size()), width, height, stride,
                                          1, 0, 2),

@@ -37,7 +37,7 @@ class PageMode : public ::testing::Test {
   RB_HANDLE h() const { return memory_.get(); }
   std::string Sent() const { return memory_.Hex(); }
 
-  MemoryHandle memory_;
+  MemoryBufferHandle memory_;
 };
 
 TEST_F(PageMode, AreaAndDirectionBytes) {
@@ -288,7 +288,7 @@ TEST_F(PageMode, SelectPageModeExSendsItsSequenceAndRestoresTheLayoutDefaults) {
   memory_.Clear();
   EXPECT_EQ(RB_Page_SelectPageModeEx(h(), 180, 180, 0, 0, 384, 800), 1);
 
-  MemoryHandle expected;
+  MemoryBufferHandle expected;
   ASSERT_EQ(RB_Pos_SetMovementUnit(expected.get(), 180, 180), 1);
   ASSERT_EQ(RB_Page_SelectPageMode(expected.get()), 1);
   ASSERT_EQ(RB_Page_SetPageArea(expected.get(), 0, 0, 384, 800), 1);
