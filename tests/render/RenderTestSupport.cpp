@@ -11,19 +11,6 @@
 
 namespace zvrender::test {
 
-CommandCapture::CommandCapture() : handle_(RB_Port_OpenMemoryBuffer(64 << 20)) {}
-
-CommandCapture::~CommandCapture() {
-  if (handle_) RB_Port_Close(handle_);
-}
-
-std::vector<std::uint8_t> CommandCapture::Bytes() const {
-  const std::uint8_t* data = RB_Port_GetMemoryBufferDataPointer(handle_);
-  const std::int32_t length = RB_Port_GetMemoryBufferDataLength(handle_);
-  if (!data || length <= 0) return {};
-  return std::vector<std::uint8_t>(data, data + length);
-}
-
 std::vector<Bitmap> Render(const std::vector<std::uint8_t>& stream,
                            std::vector<RenderProblem>* problems, int dotWidth) {
   RenderOptions options;

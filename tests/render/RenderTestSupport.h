@@ -7,23 +7,16 @@
 #include <vector>
 
 #include "ReceiptRenderer.h"
+#include "support/MemoryBufferHandle.h"
 #include "zorvane/zorvane.h"
 
 namespace zvrender::test {
 
 // A memory-buffer port that collects what the exports send; closed on destruction.
-class CommandCapture {
+class CommandCapture : public zorvane::test::MemoryBufferHandle {
  public:
-  CommandCapture();
-  ~CommandCapture();
-  CommandCapture(const CommandCapture&) = delete;
-  CommandCapture& operator=(const CommandCapture&) = delete;
-
-  RB_HANDLE handle() const { return handle_; }
-  std::vector<std::uint8_t> Bytes() const;
-
- private:
-  RB_HANDLE handle_ = nullptr;
+  CommandCapture() : MemoryBufferHandle(64 << 20) {}
+  RB_HANDLE handle() const { return get(); }
 };
 
 // Renders a whole stream with the default options (576 dots unless told).

@@ -9,6 +9,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "support/MemoryBufferHandle.h"
+
 namespace zorvane::test {
 namespace {
 
@@ -58,13 +60,10 @@ void WriteHalfBlackBmp(const std::string& path, int width, int height) {
 }
 
 std::vector<uint8_t> BytesOfCalls(const std::function<void(RB_HANDLE)>& calls) {
-  RB_HANDLE buffer = RB_Port_OpenMemoryBuffer(64 << 20);
-  if (buffer == nullptr) return {};
-  calls(buffer);
-  const uint8_t* data = RB_Port_GetMemoryBufferDataPointer(buffer);
-  std::vector<uint8_t> bytes(data, data + RB_Port_GetMemoryBufferDataLength(buffer));
-  RB_Port_Close(buffer);
-  return bytes;
+  const zorvane::test::MemoryBufferHandle buffer(64 << 20);
+  if (buffer.get() == nullptr) return {};
+  calls(buffer.get());
+  return buffer.Bytes();
 }
 
 std::vector<uint8_t> ReadBytes(const std::string& path) {
