@@ -4,13 +4,12 @@
 #include <QProcess>
 #include <QRegularExpression>
 
-#include <cstdlib>
 #include <memory>
-#include <optional>
 
 #include "WorkController.h"
 #include "WorkObject.h"
 #include "WorkerHarness.h"
+#include "support/ScopedEnv.h"
 #include "support/SimProcess.h"
 #include "support/TempDir.h"
 
@@ -27,29 +26,13 @@ constexpr uint16_t kCmdFlashWrite = 0x0031;
 // folder of the test, until it goes.
 class UsbRoots {
  public:
-  UsbRoots(const std::string& fixtureRoot, const std::string& cache) {
-    for (const char* name : kNames) {
-      const char* value = std::getenv(name);
-      saved_.push_back(value != nullptr ? std::optional<std::string>(value) : std::nullopt);
-    }
-    setenv("ZORVANE_SYSFS_ROOT", (fixtureRoot + "/sys").c_str(), 1);
-    setenv("ZORVANE_DEV_ROOT", (fixtureRoot + "/dev").c_str(), 1);
-    setenv("XDG_CACHE_HOME", cache.c_str(), 1);
-  }
-  ~UsbRoots() {
-    for (size_t i = 0; i < saved_.size(); ++i) {
-      if (saved_[i]) {
-        setenv(kNames[i], saved_[i]->c_str(), 1);
-      } else {
-        unsetenv(kNames[i]);
-      }
-    }
-  }
+  UsbRoots(const std::string& fixtureRoot, const std::string& cache)
+      : sysfs_("ZORVANE_SYSFS_ROOT", fixtureRoot + "/sys"),
+        dev_("ZORVANE_DEV_ROOT", fixtureRoot + "/dev"),
+        cache_("XDG_CACHE_HOME", cache) {}
 
  private:
-  static constexpr const char* kNames[] = {"ZORVANE_SYSFS_ROOT", "ZORVANE_DEV_ROOT",
-                                           "XDG_CACHE_HOME"};
-  std::vector<std::optional<std::string>> saved_;
+  zorvane::test::ScopedEnv sysfs_, dev_, cache_;
 };
 
 std::vector<std::string> SimOptions(const std::vector<std::string>& more) {

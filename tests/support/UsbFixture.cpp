@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <stdexcept>
 #include <system_error>
 
@@ -52,37 +51,11 @@ UsbFixture::UsbFixture() {
   }
 }
 
-namespace {
-
-constexpr const char* kFixtureVariables[] = {"ZORVANE_SYSFS_ROOT", "ZORVANE_DEV_ROOT",
-                                             "XDG_CACHE_HOME"};
-
-}  // namespace
-
-// Puts back the variables as they were before Activate, so that a fixture inside another
-// fixture's test leaves the outer one working.
-UsbFixture::~UsbFixture() {
-  if (!active_) return;
-  for (size_t i = 0; i < std::size(kFixtureVariables); ++i) {
-    if (saved_[i]) {
-      setenv(kFixtureVariables[i], saved_[i]->c_str(), 1);
-    } else {
-      unsetenv(kFixtureVariables[i]);
-    }
-  }
-}
-
 void UsbFixture::Activate() {
-  if (!active_) {
-    for (size_t i = 0; i < std::size(kFixtureVariables); ++i) {
-      const char* value = getenv(kFixtureVariables[i]);
-      if (value != nullptr) saved_[i] = value;
-    }
-  }
-  setenv("ZORVANE_SYSFS_ROOT", SysfsRoot().c_str(), 1);
-  setenv("ZORVANE_DEV_ROOT", DevRoot().c_str(), 1);
-  setenv("XDG_CACHE_HOME", CacheFolder().c_str(), 1);
-  active_ = true;
+  if (environment_[0]) return;  // already active
+  environment_[0].emplace("ZORVANE_SYSFS_ROOT", SysfsRoot());
+  environment_[1].emplace("ZORVANE_DEV_ROOT", DevRoot());
+  environment_[2].emplace("XDG_CACHE_HOME", CacheFolder());
 }
 
 std::string UsbFixture::DeviceDir(const std::string& name) const {

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 
 namespace zorvane::test {
@@ -44,7 +45,6 @@ struct FixtureDevice {
 class UsbFixture {
  public:
   UsbFixture();  // throws std::runtime_error when the tree cannot be made
-  ~UsbFixture();
   UsbFixture(const UsbFixture&) = delete;
   UsbFixture& operator=(const UsbFixture&) = delete;
 
@@ -74,9 +74,8 @@ class UsbFixture {
 
  private:
   TempDir dir_;
-  bool active_ = false;
-  // The fixture variables (sysfs root, device root, cache folder) as found before Activate.
-  std::array<std::optional<std::string>, 3> saved_;
+  // The sysfs root, device root and cache folder, set from Activate until the fixture goes.
+  std::array<std::optional<ScopedEnv>, 3> environment_;
 };
 
 }  // namespace zorvane::test

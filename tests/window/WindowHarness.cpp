@@ -109,19 +109,6 @@ QStringList Items(QWidget* window, const char* comboName) {
   return items;
 }
 
-ScopedEnv::ScopedEnv(const char* name, const std::string& value) : name_(name) {
-  if (const char* old = std::getenv(name)) saved_ = old;
-  setenv(name, value.c_str(), 1);
-}
-
-ScopedEnv::~ScopedEnv() {
-  if (saved_) {
-    setenv(name_, saved_->c_str(), 1);
-  } else {
-    unsetenv(name_);
-  }
-}
-
 MainThreadInNamespace::MainThreadInNamespace(const std::string& ns) {
   joined_ = zorvane::test::JoinNetNamespace(ns);
 }

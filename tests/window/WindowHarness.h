@@ -22,6 +22,8 @@ inline void PrintTo(const QString& text, std::ostream* out) {
   *out << '"' << text.toStdString() << '"';
 }
 
+#include "support/ScopedEnv.h"
+
 namespace duskforge::test {
 
 // The child of `window` named `name`; null when there is none of that type.
@@ -59,18 +61,7 @@ QStringList Items(QWidget* window, const char* comboName);
 // fixture of their own and back here afterwards.
 const std::string& EmptyDeviceRoot();
 
-// Sets an environment variable until the object goes, then restores what was there.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const std::string& value);
-  ~ScopedEnv();
-  ScopedEnv(const ScopedEnv&) = delete;
-  ScopedEnv& operator=(const ScopedEnv&) = delete;
-
- private:
-  const char* name_;
-  std::optional<std::string> saved_;
-};
+using zorvane::test::ScopedEnv;
 
 // Puts the main thread into the network namespace `ns` (made by a NetNamespacePair), so that
 // a window built afterwards searches and opens its ports there; back into the program's own

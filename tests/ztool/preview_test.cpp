@@ -12,6 +12,7 @@
 
 #include "PrintFixtures.h"
 #include "ToolProcess.h"
+#include "support/ScopedEnv.h"
 #include "support/SimProcess.h"
 #include "support/TempDir.h"
 
@@ -175,12 +176,13 @@ TEST(SimulatorPreviewTest, UsbPrinterReceiptAndStatus) {
   SimProcess sim({"--usb-fixture", "{dir}/usb", "--preview-dir", "{dir}/previews"});
   ASSERT_TRUE(sim.Ready()) << sim.Log();
   // The library finds the simulator's USB node through the fixture tree.
-  setenv("ZORVANE_SYSFS_ROOT", sim.File("usb/sys").c_str(), 1);
-  setenv("ZORVANE_DEV_ROOT", sim.File("usb/dev").c_str(), 1);
-  const ToolResult status = RunTool({"status", "--port", "usb:VID:0x0483,PID:0x5720"});
-  const ToolResult print = RunTool(Receipt("usb:VID:0x0483,PID:0x5720"));
-  unsetenv("ZORVANE_SYSFS_ROOT");
-  unsetenv("ZORVANE_DEV_ROOT");
+  ToolResult status, print;
+  {
+    const ScopedEnv sysfs("ZORVANE_SYSFS_ROOT", sim.File("usb/sys"));
+    const ScopedEnv dev("ZORVANE_DEV_ROOT", sim.File("usb/dev"));
+    status = RunTool({"status", "--port", "usb:VID:0x0483,PID:0x5720"});
+    print = RunTool(Receipt("usb:VID:0x0483,PID:0x5720"));
+  }
   EXPECT_EQ(status.status, 0) << status.err;
   EXPECT_NE(status.out.find("firmware: Model:ZV-SIM58"), std::string::npos) << status.out;
   ASSERT_EQ(print.status, 0) << print.err;

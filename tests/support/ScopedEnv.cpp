@@ -1,0 +1,20 @@
+#include "support/ScopedEnv.h"
+
+#include <cstdlib>
+
+namespace zorvane::test {
+
+ScopedEnv::ScopedEnv(const char* name, const std::string& value) : name_(name) {
+  if (const char* old = std::getenv(name)) saved_ = old;
+  setenv(name, value.c_str(), 1);
+}
+
+ScopedEnv::~ScopedEnv() {
+  if (saved_) {
+    setenv(name_, saved_->c_str(), 1);
+  } else {
+    unsetenv(name_);
+  }
+}
+
+}  // namespace zorvane::test
