@@ -32,8 +32,13 @@
  *     function: write, close its own or another handle, add or remove handlers (also itself).
  *     Received, written and printer events of one port run on that port's threads, so a slow
  *     handler delays only that port's later events. Once a Remove function returns, the
- *     removed handler is not running (except in the thread that removed itself) and is not
- *     called again.
+ *     removed handler is not running and is not called again, with two exceptions where
+ *     waiting would never end: the thread that removed itself is still in its call, and when
+ *     handlers remove each other from two threads (each removal waiting for the other's call),
+ *     the removals return at once and the calls they interrupted finish afterwards. A handler
+ *     should not wait for another thread's Remove.
+ *   - A handler must not let a C++ exception escape; if one does, the library reports it on
+ *     its debug channel (ZORVANE_DEBUG=1), drops it and goes on with the next handler.
  */
 #ifndef ZORVANE_ZORVANE_H
 #define ZORVANE_ZORVANE_H
@@ -86,8 +91,8 @@ RB_API const char* RB_Library_GetLastErrorText(void);
  * Eight process-wide handler lists. A handler is added at most once per list and is called
  * with the event's arguments followed by the user data given when it was added; handlers run
  * in the order they were added. Once Remove returns, the removed handler is not running and is
- * not called again. Handlers run without a lock of the library held and may call any function
- * (see Threads above).
+ * not called again (for the two exceptions see Threads above). Handlers run without a lock of
+ * the library held and may call any function.
  * ------------------------------------------------------------------------------------------- */
 
 /* Raised on a short-lived thread of its own after an RB_Port_Open* function succeeded. */
@@ -224,8 +229,9 @@ RB_API int32_t RB_Port_EnumLpt(char* name_list, int32_t list_size, int32_t* need
  * Raw reading and writing
  * ------------------------------------------------------------------------------------------- */
 
-/* Writes `length` bytes, waiting at most `timeout` ms. Returns the number of bytes the port
- * accepted (which may be short), or -1 (closed or failed port, bad arguments). */
+/* Writes `length` bytes, waiting at most `timeout` ms; with 0 it takes what the port accepts at
+ * once and does not wait. Returns the number of bytes the port accepted (which may be short),
+ * or -1 (closed or failed port, bad arguments). */
 RB_API int32_t RB_Port_Write(RB_HANDLE handle, const void* data, int32_t length, uint32_t timeout);
 
 /* Copies up to `length` received bytes into `buffer`, waiting at most `timeout` ms for them.

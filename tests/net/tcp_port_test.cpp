@@ -11,6 +11,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <future>
 #include <random>
 #include <thread>
 
@@ -187,6 +188,59 @@ TEST(TcpPortTest, WhenThePrinterClosesTheHandleClosesItself) {
   for (const auto& event : received)
     text.append(event.data.begin(), event.data.end());
   EXPECT_EQ(text, "hello");
+}
+
+TEST(TcpPortTest, AWriteWithTimeOutZeroTakesWhatTheSocketAcceptsAndReturns) {
+  TestSocket listener = ListenTcp();
+  std::promise<void> finished;
+  std::shared_future<void> finishedSeen = finished.get_future().share();
+  std::thread printer([&listener, finishedSeen] {
+    TestSocket connection = AcceptTcp(listener, 5000);
+    finishedSeen.wait_for(std::chrono::seconds(60));  // connected, reading nothing
+  });
+  RB_HANDLE h = RB_Port_OpenTcp(nullptr, "127.0.0.1", listener.Port(), 2000, 0);
+  ASSERT_NE(h, nullptr);
+  // Far more than the socket buffers of both sides hold.
+  const std::vector<uint8_t> data(32u << 20, 'x');
+  auto write = std::async(std::launch::async, [&] {
+    return RB_Port_Write(h, data.data(), static_cast<int32_t>(data.size()), 0);
+  });
+  const bool returned = write.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+  RB_Port_Close(h);  // also ends a write that would still be waiting
+  const int32_t written = write.get();
+  finished.set_value();
+  printer.join();
+  ASSERT_TRUE(returned) << "a write with time-out 0 waited for the printer";
+  EXPECT_GT(written, 0);
+  EXPECT_LT(written, static_cast<int32_t>(data.size()));
+  background::WaitIdle();
+}
+
+TEST(TcpPortTest, ACloseEndsAWriteThatWaitsForAPrinterThatReadsNothing) {
+  TestSocket listener = ListenTcp();
+  std::promise<void> finished;
+  std::shared_future<void> finishedSeen = finished.get_future().share();
+  std::thread printer([&listener, finishedSeen] {
+    TestSocket connection = AcceptTcp(listener, 5000);
+    finishedSeen.wait_for(std::chrono::seconds(60));
+  });
+  RB_HANDLE h = RB_Port_OpenTcp(nullptr, "127.0.0.1", listener.Port(), 2000, 0);
+  ASSERT_NE(h, nullptr);
+  const std::vector<uint8_t> data(32u << 20, 'x');
+  auto write = std::async(std::launch::async, [&] {
+    return RB_Port_Write(h, data.data(), static_cast<int32_t>(data.size()), 600000);
+  });
+  // The write fills the socket buffers and waits; the close must end it.
+  EXPECT_EQ(write.wait_for(std::chrono::milliseconds(500)), std::future_status::timeout);
+  auto close = std::async(std::launch::async, [&] { return RB_Port_Close(h); });
+  const bool closed = close.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
+  finished.set_value();  // a close stuck behind the write ends with the printer
+  printer.join();
+  ASSERT_TRUE(closed) << "the close waited for the write";
+  EXPECT_EQ(close.get(), 1);
+  const int32_t written = write.get();
+  EXPECT_LT(written, static_cast<int32_t>(data.size()));
+  background::WaitIdle();
 }
 
 TEST(TcpPortTest, ClosingWhileThePrinterKeepsItsSideOpenForcesTheCloseAfterTheWait) {

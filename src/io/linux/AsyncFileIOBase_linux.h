@@ -28,9 +28,9 @@ class AsyncFileIOBase_linux : public virtual KTThreadIO {
   ~AsyncFileIOBase_linux() override;
 
   void DoClose() override;
-  // Reads what the device has, waiting for at least one byte unless the read is cancelled or
-  // the port closes (the time-out is not used). A failed read returns -1 and sets the error
-  // flag, which makes the reader close the port.
+  // Reads what the device has, waiting for at least one byte unless the read is cancelled, the
+  // port closes or the reader's quiet call is due (then 0; the time-out is not used). A failed read
+  // returns -1 and sets the error flag, which makes the reader close the port.
   int32_t ReadRaw(uint8_t* buffer, int32_t length, uint32_t timeoutMs) override;
   // Writes, waiting for room at most `timeoutMs` ms in all. Returns the count written (short
   // after the time-out or a write-cancel), or -1 when the port closed or the device failed.
@@ -82,11 +82,11 @@ class AsyncFileIOBase_linux : public virtual KTThreadIO {
   int ReadWakeFd() const { return readWake_; }
   int WriteWakeFd() const { return writeWake_; }
   static void Drain(int wakeFd);
+  // True when a wait of a read or write must end because the device is being closed.
+  bool Closing() const { return closing_; }
 
  private:
   static void Signal(int wakeFd);
-  // True when a wait of a read or write must end because the device is being closed.
-  bool Closing() const { return closing_; }
 
   std::mutex deviceMutex_;
   std::condition_variable deviceIdle_;

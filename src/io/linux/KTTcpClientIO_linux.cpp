@@ -170,12 +170,10 @@ int32_t KTTcpClientIO_linux::Send(const uint8_t* data, int32_t length) {
       return -1;
     }
     if (IsWriteCancel() || !IsOpened()) return sent;
-    uint32_t left = 0;  // no limit
-    if (timeoutMs != 0) {
-      const uint64_t now = MonotonicMs();
-      if (now >= deadline) break;
-      left = static_cast<uint32_t>(deadline - now);
-    }
+    // A time-out of 0 takes what the socket accepts at once, as the other transports do.
+    const uint64_t now = MonotonicMs();
+    if (now >= deadline) break;
+    const auto left = static_cast<uint32_t>(deadline - now);
     const WaitResult waited = WaitFor(use.fd(), POLLOUT, WriteWakeFd(), left);
     if (waited == WaitResult::kTimedOut) break;
     if (waited == WaitResult::kFailed) {
@@ -183,7 +181,8 @@ int32_t KTTcpClientIO_linux::Send(const uint8_t* data, int32_t length) {
       return -1;
     }
     if (waited == WaitResult::kWoken) {
-      if (IsWriteCancel() || !IsOpened()) return sent;
+      // A close releases the socket only once this write has left it.
+      if (IsWriteCancel() || !IsOpened() || Closing()) return sent;
       Drain(WriteWakeFd());
     }
   }
