@@ -2,7 +2,7 @@
 #include <cstring>
 
 #include "exports/ExportGuard.h"
-#include "handle/PortOpen.h"
+#include "handle/PortOpeners.h"
 #include "util/clock.h"
 #include "util/text.h"
 
@@ -19,30 +19,12 @@ bool ValidBuffer(const void* buffer, int32_t length) {
 extern "C" {
 
 RB_HANDLE RB_Port_OpenMemoryBuffer(int32_t capacity) {
-  return Guarded<RB_HANDLE>(nullptr, [&] {
-    if (capacity <= 0) return RB_HANDLE{nullptr};
-    return OpenPortHandle(
-        [capacity](KTPortHandle& handle) {
-          KTMemoryIO& port = handle.EmbeddedPorts().memory;
-          if (!port.Open(static_cast<uint32_t>(capacity))) return OpenedPort{};
-          return OpenedPort{&port, kPortTypeMemory};
-        },
-        0);
-  });
+  return Guarded<RB_HANDLE>(nullptr, [&] { return OpenPortHandle(MemoryPortOpener(capacity), 0); });
 }
 
 RB_HANDLE RB_Port_OpenFile(const char* path) {
-  return Guarded<RB_HANDLE>(nullptr, [&] {
-    return OpenAndAnnounce(
-        path,
-        [path](KTPortHandle& handle) {
-          KTFileIO& port = handle.EmbeddedPorts().file;
-          if (!port.OpenAppend(path)) return OpenedPort{};
-          CopyBounded(handle.Configuration().filePath, path);
-          return OpenedPort{&port, kPortTypeFile};
-        },
-        0);
-  });
+  return Guarded<RB_HANDLE>(nullptr,
+                            [&] { return OpenAndAnnounce(path, FilePortOpener(path), 0); });
 }
 
 int RB_Port_Close(RB_HANDLE handle) {

@@ -1,6 +1,6 @@
 // The RB_Port_Enum* exports: lists of the ports present on this machine.
 #include "exports/ExportGuard.h"
-#include "io/linux/PortEnumerators_linux.h"
+#include "io/PlatformFactory.h"
 
 using namespace zorvane;
 
@@ -8,15 +8,13 @@ extern "C" {
 
 int32_t RB_Port_EnumCom(char* name_list, int32_t list_size, int32_t* needed_size) {
   return Guarded<int32_t>(0, [&] {
-    KTComEnumerator_linux enumerator;
-    return enumerator.Enumerate(name_list, list_size, needed_size);
+    return platform::NewComEnumerator()->Enumerate(name_list, list_size, needed_size);
   });
 }
 
 int32_t RB_Port_EnumLpt(char* name_list, int32_t list_size, int32_t* needed_size) {
   return Guarded<int32_t>(0, [&] {
-    KTLptEnumerator_linux enumerator;
-    return enumerator.Enumerate(name_list, list_size, needed_size);
+    return platform::NewLptEnumerator()->Enumerate(name_list, list_size, needed_size);
   });
 }
 

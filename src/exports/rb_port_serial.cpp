@@ -1,8 +1,7 @@
 // The RB_Port_* exports that open serial and parallel ports and change the serial baud rate.
 #include "exports/ExportGuard.h"
-#include "handle/PortOpen.h"
-#include "handle/SerialPortOpener.h"
-#include "util/text.h"
+#include "handle/PortOpeners.h"
+#include "io/KTComIO.h"
 
 using namespace zorvane;
 
@@ -20,17 +19,8 @@ RB_HANDLE RB_Port_OpenCom(const char* name, int32_t baudrate, int32_t data_bits,
 }
 
 RB_HANDLE RB_Port_OpenLpt(const char* name) {
-  return Guarded<RB_HANDLE>(nullptr, [&] {
-    return OpenAndAnnounce(
-        name,
-        [name](KTPortHandle& handle) {
-          KTLptIO_linux& port = handle.EmbeddedPorts().parallel;
-          if (!port.Open(name)) return OpenedPort{};
-          CopyBounded(handle.Configuration().parallelPortName, name);
-          return OpenedPort{&port, kPortTypeParallel};
-        },
-        0);
-  });
+  return Guarded<RB_HANDLE>(nullptr,
+                            [&] { return OpenAndAnnounce(name, ParallelPortOpener(name), 0); });
 }
 
 int RB_Port_SetComBaudrate(RB_HANDLE handle, int32_t baudrate) {

@@ -4,7 +4,7 @@
 
 #include "exports/ExportGuard.h"
 #include "handle/UsbPortOpener.h"
-#include "io/linux/UsbEnumerators_linux.h"
+#include "io/PlatformFactory.h"
 
 using namespace zorvane;
 
@@ -18,17 +18,16 @@ RB_HANDLE RB_Port_OpenUsb(const char* name, int32_t status_report_mode) {
 int32_t RB_Port_EnumUsb(char* name_list, int32_t list_size, int32_t* needed_size) {
   return Guarded<int32_t>(0, [&] {
     const bool buffer = name_list != nullptr && list_size > 0;
-    KTUsbVidPidEnumerator_linux enumerator;
     int32_t vidPidNeeded = 0;
-    const int32_t vidPidCount =
-        enumerator.Enumerate(buffer ? name_list : nullptr, buffer ? list_size : 0, &vidPidNeeded);
+    const int32_t vidPidCount = platform::NewUsbVidPidEnumerator()->Enumerate(
+        buffer ? name_list : nullptr, buffer ? list_size : 0, &vidPidNeeded);
     // The device paths follow the names just written.
     int32_t used = 0;
     for (int32_t i = 0; i < vidPidCount; ++i)
       used += static_cast<int32_t>(std::strlen(name_list + used)) + 1;
     int32_t pathNeeded = 0;
-    const int32_t pathCount = EnumerateUsbPrinterPaths(buffer ? name_list + used : nullptr,
-                                                       buffer ? list_size - used : 0, &pathNeeded);
+    const int32_t pathCount = platform::EnumerateUsbPrinterPaths(
+        buffer ? name_list + used : nullptr, buffer ? list_size - used : 0, &pathNeeded);
     if (needed_size != nullptr) {
       const int64_t needed = static_cast<int64_t>(vidPidNeeded) + pathNeeded;
       *needed_size = static_cast<int32_t>(needed > std::numeric_limits<int32_t>::max()

@@ -2,90 +2,58 @@
 // transports: every open fails at once (announced like any failed open), every listing is
 // empty and leaves the caller's buffer untouched.
 #include "exports/ExportGuard.h"
-#include "handle/PortOpen.h"
+#include "handle/PortOpeners.h"
+#include "io/KTWirelessIO.h"
 
 using namespace zorvane;
-
-namespace {
-
-// The port type a handle of the second LE protocol variant would have; none can exist here.
-bool IsBleProtoV2(const KTPortHandle& handle) {
-  return handle.Type() == kPortTypeBtBleProtoV2;
-}
-
-}  // namespace
 
 extern "C" {
 
 RB_HANDLE RB_Port_OpenBtSpp(const char* address, int32_t status_report_mode) {
   return Guarded<RB_HANDLE>(nullptr, [&] {
-    return OpenAndAnnounce(
-        address,
-        [address](KTPortHandle& handle) {
-          if (!handle.EmbeddedPorts().btSpp.Open(address)) return OpenedPort{};
-          return OpenedPort{&handle.EmbeddedPorts().btSpp, kPortTypeBtSpp};
-        },
-        status_report_mode);
+    return OpenAndAnnounce(address, BtSppPortOpener(address), status_report_mode);
   });
 }
 
 RB_HANDLE RB_Port_OpenBtBle(const char* address, int32_t status_report_mode) {
   return Guarded<RB_HANDLE>(nullptr, [&] {
-    return OpenAndAnnounce(
-        address,
-        [address](KTPortHandle& handle) {
-          if (!handle.EmbeddedPorts().btBle.Open(address)) return OpenedPort{};
-          handle.EmbeddedPorts().btBle.SetConnectionParameters(0, 120, 180000, 3);
-          return OpenedPort{&handle.EmbeddedPorts().btBle, kPortTypeBtBle};
-        },
-        status_report_mode);
+    return OpenAndAnnounce(address, BtBlePortOpener(address), status_report_mode);
   });
 }
 
 RB_HANDLE RB_Port_OpenBtBleProtoV2(const char* address, int32_t status_report_mode) {
   return Guarded<RB_HANDLE>(nullptr, [&] {
-    return OpenAndAnnounce(
-        address,
-        [address](KTPortHandle& handle) {
-          if (!handle.EmbeddedPorts().btBleProtoV2.Open(address)) return OpenedPort{};
-          return OpenedPort{&handle.EmbeddedPorts().btBleProtoV2, kPortTypeBtBleProtoV2};
-        },
-        status_report_mode);
+    return OpenAndAnnounce(address, BleProtoV2PortOpener(address), status_report_mode);
   });
 }
 
 RB_HANDLE RB_Port_OpenBtBleProtoV3(const char* address, int32_t status_report_mode) {
   return Guarded<RB_HANDLE>(nullptr, [&] {
-    return OpenAndAnnounce(
-        address,
-        [address](KTPortHandle& handle) {
-          if (!handle.EmbeddedPorts().btBleProtoV3.Open(address)) return OpenedPort{};
-          return OpenedPort{&handle.EmbeddedPorts().btBleProtoV3, kPortTypeBtBleProtoV3};
-        },
-        status_report_mode);
+    return OpenAndAnnounce(address, BleProtoV3PortOpener(address), status_report_mode);
   });
 }
 
 int RB_Port_ClearBtBleProtoV2PacketSendTimesList(RB_HANDLE handle) {
   return WithHandle(handle, 0, [](KTPortHandle& h) {
-    if (!IsBleProtoV2(h)) return 0;
-    h.EmbeddedPorts().btBleProtoV2.ClearPacketSendTimesList();
+    auto* port = h.PortAs<KTBleProtoV2IO>();
+    if (port == nullptr) return 0;
+    port->ClearPacketSendTimesList();
     return 1;
   });
 }
 
 int32_t RB_Port_GetBtBleProtoV2PacketSendTimesListLength(RB_HANDLE handle) {
   return WithHandle(handle, 0, [](KTPortHandle& h) {
-    return IsBleProtoV2(h) ? h.EmbeddedPorts().btBleProtoV2.GetPacketSendTimesListLength() : 0;
+    auto* port = h.PortAs<KTBleProtoV2IO>();
+    return port != nullptr ? port->GetPacketSendTimesListLength() : 0;
   });
 }
 
 int32_t RB_Port_GetBtBleProtoV2PacketSendTimesListValue(RB_HANDLE handle, uint64_t* values,
                                                         int32_t count) {
   return WithHandle(handle, 0, [&](KTPortHandle& h) {
-    return IsBleProtoV2(h)
-               ? h.EmbeddedPorts().btBleProtoV2.GetPacketSendTimesListValue(values, count)
-               : 0;
+    auto* port = h.PortAs<KTBleProtoV2IO>();
+    return port != nullptr ? port->GetPacketSendTimesListValue(values, count) : 0;
   });
 }
 

@@ -1,7 +1,7 @@
 // Opening ports for the firmware protocol: no open events, no automatic close, no status
 // reports; a new handle's work-enabled flag is clear.
 #include "exports/ExportGuard.h"
-#include "handle/SerialPortOpener.h"
+#include "handle/PortOpeners.h"
 
 using namespace zorvane;
 

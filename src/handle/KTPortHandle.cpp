@@ -1,10 +1,11 @@
 #include "handle/KTPortHandle.h"
 
-#include <thread>
 #include <vector>
 
 #include "handle/KTHandleRegistry.h"
 #include "handle/PortEvents.h"
+#include "io/KTComIO.h"
+#include "io/KTMemoryIO.h"
 #include "proto/KTProtoPackage.h"
 #include "status/StatusHandshake.h"
 #include "util/background_threads.h"
@@ -34,18 +35,21 @@ KTPortHandle::~KTPortHandle() {
   CloseActivePort();
 }
 
-void KTPortHandle::SetActivePort(KTIO* port, PortType type) {
-  activePort_ = port;
+void KTPortHandle::SetActivePort(std::shared_ptr<KTIO> port, PortType type,
+                                 std::unique_ptr<KTFilter> filter) {
+  writeFilter_ = std::move(filter);
+  port_ = std::move(port);
+  port_->SetWriteFilter(writeFilter_.get());
   config_.portType = type;
 }
 
 void KTPortHandle::CloseActivePort() {
-  if (activePort_ != nullptr) activePort_->Close();
+  if (port_ != nullptr) port_->Close();
 }
 
 int32_t KTPortHandle::Write(const uint8_t* data, int32_t length, uint32_t timeoutMs) {
-  if (activePort_ == nullptr) return -1;
-  return activePort_->Write(data, length, timeoutMs);
+  if (port_ == nullptr) return -1;
+  return port_->Write(data, length, timeoutMs);
 }
 
 bool KTPortHandle::WriteAll(const uint8_t* data, int32_t length, uint32_t timeoutMs) {
@@ -53,20 +57,24 @@ bool KTPortHandle::WriteAll(const uint8_t* data, int32_t length, uint32_t timeou
 }
 
 bool KTPortHandle::SetSerialBaudrate(int32_t baudrate) {
-  return Type() == kPortTypeSerial && ports_.serial.SetBaudrate(baudrate);
+  auto* serial = PortAs<KTComIO>();
+  return serial != nullptr && serial->SetBaudrate(baudrate);
 }
 
 const uint8_t* KTPortHandle::MemoryData() const {
-  return Type() == kPortTypeMemory ? ports_.memory.GetData() : nullptr;
+  const auto* memory = PortAs<KTMemoryIO>();
+  return memory != nullptr ? memory->GetData() : nullptr;
 }
 
 int32_t KTPortHandle::MemoryLength() const {
-  return Type() == kPortTypeMemory ? ports_.memory.GetLength() : 0;
+  const auto* memory = PortAs<KTMemoryIO>();
+  return memory != nullptr ? memory->GetLength() : 0;
 }
 
 bool KTPortHandle::ClearMemory() {
-  if (Type() != kPortTypeMemory) return false;
-  ports_.memory.Clear();
+  auto* memory = PortAs<KTMemoryIO>();
+  if (memory == nullptr) return false;
+  memory->Clear();
   return true;
 }
 
@@ -93,12 +101,13 @@ bool KTPortHandle::ReleaseRegistration() {
 }
 
 void KTPortHandle::ConnectActivePort() {
-  activePort_->SetReceivedCallback(&KTPortHandle::OnPortReceived, value_);
-  activePort_->SetWrittenCallback(&KTPortHandle::OnPortWritten, value_);
-  activePort_->SetClosedCallback(&KTPortHandle::OnPortClosed, value_);
-  posPrinter_.SetIO(activePort_);
-  labelPrinter_.SetIO(activePort_);
-  settingPackage_.SetIO(activePort_);
+  port_->SetQuietCallback(&KTPortHandle::OnPortQuiet, value_);
+  port_->SetReceivedCallback(&KTPortHandle::OnPortReceived, value_);
+  port_->SetWrittenCallback(&KTPortHandle::OnPortWritten, value_);
+  port_->SetClosedCallback(&KTPortHandle::OnPortClosed, value_);
+  posPrinter_.SetIO(port_.get());
+  labelPrinter_.SetIO(port_.get());
+  settingPackage_.SetIO(port_.get());
   SetPrinterWriteTimeout(kOpenedWriteTimeoutMs);
 }
 
@@ -120,7 +129,7 @@ void RunAutomaticClose(RB_HANDLE value) {
 }  // namespace
 
 void KTPortHandle::EnableAutomaticClose() {
-  activePort_->SetClosedCallback(&KTPortHandle::OnPortClosedAutomatically, value_);
+  port_->SetClosedCallback(&KTPortHandle::OnPortClosedAutomatically, value_);
   // A port that closed before the switch called the plain closed path; close for it now. Both
   // sides may get here for one transition; StartAutomaticClose runs once.
   if (!IsActivePortOpen()) StartAutomaticClose();
@@ -136,7 +145,6 @@ void KTPortHandle::ReceiveChunk(const uint8_t* data, int32_t count) {
   std::vector<PrinterEventArgs> events;
   {
     std::lock_guard<std::mutex> lock(parserMutex_);
-    ++receivedChunks_;
     uint8_t batch[256];
     int32_t batched = 0;
     const auto flush = [&] {
@@ -156,36 +164,18 @@ void KTPortHandle::ReceiveChunk(const uint8_t* data, int32_t count) {
       proto_.pushByte(data[i]);
     }
     flush();
-    if (statusParser_.HeldCount() > 0) ScheduleHeldBytesRelease();
+    // Every chunk that leaves bytes held moves the release on: the silence starts again.
+    if (statusParser_.HeldCount() > 0) port_->CallWhenQuiet(kHeldBytesReleaseMs);
   }
   input_.Notify();
   for (const PrinterEventArgs& event : events)
     RaisePrinterEvent(event);
 }
 
-void KTPortHandle::ScheduleHeldBytesRelease() {
-  if (releaseScheduled_) return;
-  releaseScheduled_ = true;
-  const RB_HANDLE value = value_;
-  const uint64_t chunk = receivedChunks_;
-  const bool started = background::Start([value, chunk] {
-    std::this_thread::sleep_for(kHeldBytesRelease);
-    HandleRef handle(value);
-    if (handle) handle->ReleaseHeldBytes(chunk);
-  });
-  if (!started) releaseScheduled_ = false;
-}
-
-void KTPortHandle::ReleaseHeldBytes(uint64_t chunkAtSchedule) {
+void KTPortHandle::ReleaseHeldBytes() {
   {
     std::lock_guard<std::mutex> lock(parserMutex_);
-    releaseScheduled_ = false;
     if (statusParser_.HeldCount() == 0) return;
-    if (receivedChunks_ != chunkAtSchedule) {
-      // More arrived meanwhile: the silence starts again from that chunk.
-      ScheduleHeldBytesRelease();
-      return;
-    }
     // A printer sends a status packet in one burst: bytes left waiting this long were data.
     uint8_t held[8];
     const int count = statusParser_.TakeHeld(held);
@@ -234,6 +224,11 @@ void KTPortHandle::OnPortWritten(const uint8_t* data, int32_t count, void* conte
 void KTPortHandle::OnPortClosed(void* context) {
   HandleRef handle(static_cast<RB_HANDLE>(context));
   if (handle) handle->WakeWaiters();  // readers waiting for input stop at once
+}
+
+void KTPortHandle::OnPortQuiet(void* context) {
+  HandleRef handle(static_cast<RB_HANDLE>(context));
+  if (handle) handle->ReleaseHeldBytes();
 }
 
 void KTPortHandle::OnPortClosedAutomatically(void* context) {

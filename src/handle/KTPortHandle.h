@@ -1,18 +1,19 @@
-// The object behind a port handle: one embedded port of every transport (one of them becomes
-// the active port when the handle opens), the printer command objects, the input ring and the
-// receive state of the printer protocols. It is the link the protocol and status code run on,
+// The object behind a port handle: the one port it opened (owned, with the filter its writes go
+// through), the printer command objects, the input ring and the receive state of the printer
+// protocols. It is the link the protocol and status code run on,
 // and it keeps its state to itself: callers use the operations below.
 #pragma once
 
 #include <atomic>
-#include <chrono>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 
 #include "handle/KTIOPortConfiguration.h"
 #include "handle/PortType.h"
 #include "io/InputRing.h"
-#include "io/linux/Transports.h"
+#include "io/KTFilter.h"
+#include "io/KTIO.h"
 #include "printer/KTPosLayoutSettings.h"
 #include "printer/KTPrinter.h"
 #include "proto/ProtoLink.h"
@@ -34,10 +35,11 @@ class KTPortHandle : public ProtoLink, public StatusLink {
   KTPortHandle& operator=(const KTPortHandle&) = delete;
 
   // --- Opening (the open path only) ---
-  // The embedded ports an opener may open, and the record of what it opened.
-  Transports& EmbeddedPorts() { return ports_; }
+  // The record of what the opener opened.
   KTIOPortConfiguration& Configuration() { return config_; }
-  void SetActivePort(KTIO* port, PortType type);
+  // The opened port becomes the handle's, with the filter that its writes go through (may be
+  // null). A port lent by its creator (shared) stays alive as long as either holds it.
+  void SetActivePort(std::shared_ptr<KTIO> port, PortType type, std::unique_ptr<KTFilter> filter);
   // The value under which the registry knows this handle (set once, at registration).
   void SetValue(RB_HANDLE value) { value_ = value; }
   void SetStatusReportMode(bool on) { statusReportMode_ = on; }
@@ -54,7 +56,12 @@ class KTPortHandle : public ProtoLink, public StatusLink {
   RB_HANDLE Value() const { return value_; }
   PortType Type() const { return static_cast<PortType>(config_.portType); }
   const KTIOPortConfiguration& Configuration() const { return config_; }
-  bool IsActivePortOpen() const { return activePort_ != nullptr && activePort_->IsOpened(); }
+  bool IsActivePortOpen() const { return port_ != nullptr && port_->IsOpened(); }
+  // The port as one of its transport's classes; null when it is not one.
+  template <class Port>
+  Port* PortAs() const {
+    return dynamic_cast<Port*>(port_.get());
+  }
   // Writes through the active port's filter; the count accepted, -1 without a port.
   int32_t Write(const uint8_t* data, int32_t length, uint32_t timeoutMs);
   void CloseActivePort();
@@ -102,29 +109,30 @@ class KTPortHandle : public ProtoLink, public StatusLink {
   // The closed path: wakes readers. The automatic variant also starts the automatic close.
   static void OnPortClosed(void* context);
   static void OnPortClosedAutomatically(void* context);
+  // The line was quiet for kHeldBytesReleaseMs after bytes were held for a status packet.
+  static void OnPortQuiet(void* context);
   // Starts the automatic close once per handle.
   void StartAutomaticClose();
 
   // Per received chunk: each byte goes through the receive stages.
   void ReceiveChunk(const uint8_t* data, int32_t count);
   // Bytes held for a possible status packet are handed on as data once no byte arrived for
-  // kHeldBytesRelease (a reply may end in 0x53). Both run under parserMutex_.
-  void ScheduleHeldBytesRelease();
-  void ReleaseHeldBytes(uint64_t chunkAtSchedule);
-  static constexpr std::chrono::milliseconds kHeldBytesRelease{100};
+  // kHeldBytesReleaseMs (a reply may end in 0x53); the port's reader calls when that is so.
+  void ReleaseHeldBytes();
+  static constexpr uint32_t kHeldBytesReleaseMs = 100;
   // Wakes everything that waits for received data (the port closed).
   void WakeWaiters();
   void RaisePrinterEvent(const PrinterEventArgs& event);
 
-  Transports ports_;
+  // The filter is declared first so that it outlives the port that writes through it.
+  std::unique_ptr<KTFilter> writeFilter_;
+  std::shared_ptr<KTIO> port_;
   KTIOPortConfiguration config_;
   InputRing input_;
 
   std::atomic<bool> statusReportMode_{false};
   std::mutex parserMutex_;             // the receive path and the release of held bytes meet here
   KTStatusPacketParser statusParser_;  // under parserMutex_
-  uint64_t receivedChunks_ = 0;        // under parserMutex_
-  bool releaseScheduled_ = false;      // under parserMutex_
   PrinterStatusStore status_;
   std::atomic<uint32_t> printResultCounter_{0};
 
@@ -135,7 +143,6 @@ class KTPortHandle : public ProtoLink, public StatusLink {
   KTIOSettingPackage settingPackage_;
   KTPosLayoutSettings layout_;
 
-  KTIO* activePort_ = nullptr;
   RB_HANDLE value_ = nullptr;
   std::atomic<bool> automaticCloseStarted_{false};
   std::atomic<bool> registrationClaimed_{false};

@@ -40,9 +40,9 @@ void AnnounceOpenResult(RB_HANDLE value, const char* name) {
 
 RB_HANDLE OpenPortHandle(const PortOpener& openPort, int32_t statusReportMode) {
   auto handle = std::make_unique<KTPortHandle>();
-  const OpenedPort opened = openPort(*handle);
+  OpenedPort opened = openPort(*handle);
   if (opened.port == nullptr) return nullptr;
-  handle->SetActivePort(opened.port, opened.type);
+  handle->SetActivePort(std::move(opened.port), opened.type, std::move(opened.writeFilter));
 
   const RB_HANDLE value = KTHandleRegistry::Instance().Register(handle.get());
   if (value == nullptr) return nullptr;         // the handle's destructor closes the port

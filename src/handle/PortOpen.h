@@ -3,17 +3,25 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 #include "handle/KTPortHandle.h"
 #include "zorvane/zorvane.h"
 
 namespace zorvane {
 
-// Opens the handle's embedded port for one transport, records the open arguments in the
-// handle's configuration and returns the opened port with its type; a null port on failure.
+// Makes and opens the one port of one transport, records the open arguments in the handle's
+// configuration and returns the opened port with its type; a null port on failure.
 struct OpenedPort {
-  KTIO* port = nullptr;
+  OpenedPort() = default;
+  OpenedPort(std::shared_ptr<KTIO> opened, PortType openedType,
+             std::unique_ptr<KTFilter> filter = nullptr)
+      : port(std::move(opened)), type(openedType), writeFilter(std::move(filter)) {}
+
+  std::shared_ptr<KTIO> port;
   PortType type = kPortTypeNone;
+  // Every write goes through it; it lives as long as the port.
+  std::unique_ptr<KTFilter> writeFilter;
 };
 using PortOpener = std::function<OpenedPort(KTPortHandle& handle)>;
 

@@ -1,9 +1,10 @@
 #include "handle/UsbPortOpener.h"
 
+#include <memory>
 #include <string>
 
 #include "handle/UsbSettingsFile.h"
-#include "io/linux/UsbNameMatch_linux.h"
+#include "io/PlatformFactory.h"
 #include "util/debug_log.h"
 #include "util/text.h"
 
@@ -12,27 +13,32 @@ namespace {
 
 constexpr uint32_t kUsbAlignment = 64;
 
-KTIO* OpenUsbPorts(KTPortHandle& handle, const std::string& name) {
+// Tries the name as a device path (or the path remembered for it), then as a vendor/product
+// name, then as a product/serial name; the first port that opens is the handle's.
+std::shared_ptr<KTIO> OpenUsbPort(const std::string& name) {
   UsbSettingsFile settings;
   std::string first = name;
   const std::string stored = settings.LookUp(name);
   if (!stored.empty()) {
-    if (PrinterNodeMatchesName(stored, name)) {
+    if (platform::UsbPathLeadsToPrinter(stored, name)) {
       first = stored;
     } else {
       debug::Printf("zorvane.ini: %s no longer leads to the printer %s; looking it up afresh\n",
                     stored.c_str(), name.c_str());
     }
   }
-  if (handle.EmbeddedPorts().usb.Open(first.c_str())) return &handle.EmbeddedPorts().usb;
-  if (handle.EmbeddedPorts().usbVidPid.Open(name.c_str())) {
-    settings.Store(name, handle.EmbeddedPorts().usbVidPid.OpenedDevicePath());
-    return &handle.EmbeddedPorts().usbVidPid;
+  std::shared_ptr<KTUsbIO> byPath = platform::NewUsbPathPort();
+  if (byPath->Open(first.c_str())) return byPath;
+  std::shared_ptr<KTUsbBaseOnVidPidIO> byIds = platform::NewUsbVidPidPort();
+  if (byIds->Open(name.c_str())) {
+    settings.Store(name, byIds->OpenedDevicePath());
+    return byIds;
   }
-  if (handle.EmbeddedPorts().usbProductSerial.Open(name.c_str())) {
-    const char* resolved = handle.EmbeddedPorts().usbProductSerial.OpenedDevicePath();
+  std::shared_ptr<KTUsbProductSerialNumberIO> byStrings = platform::NewUsbProductSerialPort();
+  if (byStrings->Open(name.c_str())) {
+    const char* resolved = byStrings->OpenedDevicePath();
     if (*resolved != '\0') settings.Store(name, resolved);
-    return &handle.EmbeddedPorts().usbProductSerial;
+    return byStrings;
   }
   return nullptr;
 }
@@ -43,13 +49,13 @@ PortOpener UsbPortOpener(const char* name) {
   const std::string copy = name != nullptr ? name : "";
   return [copy](KTPortHandle& handle) {
     if (copy.empty()) return OpenedPort{};
-    KTIO* port = OpenUsbPorts(handle, copy);
+    std::shared_ptr<KTIO> port = OpenUsbPort(copy);
     if (port == nullptr) return OpenedPort{};
     CopyBounded(handle.Configuration().usbName, copy.c_str());
-    handle.EmbeddedPorts().usbAlignment.SetAlignment(kUsbAlignment);
-    handle.EmbeddedPorts().usbAlignment.SetPadByte(0x00);
-    port->SetWriteFilter(&handle.EmbeddedPorts().usbAlignment);
-    return OpenedPort{port, kPortTypeUsb};
+    auto alignment = std::make_unique<KTFilter_ByteAlignment>();
+    alignment->SetAlignment(kUsbAlignment);
+    alignment->SetPadByte(0x00);
+    return OpenedPort{std::move(port), kPortTypeUsb, std::move(alignment)};
   };
 }
 

@@ -21,6 +21,24 @@ void KTIOBase::SetClosedCallback(ClosedCallback function, void* context) {
   closed_ = {function, context};
 }
 
+void KTIOBase::SetQuietCallback(QuietCallback function, void* context) {
+  std::lock_guard<std::mutex> lock(callbackMutex_);
+  quiet_ = {function, context};
+}
+
+bool KTIOBase::CallWhenQuiet(uint32_t /*quietMs*/) {
+  return false;
+}
+
+void KTIOBase::CallQuietCallback() {
+  CallbackSlot<QuietCallback> quiet;
+  {
+    std::lock_guard<std::mutex> lock(callbackMutex_);
+    quiet = quiet_;
+  }
+  if (quiet.function != nullptr) quiet.function(quiet.context);
+}
+
 void KTIOBase::SetWriteFilter(KTFilter* filter) {
   writeFilter_ = filter;
 }

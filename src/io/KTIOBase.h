@@ -14,6 +14,7 @@ class KTFilter;
 using ReceivedCallback = void (*)(const uint8_t* data, int32_t count, void* context);
 using WrittenCallback = void (*)(const uint8_t* data, int32_t count, void* context);
 using ClosedCallback = void (*)(void* context);
+using QuietCallback = void (*)(void* context);
 
 class KTIOBase {
  public:
@@ -25,6 +26,10 @@ class KTIOBase {
   virtual void SetReceivedCallback(ReceivedCallback function, void* context) final;
   virtual void SetWrittenCallback(WrittenCallback function, void* context) final;
   virtual void SetClosedCallback(ClosedCallback function, void* context) final;
+  virtual void SetQuietCallback(QuietCallback function, void* context) final;
+  // Asks for the quiet callback once no input has arrived for `quietMs` ms, on the thread that
+  // receives; a later request moves the time. False on ports that do not receive by themselves.
+  virtual bool CallWhenQuiet(uint32_t quietMs);
   virtual void SetWriteFilter(KTFilter* filter) final;
   virtual KTFilter* GetWriteFilter() const final;
 
@@ -70,6 +75,8 @@ class KTIOBase {
   virtual int32_t ReadWithTimeout(uint8_t* buffer, int32_t length, uint32_t timeoutMs) final;
 
  protected:
+  // Runs the quiet callback, if one is installed.
+  void CallQuietCallback();
   // Called after read-cancel or write-cancel was set, so that a transport waiting on its device
   // can end that wait at once instead of noticing the flag later.
   virtual void CancelRequested() {}
@@ -94,6 +101,7 @@ class KTIOBase {
   CallbackSlot<ReceivedCallback> received_;
   CallbackSlot<WrittenCallback> written_;
   CallbackSlot<ClosedCallback> closed_;
+  CallbackSlot<QuietCallback> quiet_;
 
   int32_t closeNesting_ = 0;
   std::recursive_mutex closeMutex_;

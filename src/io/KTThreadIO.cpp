@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <chrono>
+#include <climits>
 #include <system_error>
 #include <thread>
 
 #include "util/background_threads.h"
 #include "util/clock.h"
 #include "util/debug_log.h"
+#include "util/no_throw.h"
 
 namespace zorvane {
 namespace {
@@ -30,35 +32,31 @@ bool KTThreadIO::OnOwnThread() const {
   return tReaderOf == this || tCloseThreadOf == this;
 }
 
-void KTThreadIO::Skip(uint32_t count) {
-  std::lock_guard<std::mutex> lock(inputMutex_);
-  input_.Skip(count);
+int32_t KTThreadIO::ReadBuffered(uint8_t* /*buffer*/, int32_t /*length*/, uint32_t /*timeoutMs*/) {
+  return -1;
 }
 
-void KTThreadIO::SkipAvailable() {
-  std::lock_guard<std::mutex> lock(inputMutex_);
-  input_.Clear();
+bool KTThreadIO::CallWhenQuiet(uint32_t quietMs) {
+  quietDueMs_ = MonotonicMs() + std::max<uint32_t>(quietMs, 1);
+  // The reader may be waiting without a limit; it takes up the new one when woken.
+  if (tReaderOf != this) WakeReader();
+  return true;
 }
 
-int32_t KTThreadIO::ReadBuffered(uint8_t* buffer, int32_t length, uint32_t timeoutMs) {
-  const WholeSecondDeadline deadline(timeoutMs);
-  if (stop_) return 0;
-  if (length < 0 || (buffer == nullptr && length > 0)) return -1;
-  int32_t count = 0;
-  std::unique_lock<std::mutex> lock(inputMutex_);
-  for (;;) {
-    if (readerRequested_ == readerFinished_) return -1;
-    if (ReadRefused()) return -1;  // bytes taken in this call are not reported
-    if (deadline.Passed()) return count;
-    if (count == length) return count;
-    uint8_t byte = 0;
-    if (input_.Pop(byte)) {
-      buffer[count++] = byte;
-    } else {
-      inputChanged_.wait_until(lock, deadline.Horizon());
-    }
-    if (stop_) return count;
-  }
+int KTThreadIO::ReaderWaitMs() const {
+  if (tReaderOf != this) return -1;
+  const uint64_t due = quietDueMs_;
+  if (due == 0) return -1;
+  const uint64_t now = MonotonicMs();
+  return now >= due ? 0 : static_cast<int>(std::min<uint64_t>(due - now, INT_MAX));
+}
+
+bool KTThreadIO::RunQuietCallIfDue() {
+  uint64_t due = quietDueMs_;
+  if (due == 0 || MonotonicMs() < due) return false;
+  if (!quietDueMs_.compare_exchange_strong(due, 0)) return false;  // moved meanwhile
+  CallQuietCallback();
+  return true;
 }
 
 bool KTThreadIO::StartReader(int32_t chunk) {
@@ -85,7 +83,6 @@ bool KTThreadIO::StartReader(int32_t chunk) {
 void KTThreadIO::StopReader() {
   stop_ = true;
   WakeReader();
-  NotifyInput();
   if (tReaderOf == this) return;
   std::unique_lock<std::mutex> lock(threadsMutex_);
   threadsChanged_.wait(lock, [this] { return readerFinished_ == readerRequested_; });
@@ -94,7 +91,6 @@ void KTThreadIO::StopReader() {
 void KTThreadIO::StopThreads() {
   stop_ = true;
   WakeReader();
-  NotifyInput();
   std::unique_lock<std::mutex> lock(threadsMutex_);
   threadsChanged_.wait(lock, [this] {
     return readerFinished_ == readerRequested_ && closeFinished_ == closeRequested_;
@@ -102,19 +98,16 @@ void KTThreadIO::StopThreads() {
 }
 
 void KTThreadIO::WaitForInput() {
+  const int limit = ReaderWaitMs();
+  const auto wait = std::chrono::milliseconds(
+      limit < 0 ? kReaderReadTimeoutMs : std::min<uint32_t>(kReaderReadTimeoutMs, limit));
   std::unique_lock<std::mutex> lock(threadsMutex_);
-  threadsChanged_.wait_for(lock, std::chrono::milliseconds(kReaderReadTimeoutMs),
-                           [this] { return stop_.load(); });
+  threadsChanged_.wait_for(lock, wait, [this] { return stop_.load(); });
 }
 
 void KTThreadIO::WakeReader() {
   { std::lock_guard<std::mutex> lock(threadsMutex_); }
   threadsChanged_.notify_all();
-}
-
-void KTThreadIO::NotifyInput() {
-  { std::lock_guard<std::mutex> lock(inputMutex_); }
-  inputChanged_.notify_all();
 }
 
 void KTThreadIO::ReaderLoop() {
@@ -133,17 +126,14 @@ void KTThreadIO::ReaderLoop() {
       break;
     }
     if (IsReadBlocked() || IsReadCancel()) break;
-    const int32_t n = Read(local, readChunk_, kReaderReadTimeoutMs);
-    if (n > 0) {
-      // The received callback has seen the whole chunk; the ring keeps what fits.
-      for (int32_t i = 0; i < n; ++i) {
-        if (ReadRefused() || !input_.Push(local[i])) break;
-      }
-      NotifyInput();
-    } else if (n == 0) {
-      WaitForInput();
-    }
-    // n < 0: the checks at the top end the loop when the port cannot be read any more.
+    // A chunk goes to the received callback inside Read. n < 0: the checks at the top end the
+    // loop when the port cannot be read any more.
+    // A callback that throws (an allocation failing in the receive path) loses its chunk; the
+    // reader, the port and every lock stay as they were.
+    RunCatchingAll("KTThreadIO reader", [&] {
+      const int32_t n = Read(local, readChunk_, kReaderReadTimeoutMs);
+      if (n == 0 && !RunQuietCallIfDue()) WaitForInput();
+    });
   }
 
   tReaderOf = nullptr;
@@ -151,7 +141,6 @@ void KTThreadIO::ReaderLoop() {
   std::lock_guard<std::mutex> lock(threadsMutex_);
   ++readerFinished_;
   threadsChanged_.notify_all();
-  NotifyInput();  // ReadBuffered callers learn that no reader runs any more
 }
 
 void KTThreadIO::StartCloseThread() {

@@ -1,11 +1,11 @@
 // The base of ports that receive at any time: a background reader thread calls Read in a loop,
-// so the received callback sees every chunk, and keeps the bytes in a 16 KiB input ring from
-// which ReadBuffered (and so the blocking operations of KTIO) take them. When a read fails, the
-// reader has the port closed on a close thread of its own.
+// so the received callback sees every chunk as it arrives. That callback is the one receive
+// path: the port keeps no input of its own. When a read fails, the reader has the port closed
+// on a close thread of its own.
 //
-// Every wait here is on an event: the reader waits in WaitForInput (a transport waits on its
-// device there), the starting, stopping and destroying threads wait on a condition variable,
-// and ReadBuffered waits on a condition that the reader signals after adding bytes.
+// Every wait here is on an event: the reader waits on its device (in the transport's read or in
+// WaitForInput), bounded only by the quiet call that the receive path may ask for, and the
+// starting, stopping and destroying threads wait on a condition variable.
 //
 // Destruction: the reader and close threads call the port's overrides, so the most-derived
 // port stops them (StopThreads) in its own destructor, before its parts are gone. The base
@@ -17,7 +17,6 @@
 #include <cstdint>
 #include <mutex>
 
-#include "io/ByteRing.h"
 #include "io/KTIO.h"
 
 namespace zorvane {
@@ -32,16 +31,10 @@ class KTThreadIO : public virtual KTIO {
   KTThreadIO() = default;
   ~KTThreadIO() override;
 
-  // Discards up to `count` bytes of the input ring, stopping early when it is empty.
-  virtual void Skip(uint32_t count);
-  // Discards every byte of the input ring.
-  void SkipAvailable() override;
-  // The number of bytes in the input ring.
-  uint32_t InputAvailable() const { return input_.Size(); }
-  // Takes up to `length` bytes from the input ring, waiting for more until the whole-second
-  // deadline of `timeoutMs`. -1 when no reader runs or the port cannot be read; 0 at once when
-  // the reader was asked to stop.
+  // Received bytes go to the received callback only; there is nothing to read here. -1.
   int32_t ReadBuffered(uint8_t* buffer, int32_t length, uint32_t timeoutMs) override;
+  // The reader calls the quiet callback once `quietMs` ms pass without a chunk.
+  bool CallWhenQuiet(uint32_t quietMs) override;
 
   // True while the calling thread is the reader or a close thread of some port. Such a thread
   // must not wait for that port's threads to end (it would wait for itself).
@@ -62,22 +55,27 @@ class KTThreadIO : public virtual KTIO {
   bool StopRequested() const { return stop_; }
 
   // The reader calls this after a Read that brought nothing. It returns when input may have
-  // arrived, the port's state changed, or WakeReader was called. This default waits up to the
-  // reader's read time-out; transports with a device to wait on override it.
+  // arrived, the port's state changed, WakeReader was called or ReaderWaitMs ran out. This
+  // default waits up to the reader's read time-out; transports with a device to wait on
+  // override it.
   virtual void WaitForInput();
+  // How long a wait of the reader on its device may last: -1 for no limit, else the ms until
+  // the quiet call is due. Other threads get -1.
+  int ReaderWaitMs() const;
   // Ends a WaitForInput in progress (and any wait that a transport's reads do).
   virtual void WakeReader();
 
  private:
   void ReaderLoop();
+  // Runs the quiet callback when it is due; true when it ran.
+  bool RunQuietCallIfDue();
   void StartCloseThread();
   void RunCloseThread();
-  // Wakes ReadBuffered callers: bytes arrived, or the reader stopped or ended.
-  void NotifyInput();
 
-  ByteRing input_;
   std::atomic<int32_t> readChunk_{kInitialReadChunk};
   std::atomic<bool> stop_{false};
+  // Monotonic ms at which the quiet callback is due; 0 while none is asked for.
+  std::atomic<uint64_t> quietDueMs_{0};
 
   // Reader and close threads: counts that only grow; a reader runs while requested differs
   // from finished. Changed under threadsMutex_; the reader counts are also read without it.
@@ -89,10 +87,6 @@ class KTThreadIO : public virtual KTIO {
   uint32_t closeRequested_ = 0;
   uint32_t closeRunning_ = 0;
   uint32_t closeFinished_ = 0;
-
-  // ReadBuffered waits here; the ring itself needs no lock (one producer).
-  std::mutex inputMutex_;
-  std::condition_variable inputChanged_;
 };
 
 }  // namespace zorvane

@@ -1,7 +1,6 @@
 // The Bluetooth ports: serial port profile (SPP), Bluetooth LE and two LE variants with a
-// packet protocol. This platform has no Bluetooth transport: the ports exist so that a port
-// handle holds one object of every kind, every open fails at once (the state flags reset) and
-// no device is contacted. Reads and writes of these never-opened ports fail with -1.
+// packet protocol. There is no Bluetooth transport: every open fails at once (the state flags
+// reset) and no device is contacted. Reads and writes of these never-opened ports fail with -1.
 #pragma once
 
 #include <cstdint>
@@ -49,9 +48,5 @@ class KTBleProtoV3IO : public virtual KTThreadIO {
   // Resets the state flags; false.
   virtual bool OpenBle(const char* address);
 };
-
-// This platform's ports: they add nothing.
-class KTBtSppBaseIO_linux : public KTBtSppBaseIO {};
-class KTBleBaseIO_linux : public KTBleBaseIO {};
 
 }  // namespace zorvane

@@ -7,7 +7,7 @@
 #include <functional>
 #include <thread>
 
-#include "io/linux/KTUdpClientIO_linux.h"
+#include "io/KTUdpClientIO.h"
 
 namespace zorvane {
 
@@ -22,8 +22,7 @@ struct BroadcastEndpoint {
 
 // Opens `port` and starts `receiveAnswers` on `answers`. False, with the port closed and the
 // reason on the debug channel (`who` names the caller), when either fails.
-bool OpenWithAnswerThread(KTUdpClientIO_linux& port, const BroadcastEndpoint& endpoint,
-                          const char* who, std::thread& answers,
-                          std::function<void()> receiveAnswers);
+bool OpenWithAnswerThread(KTUdpClientIO& port, const BroadcastEndpoint& endpoint, const char* who,
+                          std::thread& answers, std::function<void()> receiveAnswers);
 
 }  // namespace zorvane

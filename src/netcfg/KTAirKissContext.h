@@ -9,10 +9,12 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 
-#include "io/linux/KTUdpClientIO_linux.h"
+#include "io/KTUdpClientIO.h"
+#include "io/PlatformFactory.h"
 
 namespace zorvane {
 
@@ -36,7 +38,8 @@ class KTAirKissContext {
   bool Cancelled() const { return cancel_; }
 
   std::mutex configurationMutex_;  // held for a whole configuration
-  KTUdpClientIO_linux port_;
+  const std::unique_ptr<KTUdpClientIO> portOwner_ = platform::NewUdpPort();
+  KTUdpClientIO& port_ = *portOwner_;
   std::atomic<bool> cancel_{false};
   std::atomic<bool> stop_{false};
   std::mutex stateMutex_;

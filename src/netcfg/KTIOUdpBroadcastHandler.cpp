@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "util/debug_log.h"
+#include "util/no_throw.h"
 
 namespace zorvane {
 
@@ -20,7 +21,8 @@ bool KTIOUdpBroadcastHandler::StartReceiving() {
   if (thread_.joinable() || !port_.IsOpened()) return false;
   stop_ = false;
   try {
-    thread_ = std::thread([this] { ReceiveLoop(); });
+    thread_ =
+        std::thread([this] { RunCatchingAll("broadcast receive", [this] { ReceiveLoop(); }); });
   } catch (const std::system_error& error) {
     debug::Printf("KTIOUdpBroadcastHandler: no receive thread: %s\n", error.what());
     return false;

@@ -5,9 +5,11 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <thread>
 
-#include "io/linux/KTUdpClientIO_linux.h"
+#include "io/KTUdpClientIO.h"
+#include "io/PlatformFactory.h"
 
 namespace zorvane {
 
@@ -25,7 +27,7 @@ class KTIOUdpBroadcastHandler {
   KTIOUdpBroadcastHandler(const KTIOUdpBroadcastHandler&) = delete;
   KTIOUdpBroadcastHandler& operator=(const KTIOUdpBroadcastHandler&) = delete;
 
-  KTUdpClientIO_linux& Port() { return port_; }
+  KTUdpClientIO& Port() { return port_; }
   // Before StartReceiving.
   void SetCallback(DatagramCallback callback, void* context);
   // Starts the receive thread on the open port. False when the thread cannot be started.
@@ -37,7 +39,8 @@ class KTIOUdpBroadcastHandler {
   void ReceiveLoop();
 
   std::atomic<bool> stop_{false};
-  KTUdpClientIO_linux port_;
+  const std::unique_ptr<KTUdpClientIO> portOwner_ = platform::NewUdpPort();
+  KTUdpClientIO& port_ = *portOwner_;
   DatagramCallback callback_ = nullptr;
   void* context_ = nullptr;
   std::thread thread_;

@@ -7,9 +7,11 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 
-#include "io/linux/KTUdpClientIO_linux.h"
+#include "io/KTUdpClientIO.h"
+#include "io/PlatformFactory.h"
 #include "netcfg/BroadcastPackets.h"
 
 namespace zorvane {
@@ -31,7 +33,8 @@ class KTUdpSettingCommand {
   void Signal();
 
   const broadcast::SettingRequest request_;
-  KTUdpClientIO_linux port_;
+  const std::unique_ptr<KTUdpClientIO> portOwner_ = platform::NewUdpPort();
+  KTUdpClientIO& port_ = *portOwner_;
   std::atomic<bool> stop_{false};
   std::mutex mutex_;
   std::condition_variable changed_;

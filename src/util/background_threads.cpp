@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "util/debug_log.h"
+#include "util/no_throw.h"
 
 namespace zorvane::background {
 namespace {
@@ -64,7 +65,7 @@ bool Start(std::function<void()> task) {
         std::lock_guard<std::mutex> lock(tracker.mutex);
         tracker.inside.push_back(self);
       }
-      task();
+      RunCatchingAll("background task", task);
       task = nullptr;  // release what the task holds before the library may be unloaded
       std::lock_guard<std::mutex> lock(tracker.mutex);
       tracker.inside.erase(std::find(tracker.inside.begin(), tracker.inside.end(), self));

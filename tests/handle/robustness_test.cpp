@@ -9,7 +9,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
+#include <mutex>
+#include <new>
 #include <string>
 #include <thread>
 #include <vector>
@@ -17,6 +20,7 @@
 #include "handle/KTHandleRegistry.h"
 #include "handle/KTPortHandle.h"
 #include "proto/KTProtoPackage.h"
+#include "support/DebugCapture.h"
 #include "support/EventRecorder.h"
 #include "support/Pty.h"
 #include "support/ScriptedHandle.h"
@@ -137,6 +141,100 @@ TEST(HandlerRobustness, ASlowHandlerOnOnePortDoesNotDelayAnother) {
   background::WaitIdle();
 }
 
+// Two received handlers, each on its own port's reader thread, remove each other while both
+// run. Each removal would wait for the other's call; both must return.
+struct TwoPorts {
+  std::atomic<RB_HANDLE> a{nullptr}, b{nullptr};
+  std::mutex mutex;
+  std::condition_variable changed;
+  int inside = 0;
+  int finished = 0;
+  int removed = 0;
+
+  void Meet() {
+    std::unique_lock<std::mutex> lock(mutex);
+    ++inside;
+    changed.notify_all();
+    changed.wait_for(lock, std::chrono::seconds(10), [&] { return inside == 2; });
+  }
+  void Finish(int result) {
+    std::lock_guard<std::mutex> lock(mutex);
+    removed += result;
+    ++finished;
+    changed.notify_all();
+  }
+};
+TwoPorts* g_twoPorts = nullptr;
+
+void OnAReceivedRemoveB(RB_HANDLE handle, const uint8_t*, int32_t, void*);
+void OnBReceivedRemoveA(RB_HANDLE handle, const uint8_t*, int32_t, void*);
+void OnAReceivedRemoveB(RB_HANDLE handle, const uint8_t*, int32_t, void*) {
+  if (handle != g_twoPorts->a.load()) return;
+  g_twoPorts->Meet();
+  g_twoPorts->Finish(RB_Port_RemoveOnPortReceivedEvent(&OnBReceivedRemoveA));
+}
+void OnBReceivedRemoveA(RB_HANDLE handle, const uint8_t*, int32_t, void*) {
+  if (handle != g_twoPorts->b.load()) return;
+  g_twoPorts->Meet();
+  g_twoPorts->Finish(RB_Port_RemoveOnPortReceivedEvent(&OnAReceivedRemoveB));
+}
+
+TEST(HandlerRobustness, TwoHandlersRemovingEachOtherOnTwoPortsThreadsBothReturn) {
+  Pty a, b;
+  TwoPorts ports;
+  g_twoPorts = &ports;
+  ports.a = OpenSerial(a);
+  ports.b = OpenSerial(b);
+  ASSERT_NE(ports.a.load(), nullptr);
+  ASSERT_NE(ports.b.load(), nullptr);
+  ASSERT_EQ(RB_Port_AddOnPortReceivedEvent(&OnAReceivedRemoveB, nullptr), 1);
+  ASSERT_EQ(RB_Port_AddOnPortReceivedEvent(&OnBReceivedRemoveA, nullptr), 1);
+  a.Send("a");
+  b.Send("b");
+  {
+    std::unique_lock<std::mutex> lock(ports.mutex);
+    ASSERT_TRUE(ports.changed.wait_for(lock, std::chrono::seconds(60), [&] {
+      return ports.finished == 2;
+    })) << "the removals wait for each other";
+    EXPECT_EQ(ports.removed, 2);
+  }
+  // Both are gone.
+  EXPECT_EQ(RB_Port_RemoveOnPortReceivedEvent(&OnAReceivedRemoveB), 0);
+  EXPECT_EQ(RB_Port_RemoveOnPortReceivedEvent(&OnBReceivedRemoveA), 0);
+  RB_Port_Close(ports.a);
+  RB_Port_Close(ports.b);
+  background::WaitIdle();
+  g_twoPorts = nullptr;
+}
+
+// A handler that lets an exception out (here: an allocation failing on the first chunk).
+std::atomic<int> g_throwingCalls{0};
+void ThrowsOnFirstChunk(RB_HANDLE, const uint8_t*, int32_t, void*) {
+  if (g_throwingCalls++ == 0) throw std::bad_alloc();
+}
+
+TEST(HandlerRobustness, AnExceptionInAReceivedHandlerLeavesThePortWorking) {
+  test::DebugCapture debug;
+  Pty printer;
+  RB_HANDLE handle = OpenSerial(printer);
+  ASSERT_NE(handle, nullptr);
+  g_throwingCalls = 0;
+  ASSERT_EQ(RB_Port_AddOnPortReceivedEvent(&ThrowsOnFirstChunk, nullptr), 1);
+  printer.Send("first");
+  char buffer[16] = {};
+  EXPECT_EQ(RB_Port_Read(handle, buffer, 5, 5000), 5);
+  printer.Send("again");
+  EXPECT_EQ(RB_Port_Read(handle, buffer, 5, 5000), 5);
+  EXPECT_EQ(std::string(buffer, 5), "again");
+  EXPECT_GE(g_throwingCalls.load(), 2);
+  EXPECT_TRUE(debug.Contains("stopped by an exception"));
+  EXPECT_EQ(RB_Port_IsOpened(handle), 1);
+  EXPECT_EQ(RB_Port_Write(handle, "x", 1, 1000), 1);
+  EXPECT_EQ(RB_Port_RemoveOnPortReceivedEvent(&ThrowsOnFirstChunk), 1);
+  EXPECT_EQ(RB_Port_Close(handle), 1);
+  background::WaitIdle();
+}
+
 // exit() inside a handler ends the process (run in a program of its own).
 class ExitFromHandler : public ::testing::TestWithParam<const char*> {};
 
@@ -187,16 +285,30 @@ TEST_F(ReceiveRobustness, AFloodOfUnclaimedFirmwarePacketsDoesNotGrowTheMemory) 
   EXPECT_LE(h->Receiver().QueueSize(), ProtoReceiver::kQueueLimit);
 }
 
-TEST_F(ReceiveRobustness, AReplyEndingInAStatusStartByteArrives) {
-  port.Deliver({'O', 'K', 0x53});
+// Status-like bytes on a real line: the port's reader releases what it held once the line is
+// quiet.
+class ReceiveRobustnessOnALine : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    handle = OpenSerial(printer);
+    ASSERT_NE(handle, nullptr);
+  }
+  void TearDown() override {
+    RB_Port_Close(handle);
+    background::WaitIdle();
+  }
+  Pty printer;
+  RB_HANDLE handle = nullptr;
+};
+
+TEST_F(ReceiveRobustnessOnALine, AReplyEndingInAStatusStartByteArrives) {
+  printer.Send(std::string("OK\x53"));
   char buffer[4] = {};
-  const auto start = Clock::now();
-  EXPECT_EQ(RB_Port_Read(handle, buffer, 3, 1000), 3);
-  EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(500));
+  EXPECT_EQ(RB_Port_Read(handle, buffer, 3, 5000), 3);
   EXPECT_EQ(std::string(buffer, 3), "OK\x53");
 }
 
-TEST_F(ReceiveRobustness, AStatusPacketInTwoQuickChunksIsStillAStatusPacket) {
+TEST_F(ReceiveRobustnessOnALine, AStatusPacketInTwoQuickChunksIsStillAStatusPacket) {
   test::EventRecorder recorder;
   // Type 0, XOR over all eight bytes is 0.
   std::vector<uint8_t> packet = {0x53, 0, 0, 0x04, 0, 2, 0, 0};
@@ -204,9 +316,9 @@ TEST_F(ReceiveRobustness, AStatusPacketInTwoQuickChunksIsStillAStatusPacket) {
   for (uint8_t byte : packet)
     check ^= byte;
   packet[7] = check;
-  port.Deliver({packet.begin(), packet.begin() + 4});
+  printer.Send(std::vector<uint8_t>(packet.begin(), packet.begin() + 4));
   std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  port.Deliver({packet.begin() + 4, packet.end()});
+  printer.Send(std::vector<uint8_t>(packet.begin() + 4, packet.end()));
   EXPECT_TRUE(recorder.WaitFor("status"));
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
   EXPECT_EQ(RB_Port_Available(handle), 0);

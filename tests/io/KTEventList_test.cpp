@@ -4,9 +4,15 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <future>
+#include <mutex>
+#include <new>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "support/DebugCapture.h"
 
 namespace zorvane {
 namespace {
@@ -127,6 +133,92 @@ TEST_F(EventListTest, ASlowHandlerDoesNotHoldUpAnotherThreadsEvent) {
   g_release = true;
   slow.join();
   EXPECT_EQ(g_fastCalls.load(), 2);
+}
+
+// Two handlers on two threads that each remove the other while the other runs: each removal
+// would wait for the other's call, which waits in its own removal. Both must return.
+struct MutualRemoval {
+  IntEvents* listOfA = nullptr;
+  IntEvents* listOfB = nullptr;
+  std::mutex mutex;
+  std::condition_variable changed;
+  int inside = 0;
+  bool removedByA = false;
+  bool removedByB = false;
+
+  // Both handlers are inside before either removes.
+  void ArriveAndWait() {
+    std::unique_lock<std::mutex> lock(mutex);
+    ++inside;
+    changed.notify_all();
+    changed.wait_for(lock, std::chrono::seconds(10), [&] { return inside == 2; });
+  }
+};
+MutualRemoval* g_mutual = nullptr;
+
+void RemovesB(int, void*);
+void RemovesA(int, void*);
+// Each acts on its own thread's value only (1 for A's thread, 2 for B's).
+void RemovesB(int value, void*) {
+  if (value != 1) return;
+  g_mutual->ArriveAndWait();
+  g_mutual->removedByA = g_mutual->listOfB->Remove(&RemovesA);
+}
+void RemovesA(int value, void*) {
+  if (value != 2) return;
+  g_mutual->ArriveAndWait();
+  g_mutual->removedByB = g_mutual->listOfA->Remove(&RemovesB);
+}
+
+class MutualRemovalTest : public ::testing::TestWithParam<bool> {};
+
+TEST_P(MutualRemovalTest, TwoHandlersRemovingEachOtherFromTwoThreadsBothReturn) {
+  const bool twoLists = GetParam();
+  IntEvents first, second;
+  MutualRemoval mutual;
+  mutual.listOfA = &first;
+  mutual.listOfB = twoLists ? &second : &first;
+  g_mutual = &mutual;
+  // A's handler runs RemovesB; B's handler runs RemovesA.
+  ASSERT_TRUE(mutual.listOfA->Add(&RemovesB, nullptr));
+  ASSERT_TRUE(mutual.listOfB->Add(&RemovesA, nullptr));
+  auto raise = [](IntEvents* list, int value) {
+    return std::async(std::launch::async, [list, value] { list->Raise(value); });
+  };
+  std::future<void> a = raise(mutual.listOfA, 1);
+  std::future<void> b = raise(mutual.listOfB, 2);
+  ASSERT_EQ(a.wait_for(std::chrono::seconds(30)), std::future_status::ready) << "deadlock";
+  ASSERT_EQ(b.wait_for(std::chrono::seconds(30)), std::future_status::ready) << "deadlock";
+  EXPECT_TRUE(mutual.removedByA);
+  EXPECT_TRUE(mutual.removedByB);
+  EXPECT_FALSE(mutual.listOfA->Remove(&RemovesB));
+  EXPECT_FALSE(mutual.listOfB->Remove(&RemovesA));
+  g_mutual = nullptr;
+}
+
+std::string ListsName(const ::testing::TestParamInfo<bool>& param) {
+  return param.param ? "TwoLists" : "OneList";
+}
+INSTANTIATE_TEST_SUITE_P(OneListAndTwo, MutualRemovalTest, ::testing::Values(false, true),
+                         ListsName);
+
+void ThrowsBadAlloc(int, void*) {
+  throw std::bad_alloc();
+}
+
+TEST_F(EventListTest, AHandlerThatThrowsIsReportedAndTheListGoesOn) {
+  test::DebugCapture debug;
+  char a[] = "A";
+  ASSERT_TRUE(events.Add(&ThrowsBadAlloc, nullptr));
+  ASSERT_TRUE(events.Add(&First, a));
+  events.Raise(1);
+  events.Raise(2);
+  EXPECT_EQ(calls, (std::vector<std::string>{"first 1 A", "first 2 A"}));
+  EXPECT_TRUE(debug.Contains("event handler: stopped by an exception"));
+  // The call's bookkeeping ended with it: removing does not wait for a call that is gone.
+  auto removed = std::async(std::launch::async, [&] { return events.Remove(&ThrowsBadAlloc); });
+  ASSERT_EQ(removed.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+  EXPECT_TRUE(removed.get());
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The serial port over real pseudo-terminals: line settings as the other side sees them,
-// bytes both ways, the background reader's ring, write time-outs and cancels, flow control,
-// hang-up and the open's failures.
+// bytes both ways, the background reader and its quiet call, write time-outs and cancels, flow
+// control, hang-up and the open's failures.
 #include "io/linux/KTComIO_linux.h"
 
 #include <gtest/gtest.h>
@@ -44,14 +44,6 @@ std::vector<uint8_t> Pattern(size_t count) {
 
 double SecondsSince(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-// The reader keeps a chunk in the ring right after the received callback has seen it; waits
-// until the ring holds `count` bytes.
-bool RingHolds(const KTThreadIO& port, uint32_t count) {
-  for (int i = 0; i < 5000 && port.InputAvailable() != count; ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  return port.InputAvailable() == count;
 }
 
 // Waits until the master side has something to read: a write of the port has begun.
@@ -320,117 +312,55 @@ TEST_F(OpenSerialPort, WritesReachTheOtherSide) {
   EXPECT_EQ(pty.Receive(9), Bytes("\x1b@receipt"));
 }
 
-TEST_F(OpenSerialPort, TheReaderDeliversToTheCallbackAndTheRing) {
+TEST_F(OpenSerialPort, TheReaderDeliversToTheCallbackOnItsOwnThread) {
   pty.Send("status");
   ASSERT_TRUE(probe.WaitForReceived(6));
   EXPECT_EQ(probe.Received(), Bytes("status"));
   EXPECT_NE(probe.ReceiveThread(), std::this_thread::get_id());
-  uint8_t buffer[6] = {};
-  EXPECT_EQ(port.ReadBuffered(buffer, 6, 1000), 6);
-  EXPECT_EQ(std::vector<uint8_t>(buffer, buffer + 6), Bytes("status"));
 }
 
-TEST_F(OpenSerialPort, TheRingKeeps16383BytesWhileTheCallbackSeesAll) {
+TEST_F(OpenSerialPort, TheCallbackSeesEveryByteOfALongBurst) {
   const std::vector<uint8_t> sent = Pattern(20000);
   ASSERT_EQ(pty.Send(sent), sent.size());
   ASSERT_TRUE(probe.WaitForReceived(sent.size()));
-  // One byte more, in a chunk of its own: once the callback sees it, the reader is done with
-  // every earlier chunk.
-  ASSERT_EQ(pty.Send("!"), 1u);
-  ASSERT_TRUE(probe.WaitForReceived(sent.size() + 1));
-  std::vector<uint8_t> all = sent;
-  all.push_back('!');
-  EXPECT_EQ(probe.Received(), all);
-  EXPECT_EQ(port.InputAvailable(), 16383u);
-
-  std::vector<uint8_t> buffer(20000);
-  EXPECT_EQ(port.ReadBuffered(buffer.data(), 16383, 1000), 16383);
-  EXPECT_TRUE(std::equal(buffer.begin(), buffer.begin() + 16383, sent.begin()));
-  // Bytes 16383 and later were not kept. The marker is kept only if the reader came to it
-  // after the read above had made room.
-  const int32_t rest = port.ReadBuffered(buffer.data(), 10, 0);
-  EXPECT_TRUE(rest == 0 || (rest == 1 && buffer[0] == '!')) << rest;
-
-  pty.Send("z");  // room again
-  EXPECT_EQ(port.ReadBuffered(buffer.data(), 1, 1000), 1);
-  EXPECT_EQ(buffer[0], 'z');
+  EXPECT_EQ(probe.Received(), sent);
 }
 
-TEST_F(OpenSerialPort, SkipDiscardsUpToTheCountAndStopsWhenEmpty) {
+TEST_F(OpenSerialPort, ThePortKeepsNothingToReadBack) {
   pty.Send("abc");
-  ASSERT_TRUE(RingHolds(port, 3));
-  port.Skip(2);
-  uint8_t byte = 0;
-  EXPECT_EQ(port.ReadBuffered(&byte, 1, 1000), 1);
-  EXPECT_EQ(byte, 'c');
-
-  pty.Send("def");
-  ASSERT_TRUE(RingHolds(port, 3));
-  port.Skip(5);  // only 3 held
-  EXPECT_EQ(port.InputAvailable(), 0u);
-  EXPECT_EQ(port.ReadBuffered(&byte, 1, 0), 0);
-
-  pty.Send("gh");
-  ASSERT_TRUE(RingHolds(port, 2));
-  port.SkipAvailable();
-  EXPECT_EQ(port.InputAvailable(), 0u);
-  EXPECT_EQ(port.ReadBuffered(&byte, 1, 0), 0);
+  ASSERT_TRUE(probe.WaitForReceived(3));
+  uint8_t buffer[3] = {};
+  EXPECT_EQ(port.ReadBuffered(buffer, 3, 0), -1);
 }
 
-TEST_F(OpenSerialPort, ReadBufferedReturnsWhatCameAtItsWholeSecondDeadline) {
-  pty.Send("abc");
-  ASSERT_TRUE(RingHolds(port, 3));
-  uint8_t buffer[10] = {};
-  const auto start = Clock::now();
-  EXPECT_EQ(port.ReadBuffered(buffer, 10, 1500), 3);
-  // A limit of 2 whole seconds, compared on whole-second readings: 2 to 3 seconds.
-  EXPECT_GE(SecondsSince(start), 1.9);
-  EXPECT_LT(SecondsSince(start), 4.5);
+TEST_F(OpenSerialPort, TheQuietCallComesOnceOnTheReaderAfterTheLineFellSilent) {
+  pty.Send("x");
+  ASSERT_TRUE(probe.WaitForReceived(1));
+  ASSERT_TRUE(port.CallWhenQuiet(50));
+  ASSERT_TRUE(probe.WaitForQuiet(1));
+  EXPECT_EQ(probe.QuietThread(), probe.ReceiveThread());
+  // Asked for once, called once.
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_EQ(probe.QuietCalls(), 1);
 }
 
-TEST_F(OpenSerialPort, ReadBufferedTakesBytesThatArriveWhileItWaits) {
-  std::thread printer([&] {
-    pty.Send("late");  // arrives while the read below waits
-  });
-  uint8_t buffer[4] = {};
-  EXPECT_EQ(port.ReadBuffered(buffer, 4, 10000), 4);
-  EXPECT_EQ(std::vector<uint8_t>(buffer, buffer + 4), Bytes("late"));
-  printer.join();
+// Each chunk asks again, as the handle's receive path does while it holds bytes back.
+void AskForQuietAgain(void* port) {
+  static_cast<KTComIO_linux*>(port)->CallWhenQuiet(2000);
 }
 
-TEST_F(OpenSerialPort, TheBlockingReadsOfThePortReadFromTheRing) {
-  pty.Send("OOK");
-  uint8_t buffer[8] = {};
-  bool found = false;
-  const uint8_t pattern[] = {'O', 'K'};
-  EXPECT_EQ(port.ReadUntilPattern(buffer, 8, 5000, pattern, 2, found), 3);
-  EXPECT_TRUE(found);
+TEST_F(OpenSerialPort, EveryChunkThatAsksAgainMovesTheQuietCall) {
+  probe.onReceived = &AskForQuietAgain;
+  probe.onReceivedContext = &port;
+  for (int i = 0; i < 10; ++i) {
+    pty.Send("y");
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  ASSERT_TRUE(probe.WaitForQuiet(1, 20000));
+  EXPECT_EQ(probe.ReceivedAtQuiet(), 10u);  // not before the last chunk
 }
 
-TEST_F(OpenSerialPort, ReadBufferedOnAClosedPortReturnsAtOnce) {
-  port.Close();
-  EXPECT_EQ(probe.ClosedCalls(), 1);
-  uint8_t byte = 0;
-  const auto start = Clock::now();
-  EXPECT_EQ(port.ReadBuffered(&byte, 1, 60000), 0);  // the close asked the reader to stop
-  EXPECT_LT(SecondsSince(start), 5.0);
-}
-
-TEST_F(OpenSerialPort, AReadBufferedThatWaitsEndsWhenThePortCloses) {
-  std::atomic<int32_t> result{-2};
-  std::thread reader([&] {
-    uint8_t byte = 0;
-    result = port.ReadBuffered(&byte, 1, 600000);
-  });
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));  // most likely waiting by now
-  const auto start = Clock::now();
-  port.Close();
-  reader.join();
-  EXPECT_LT(SecondsSince(start), 5.0);
-  EXPECT_LE(result, 0);
-}
-
-TEST(KTComIOLinuxTest, ReadBufferedBeforeAnyReaderFails) {
+TEST(KTComIOLinuxTest, APortThatNeverOpenedHasNoReaderToAsk) {
   KTComIO_linux port;
   uint8_t byte = 0;
   EXPECT_EQ(port.ReadBuffered(&byte, 1, 1000), -1);

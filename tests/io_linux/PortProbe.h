@@ -1,5 +1,5 @@
 // Observers for a port's callbacks in port-level tests: what the received callback saw (and on
-// which thread), and whether the closed callback ran.
+// which thread), whether the closed callback ran, and when the quiet callback ran.
 #pragma once
 
 #include <chrono>
@@ -18,6 +18,7 @@ class PortProbe {
   void Attach(KTIOBase& port) {
     port.SetReceivedCallback(&PortProbe::OnReceived, this);
     port.SetClosedCallback(&PortProbe::OnClosed, this);
+    port.SetQuietCallback(&PortProbe::OnQuiet, this);
   }
 
   // Waits until the received callback has seen `total` bytes in all.
@@ -30,6 +31,27 @@ class PortProbe {
     std::unique_lock<std::mutex> lock(mutex_);
     return changed_.wait_for(lock, std::chrono::milliseconds(timeoutMs),
                              [&] { return closedCalls_ > 0; });
+  }
+
+  // Waits until the quiet callback has run `calls` times in all.
+  bool WaitForQuiet(int calls, int timeoutMs = 5000) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    return changed_.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                             [&] { return quietCalls_ >= calls; });
+  }
+  int QuietCalls() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return quietCalls_;
+  }
+  // How many bytes the received callback had seen when the quiet callback last ran, and on
+  // which thread it ran.
+  size_t ReceivedAtQuiet() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return receivedAtQuiet_;
+  }
+  std::thread::id QuietThread() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return quietThread_;
   }
 
   std::vector<uint8_t> Received() {
@@ -60,6 +82,14 @@ class PortProbe {
     }
     if (probe->onReceived != nullptr) probe->onReceived(probe->onReceivedContext);
   }
+  static void OnQuiet(void* context) {
+    auto* probe = static_cast<PortProbe*>(context);
+    std::lock_guard<std::mutex> lock(probe->mutex_);
+    ++probe->quietCalls_;
+    probe->receivedAtQuiet_ = probe->received_.size();
+    probe->quietThread_ = std::this_thread::get_id();
+    probe->changed_.notify_all();
+  }
   static void OnClosed(void* context) {
     auto* probe = static_cast<PortProbe*>(context);
     std::lock_guard<std::mutex> lock(probe->mutex_);
@@ -72,6 +102,9 @@ class PortProbe {
   std::vector<uint8_t> received_;
   std::thread::id receiveThread_;
   int closedCalls_ = 0;
+  int quietCalls_ = 0;
+  size_t receivedAtQuiet_ = 0;
+  std::thread::id quietThread_;
 };
 
 }  // namespace zorvane::test

@@ -13,6 +13,7 @@
 
 #include "handle/KTHandleRegistry.h"
 #include "handle/KTPortHandle.h"
+#include "io/KTComIO.h"
 #include "support/DebugCapture.h"
 #include "support/EventRecorder.h"
 #include "support/Pty.h"

@@ -2,6 +2,7 @@
 
 #include "handle/PortOpen.h"
 #include "proto/KTProtoPacketParser.h"
+#include "support/ScriptedHandle.h"
 #include "util/background_threads.h"
 #include "util/clock.h"
 
@@ -19,7 +20,7 @@ SimulatedDevice::~SimulatedDevice() {
 RB_HANDLE SimulatedDevice::Open(int32_t statusReportMode) {
   handle_ = OpenPortHandle(
       [this](KTPortHandle&) {
-        return port.Open("simulated") ? OpenedPort{&port, kPortTypeSerial} : OpenedPort{};
+        return port.Open("simulated") ? OpenedPort{LendPort(port), kPortTypeSerial} : OpenedPort{};
       },
       statusReportMode);
   return handle_;

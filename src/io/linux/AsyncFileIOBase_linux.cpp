@@ -138,7 +138,7 @@ void AsyncFileIOBase_linux::WaitForInput() {
   DeviceUse use(*this);
   if (!use) return;
   pollfd fds[2] = {{use.fd(), POLLIN, 0}, {readWake_, POLLIN, 0}};
-  if (!PollTwo(fds, -1)) {
+  if (!PollTwo(fds, ReaderWaitMs())) {
     ReportOsError("poll", DevicePath(), errno);
     SetError(true);
     return;
@@ -202,11 +202,15 @@ int32_t AsyncFileIOBase_linux::ReadRaw(uint8_t* buffer, int32_t length, uint32_t
           break;
         }
         if (waitEnds()) break;
-        if (!PollTwo(fds, -1)) {
+        if (!PollTwo(fds, ReaderWaitMs())) {
           ReportOsError("poll", DevicePath(), errno);
           break;
         }
         if (waitEnds()) break;
+        if (fds[0].revents == 0 && fds[1].revents == 0) {  // the reader's quiet call is due
+          result = 0;
+          break;
+        }
         // Readiness left over from a cancel flag that was cleared again.
         if (fds[1].revents != 0) Drain(readWake_);
       }

@@ -111,7 +111,10 @@ void KTSocketIO_linux::WaitForInput() {
   DeviceUse use(*this);
   if (!use) return;
   if (IsReadBlocked() || IsError()) return;
-  if (WaitFor(use.fd(), POLLIN, ReadWakeFd(), 0) == WaitResult::kWoken) {
+  // WaitFor takes 0 as "no limit"; a quiet call that is due already still waits 1 ms.
+  const int limit = ReaderWaitMs();
+  const uint32_t timeoutMs = limit < 0 ? 0 : static_cast<uint32_t>(std::max(limit, 1));
+  if (WaitFor(use.fd(), POLLIN, ReadWakeFd(), timeoutMs) == WaitResult::kWoken) {
     // Readiness left over from a cancel flag that was cleared again is consumed.
     if (!StopRequested() && !IsReadCancel() && IsOpened()) Drain(ReadWakeFd());
   }
