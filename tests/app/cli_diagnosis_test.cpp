@@ -496,9 +496,7 @@ TEST(CliProgramOptionsTest, SignalsEndTheJobWithTheirStatus) {
 // ---- manual page and completion ----------------------------------------------------------
 
 QString SourceFile(const char* name) {
-  // This file is tests/app/...; the program's sources are app/cli/.
-  const QString path = QFileInfo(QStringLiteral(__FILE__)).absolutePath() +
-                       QStringLiteral("/../../app/cli/") + QLatin1String(name);
+  const QString path = QStringLiteral(DUSKFORGE_CLI_SOURCE_DIR "/") + QLatin1String(name);
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) return QString();
   return QString::fromUtf8(file.readAll());
