@@ -11,6 +11,7 @@ struct OptionRule {
   const char* name;
   // Commands that take the option; empty means every command.
   QList<CliCommand> commands;
+  bool flag = false;  // takes no value
 };
 
 const QList<OptionRule>& Options() {
@@ -26,6 +27,10 @@ const QList<OptionRule>& Options() {
       {"--address", {CliCommand::ReadFlash}},
       {"--length", {CliCommand::ReadFlash}},
       {"--cmd", {CliCommand::ReadFlash, CliCommand::WriteFlash}},
+      {"--verify", {CliCommand::Update, CliCommand::WriteFlash}, true},
+      {"--verify-address", {CliCommand::Update}},
+      {"--strict", {CliCommand::Update}, true},
+      {"--json", {}, true},
   };
   return options;
 }
@@ -109,7 +114,10 @@ class Parser {
         return Fail(QStringLiteral("%1 is not an option of %2").arg(name, commandName));
       }
       QString value;
-      if (equals >= 0) {
+      if (rule->flag) {
+        if (equals >= 0) return Fail(QStringLiteral("%1 takes no value").arg(name));
+        value = QStringLiteral("1");
+      } else if (equals >= 0) {
         value = argument.mid(equals + 1);
       } else if (i + 1 < arguments.size()) {
         value = arguments.at(++i);
@@ -119,7 +127,7 @@ class Parser {
       values_.insert(name, value);
     }
 
-    return Protocol() && Port() && CommandArguments(commandName, positional);
+    return Protocol() && Port() && CommandArguments(commandName, positional) && Checks();
   }
 
  private:
@@ -275,6 +283,28 @@ class Parser {
     return false;
   }
 
+  // The options that say how a job is checked and reported.
+  bool Checks() {
+    job_->verify = values_.contains("--verify");
+    job_->strict = values_.contains("--strict");
+    job_->json = values_.contains("--json");
+    uint64_t address = 0;
+    if (!Number("--verify-address", 0, UINT32_MAX, 0, &address)) return false;
+    job_->verifyAddress = static_cast<uint32_t>(address);
+    if (values_.contains("--verify-address") && !job_->verify) {
+      return Fail(QStringLiteral("--verify-address is only used with --verify"));
+    }
+    // Download packets carry the offset in the image, not a flash address: where the program
+    // lands is the printer's own, so the address to read it back from must be given.
+    if (job_->command == CliCommand::Update && job_->verify &&
+        !values_.contains("--verify-address")) {
+      return Fail(QStringLiteral(
+          "update --verify needs --verify-address A, the flash address where the printer keeps "
+          "its program (its manual names it)"));
+    }
+    return true;
+  }
+
   CliJob* job_;
   QString* error_;
   QMap<QString, QString> values_;
@@ -350,9 +380,13 @@ QString CliUsageText() {
       "time left; otherwise every progress step is a line of its own.\n"
       "\n"
       "Commands:\n"
-      "  update --port PORT [--start-baud N] [--update-baud N] FILE\n"
+      "  update --port PORT [--start-baud N] [--update-baud N] [--verify --verify-address A]\n"
+      "         [--strict] FILE\n"
       "        download the program image FILE into the printer; a serial printer switched to\n"
-      "        the update rate stays at that rate afterwards\n"
+      "        the update rate stays at that rate afterwards. An empty FILE, or one shorter than\n"
+      "        256 bytes (one data packet), is refused before the port opens. When the printer\n"
+      "        does not confirm the end of the download, the update still counts as done (the\n"
+      "        image was sent) and a warning says so; with --strict it ends with status 4\n"
       "  test --port PORT\n"
       "        ask the printer for its identification\n"
       "  clear --port PORT\n"
@@ -366,7 +400,8 @@ QString CliUsageText() {
       "  write-flash --port PORT --cmd C ADDRESS=FILE...\n"
       "        write each FILE into flash at its ADDRESS, in the order given, stopping at the\n"
       "        first failure; every file is read before the port is opened. --cmd is required:\n"
-      "        the printer's manual names its flash data command\n"
+      "        the printer's manual names its flash data command. With --verify every region\n"
+      "        is read back afterwards and compared\n"
       "  list-ports\n"
       "        list the serial, parallel and USB printer ports present, one a line: the kind\n"
       "        (serial, parallel, usb), a tab and the name\n"
@@ -393,7 +428,18 @@ QString CliUsageText() {
       "  --length N        read-flash: the number of bytes, up to 1073741824\n"
       "  --cmd C           command code, 0 to 0xFFFF: of the read requests for read-flash\n"
       "                    (default 0x002C), of the data packets for write-flash (required)\n"
-      "  --verbose         the library's diagnostic lines on stderr (as ZORVANE_DEBUG=1)\n"
+      "  --verify          update, write-flash: read the written data back (flash read\n"
+      "                    requests, 0x002C) and compare it with the file; a difference ends\n"
+      "                    with status 5\n"
+      "  --verify-address A  update --verify: the flash address the printer keeps its\n"
+      "                    program at (the download itself carries no flash address)\n"
+      "  --strict          update: status 4 when the printer did not confirm the end\n"
+      "  --json            one JSON object per line on stdout instead of the messages, for\n"
+      "                    production lines: {\"event\": \"opened\"|\"progress\"|\"retry\"|\n"
+      "                    \"waiting\"|\"message\"|\"warning\"|\"verify\"|\"result\", ...}; the\n"
+      "                    last is the result with the exit status\n"
+      "  --verbose         every retry as a line of its own, and the library's diagnostic\n"
+      "                    lines on stderr (as ZORVANE_DEBUG=1)\n"
       "  --quiet           no messages and no progress on stdout; failures still on stderr\n"
       "  --version         show the tool's and the library's versions\n"
       "  -h, --help        show this text\n"
@@ -402,7 +448,10 @@ QString CliUsageText() {
       "anything is opened; update shows the file's size and SHA-256 before it starts. When a\n"
       "job fails, the lines after the worker's messages (on stderr) say why and what to try.\n"
       "When standard output is not a terminal, progress is printed at most once a second or\n"
-      "once per 10 %.\n"
+      "once per 10 %; the last progress line of a transfer that completed is 100 %. After 5\n"
+      "seconds without anything to show, a line says what the tool is waiting for. Texts that\n"
+      "come from a printer or the network are printed with control characters and bytes that\n"
+      "are not UTF-8 escaped (\\n, \\t, \\x1B).\n"
       "\n"
       "Numbers are decimal, or hexadecimal after 0x. An option takes its value as the next\n"
       "argument or after '=' (--port=serial:/dev/ttyS0); '--' ends the options. Relative file\n"
@@ -414,6 +463,9 @@ QString CliUsageText() {
       "     or it was interrupted\n"
       "  2  usage error\n"
       "  3  the port could not be opened\n"
+      "  4  update --strict: the image was sent but the printer did not confirm the end of\n"
+      "     the download\n"
+      "  5  --verify: the data read back differs from the file, or could not be read back\n"
       "  130  ended by SIGINT (Ctrl-C), 143  ended by SIGTERM; the port is closed first. A\n"
       "     second signal ends the program at once\n");
 }

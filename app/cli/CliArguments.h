@@ -19,6 +19,11 @@ struct CliJob {
   KTReadFlashParameters read;            // read-flash
   QString outputPath;                    // read-flash: absolute path of OUT
   QList<KTWriteFlashParameters> writes;  // write-flash, in the order given
+  // update and write-flash: read the written data back afterwards and compare.
+  bool verify = false;
+  uint32_t verifyAddress = 0;  // update: where the printer keeps its program in flash
+  bool strict = false;         // update: an unconfirmed end fails the job
+  bool json = false;           // one JSON object per line on stdout instead of messages
 };
 
 enum class ParseResult { Run, Help, UsageError };
@@ -49,3 +54,5 @@ constexpr uint32_t kCliDefaultStartBaud = 9600;
 constexpr uint16_t kCliDefaultReadCmd = 0x002C;  // the protocol's flash read request
 constexpr uint16_t kCliDefaultUdpPort = 5100;
 constexpr uint32_t kCliLargestRead = 0x40000000;  // bytes read-flash may ask for
+// The smallest program image update sends: one data packet. Anything shorter is no firmware.
+constexpr qint64 kCliSmallestImage = 256;

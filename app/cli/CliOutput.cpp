@@ -1,9 +1,12 @@
 #include "CliOutput.h"
 
+#include <QRegularExpression>
 #include <QTime>
 
 #include <algorithm>
 #include <cmath>
+
+#include "PrintableText.h"
 
 namespace {
 
@@ -54,20 +57,19 @@ void CliOutput::progress(quint64 done, quint64 total) {
 }
 
 void CliOutput::message(const QString& text) {
-  const QString line =
-      QTime::currentTime().toString(QStringLiteral("HH:mm:ss.zzz")) + QLatin1Char(' ') + text;
+  const QString line = QTime::currentTime().toString(QStringLiteral("HH:mm:ss.zzz")) +
+                       QLatin1Char(' ') + PrintableText(text);
   const bool isProgress = progressPending_;
   progressPending_ = false;
+  if (isProgress) {
+    static const QRegularExpression percentage(QStringLiteral("^(.*?)\\d+\\.\\d\\d%$"));
+    const QRegularExpressionMatch match = percentage.match(text);
+    progressHint_ = match.hasMatch() ? match.captured(1) : QString();
+  } else {
+    progressHint_.clear();
+  }
   if (isProgress && terminal_) {
-    const qint64 elapsed = clock_.elapsed();
-    const double rate =
-        elapsed > 0 && done_ > measuredFrom_
-            ? static_cast<double>(done_ - measuredFrom_) * 1000.0 / static_cast<double>(elapsed)
-            : -1.0;
-    // Back to the line's start, the new text, and away with what is left of the old one.
-    write(QLatin1Char('\r') + line + ProgressSuffix(done_, total_, rate) +
-          QStringLiteral("\x1b[K"));
-    lineOpen_ = true;
+    drawProgress(line);
     return;
   }
   if (isProgress) {
@@ -81,6 +83,32 @@ void CliOutput::message(const QString& text) {
   }
   finish();
   write(line + QLatin1Char('\n'));
+}
+
+void CliOutput::transferDone(quint64 total) {
+  // Only a transfer whose progress lines were being shown gets its last one.
+  if (progressHint_.isEmpty() || total == 0 || total != total_) return;
+  done_ = total;
+  const QString line = QTime::currentTime().toString(QStringLiteral("HH:mm:ss.zzz")) +
+                       QLatin1Char(' ') + PrintableText(progressHint_) + QStringLiteral("100.00%");
+  progressHint_.clear();
+  if (terminal_) {
+    drawProgress(line);
+    return;
+  }
+  finish();
+  write(line + QLatin1Char('\n'));
+}
+
+void CliOutput::drawProgress(const QString& line) {
+  const qint64 elapsed = clock_.elapsed();
+  const double rate =
+      elapsed > 0 && done_ > measuredFrom_
+          ? static_cast<double>(done_ - measuredFrom_) * 1000.0 / static_cast<double>(elapsed)
+          : -1.0;
+  // Back to the line's start, the new text, and away with what is left of the old one.
+  write(QLatin1Char('\r') + line + ProgressSuffix(done_, total_, rate) + QStringLiteral("\x1b[K"));
+  lineOpen_ = true;
 }
 
 void CliOutput::finish() {

@@ -1,5 +1,6 @@
 // How duskforge-cli shows the worker's messages: one line per message, the local time
-// "HH:mm:ss.zzz", a blank and the message. On a terminal the progress lines of a transfer are
+// "HH:mm:ss.zzz", a blank and the message, with control characters escaped (messages carry
+// texts from the printer). On a terminal the progress lines of a transfer are
 // redrawn in place with a bar, the bytes per second and the time left.
 #pragma once
 
@@ -16,11 +17,15 @@ class CliOutput {
   // The worker announces that its next message is a progress line: `done` of `total` bytes.
   void progress(quint64 done, quint64 total);
   void message(const QString& text);
+  // The transfer whose progress was shown completed: its last progress line, at 100 %.
+  void transferDone(quint64 total);
   // Ends a progress line that is being redrawn.
   void finish();
 
  private:
   void write(const QString& text);
+  // A progress line on a terminal: redrawn in place with the bar, the rate and the time left.
+  void drawProgress(const QString& line);
 
   std::FILE* out_;
   bool terminal_;
@@ -31,6 +36,9 @@ class CliOutput {
   quint64 lastTenth_ = 0;
   bool progressPending_ = false;
   bool lineOpen_ = false;
+  // The text before the percentage of the last progress message ("main.bin..."); empty when
+  // no transfer is being shown.
+  QString progressHint_;
   quint64 done_ = 0;
   quint64 total_ = 0;
   // The transfer whose speed is being measured.

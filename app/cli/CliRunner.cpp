@@ -2,12 +2,17 @@
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
 
 #include <sys/stat.h>
 
 #include <cstdio>
+
+#include "PrintableText.h"
 
 namespace {
 
@@ -23,12 +28,60 @@ bool IsRegularFile(const QString& path, QString* why) {
   return false;
 }
 
+void PrintError(const QString& text) {
+  std::fprintf(stderr, "duskforge-cli: %s\n", PrintableText(text).toLocal8Bit().constData());
+}
+
+QString Hex(uint64_t value) {
+  return QStringLiteral("0x") + QString::number(value, 16).toUpper();
+}
+
 }  // namespace
 
-CliRunner::CliRunner(CliJob job, CliOutput* output, QObject* parent)
-    : QObject(parent), job_(std::move(job)), output_(output), trace_(job_.port) {}
+CliRunner::CliRunner(CliJob job, CliOutput* output, bool verbose, QObject* parent)
+    : QObject(parent),
+      job_(std::move(job)),
+      output_(output),
+      verbose_(verbose),
+      trace_(job_.port, job_.proto.updateBaudrate) {}
 
 CliRunner::~CliRunner() = default;
+
+QString CliRunner::commandName() const {
+  switch (job_.command) {
+    case CliCommand::Update:
+      return QStringLiteral("update");
+    case CliCommand::Test:
+      return QStringLiteral("test");
+    case CliCommand::Clear:
+      return QStringLiteral("clear");
+    case CliCommand::StopAtBoot:
+      return QStringLiteral("stop-at-boot");
+    case CliCommand::ReadFlash:
+      return QStringLiteral("read-flash");
+    case CliCommand::WriteFlash:
+      return QStringLiteral("write-flash");
+  }
+  return QString();
+}
+
+void CliRunner::event(const QString& name, QJsonObject fields) {
+  if (!job_.json) return;
+  fields.insert(QStringLiteral("event"), name);
+  fields.insert(QStringLiteral("time"), QDateTime::currentDateTime().toString(Qt::ISODateWithMs));
+  const QByteArray line = QJsonDocument(fields).toJson(QJsonDocument::Compact) + '\n';
+  std::fwrite(line.constData(), 1, static_cast<size_t>(line.size()), stdout);
+  std::fflush(stdout);
+}
+
+void CliRunner::say(const QString& text) {
+  silence_.start();
+  if (job_.json) {
+    event(QStringLiteral("message"), {{QStringLiteral("text"), PrintableText(text)}});
+  } else {
+    output_->message(text);
+  }
+}
 
 bool CliRunner::checkFiles() {
   QStringList files;
@@ -38,36 +91,87 @@ bool CliRunner::checkFiles() {
   for (const QString& file : files) {
     QString why;
     if (!IsRegularFile(file, &why)) {
-      std::fprintf(stderr, "duskforge-cli: %s is %s, not a regular file\n",
-                   file.toLocal8Bit().constData(), why.toLocal8Bit().constData());
+      PrintError(QStringLiteral("%1 is %2, not a regular file").arg(file, why));
       return false;
     }
   }
   if (job_.command == CliCommand::Update) {
     QFile image(job_.update.programFileName);
     if (image.open(QIODevice::ReadOnly)) {
-      QCryptographicHash hash(QCryptographicHash::Sha256);
-      const qint64 size = image.size();
-      if (hash.addData(&image)) {
-        output_->message(QStringLiteral("%1: %2 bytes, SHA-256 %3")
-                             .arg(QFileInfo(image.fileName()).fileName())
-                             .arg(size)
-                             .arg(QString::fromLatin1(hash.result().toHex())));
+      image_ = image.readAll();
+      const QString name = QFileInfo(image.fileName()).fileName();
+      // A program image is never this short; sending it would leave the printer without
+      // firmware.
+      if (image_.isEmpty()) {
+        PrintError(QStringLiteral("%1 is empty: no program image to send; the port was not "
+                                  "opened")
+                       .arg(job_.update.programFileName));
+        return false;
       }
+      if (image_.size() < kCliSmallestImage) {
+        PrintError(QStringLiteral("%1 holds only %2 bytes, far too few for a program image (at "
+                                  "least %3); the port was not opened")
+                       .arg(job_.update.programFileName)
+                       .arg(image_.size())
+                       .arg(kCliSmallestImage));
+        return false;
+      }
+      say(QStringLiteral("%1: %2 bytes, SHA-256 %3")
+              .arg(name)
+              .arg(image_.size())
+              .arg(QString::fromLatin1(
+                  QCryptographicHash::hash(image_, QCryptographicHash::Sha256).toHex())));
     }
   }
   return true;
 }
 
 int CliRunner::run() {
+  const int status = runJob();
+  if (job_.json) {
+    QString outcome;
+    switch (status) {
+      case kExitSuccess:
+        outcome = QStringLiteral("success");
+        break;
+      case kExitUsage:
+        outcome = QStringLiteral("refused");
+        break;
+      case kExitPortNotOpened:
+        outcome = QStringLiteral("port-not-opened");
+        break;
+      case kExitEndNotConfirmed:
+        outcome = QStringLiteral("end-not-confirmed");
+        break;
+      case kExitVerifyFailed:
+        outcome = QStringLiteral("verify-failed");
+        break;
+      case kExitSigint:
+      case kExitSigterm:
+        outcome = QStringLiteral("interrupted");
+        break;
+      default:
+        outcome = QStringLiteral("failed");
+        break;
+    }
+    event(QStringLiteral("result"),
+          {{QStringLiteral("command"), commandName()},
+           {QStringLiteral("outcome"), outcome},
+           {QStringLiteral("exit"), status},
+           {QStringLiteral("warnings"), QJsonArray::fromStringList(warnings_)},
+           {QStringLiteral("diagnosis"), QJsonArray::fromStringList(diagnosis_)}});
+  }
+  return status;
+}
+
+int CliRunner::runJob() {
   if (!checkFiles()) return kExitUsage;
   if (job_.command == CliCommand::ReadFlash) {
     // Checked before the device is read, so that a long read does not end in nothing.
     outputFile_.setFileName(job_.outputPath);
     if (!outputFile_.open(QIODevice::WriteOnly)) {
-      std::fprintf(stderr, "duskforge-cli: OUT: cannot write %s: %s\n",
-                   job_.outputPath.toLocal8Bit().constData(),
-                   outputFile_.errorString().toLocal8Bit().constData());
+      PrintError(QStringLiteral("OUT: cannot write %1: %2")
+                     .arg(job_.outputPath, outputFile_.errorString()));
       return kExitUsage;
     }
   }
@@ -77,18 +181,66 @@ int CliRunner::run() {
   // The worker lives on its own thread: these connections queue every signal to this thread.
   connect(worker, &WorkObject::onMessage, this, [this](const QString& text) {
     trace_.message(text);
-    output_->message(text);
+    // The flash read says "Read Success" twice: bare when the data is in, then with the time
+    // used. The tool says it once.
+    if (text == QLatin1String("Read Success")) return;
+    say(text);
+    if (text.startsWith(QLatin1String("Open Port Success"))) {
+      event(QStringLiteral("opened"),
+            {{QStringLiteral("port"),
+              PrintableText(QString::fromLocal8Bit(
+                  job_.port.displayName,
+                  static_cast<int>(
+                      qstrnlen(job_.port.displayName, sizeof job_.port.displayName))))}});
+    }
   });
   connect(worker, &WorkObject::onTransferProgress, this, [this](quint64 done, quint64 total) {
     trace_.progress(done, total);
     output_->progress(done, total);
+    event(QStringLiteral("progress"),
+          {{QStringLiteral("done"), static_cast<double>(done)},
+           {QStringLiteral("total"), static_cast<double>(total)},
+           {QStringLiteral("percent"),
+            total == 0 ? 100.0 : static_cast<double>(done) * 100.0 / static_cast<double>(total)}});
+  });
+  connect(worker, &WorkObject::onTransferDone, this, [this](quint64 total) {
+    silence_.start();
+    if (!job_.json) output_->transferDone(total);
+    event(QStringLiteral("progress"), {{QStringLiteral("done"), static_cast<double>(total)},
+                                       {QStringLiteral("total"), static_cast<double>(total)},
+                                       {QStringLiteral("percent"), 100.0}});
+  });
+  connect(worker, &WorkObject::onAttempt, this,
+          [this](const QString& request, int attempt, int attempts) {
+            request_ = request;
+            attempt_ = attempt;
+            attempts_ = attempts;
+            if (attempt > 1) tellRetryOrWait(QStringLiteral("retry"));
+          });
+  connect(worker, &WorkObject::onWarning, this, [this](const QString& text) {
+    warnings_ << text;
+    event(QStringLiteral("warning"), {{QStringLiteral("text"), text}});
   });
   connect(worker, &WorkObject::onPortOpenFailed, this,
           [this](const QString& cause) { trace_.portOpenFailed(cause); });
-  connect(worker, &WorkObject::onJobOutcome, this,
-          [this](JobOutcome outcome) { outcome_ = outcome; });
+  connect(worker, &WorkObject::onJobOutcome, this, [this](JobOutcome outcome) {
+    // The read-back of --verify is a job of its own; the outcome is the one of the job asked.
+    if (verifyIndex_ < 0) outcome_ = outcome;
+  });
+  connect(worker, &WorkObject::onReadFlashFinished, this,
+          [this](bool result, const KTReadFlashParameters&, const QByteArray& received) {
+            if (verifyIndex_ >= 0) {
+              verifyRead(result, received);
+            } else if (job_.command == CliCommand::ReadFlash) {
+              readFlashFinished(result, received);
+            }
+          });
+  connect(&silenceTimer_, &QTimer::timeout, this, &CliRunner::checkSilence);
+  silence_.start();
+  silenceTimer_.start(250);
   startJob();
   loop_.exec();
+  silenceTimer_.stop();
   controller_.reset();
   output_->finish();
 
@@ -97,13 +249,17 @@ int CliRunner::run() {
     return 128 + interruptSignal_;
   }
   if (finished_ && !writeFailed_ && outcome_ != JobOutcome::Succeeded) {
-    for (const QString& line : trace_.diagnosis()) {
-      std::fprintf(stderr, "duskforge-cli: %s\n", line.toLocal8Bit().constData());
-    }
+    diagnosis_ = trace_.diagnosis();
+    for (const QString& line : diagnosis_)
+      PrintError(line);
   }
+  for (const QString& warning : warnings_)
+    PrintError(QStringLiteral("warning: ") + warning);
   if (!finished_ || writeFailed_) return kExitJobFailed;
   switch (outcome_) {
     case JobOutcome::Succeeded:
+      if (verifyFailed_) return kExitVerifyFailed;
+      if (job_.strict && !warnings_.isEmpty()) return kExitEndNotConfirmed;
       return kExitSuccess;
     case JobOutcome::PortNotOpened:
       return kExitPortNotOpened;
@@ -111,6 +267,29 @@ int CliRunner::run() {
       break;
   }
   return kExitJobFailed;
+}
+
+void CliRunner::tellRetryOrWait(const QString& kind) {
+  const QString what = kind == QLatin1String("retry")
+                           ? QStringLiteral("retrying %1 (attempt %2 of %3)")
+                           : QStringLiteral(
+                                 "waiting for the printer's answer to %1 (attempt %2 "
+                                 "of %3)");
+  const QString line = what.arg(request_).arg(attempt_).arg(attempts_);
+  if (job_.json) {
+    event(kind, {{QStringLiteral("request"), request_},
+                 {QStringLiteral("attempt"), attempt_},
+                 {QStringLiteral("attempts"), attempts_}});
+    silence_.start();
+  } else if (kind != QLatin1String("retry") || verbose_) {
+    say(line);
+  }
+}
+
+void CliRunner::checkSilence() {
+  if (request_.isEmpty() || silence_.elapsed() < kSilenceMs) return;
+  tellRetryOrWait(QStringLiteral("waiting"));
+  silence_.start();
 }
 
 void CliRunner::startJob() {
@@ -135,10 +314,6 @@ void CliRunner::startJob() {
       emit c->doStopAtBoot(job_.port, job_.proto);
       break;
     case CliCommand::ReadFlash:
-      connect(worker, &WorkObject::onReadFlashFinished, this,
-              [this](bool result, const KTReadFlashParameters&, const QByteArray& received) {
-                readFlashFinished(result, received);
-              });
       emit c->doReadFlash(job_.port, job_.proto, job_.read);
       break;
     case CliCommand::WriteFlash:
@@ -154,9 +329,8 @@ void CliRunner::readFlashFinished(bool result, const QByteArray& received) {
   if (result) {
     if (outputFile_.write(received) != received.size() || !outputFile_.commit()) {
       output_->finish();
-      std::fprintf(stderr, "duskforge-cli: OUT: cannot write %s: %s\n",
-                   job_.outputPath.toLocal8Bit().constData(),
-                   outputFile_.errorString().toLocal8Bit().constData());
+      PrintError(QStringLiteral("OUT: cannot write %1: %2")
+                     .arg(job_.outputPath, outputFile_.errorString()));
       writeFailed_ = true;
     }
   } else {
@@ -167,7 +341,100 @@ void CliRunner::readFlashFinished(bool result, const QByteArray& received) {
 
 void CliRunner::jobFinished() {
   finished_ = true;
+  request_.clear();
+  if (interruptSignal_ == 0 && job_.verify && outcome_ == JobOutcome::Succeeded && startVerify()) {
+    return;
+  }
+  finishLoop();
+}
+
+void CliRunner::finishLoop() {
+  request_.clear();
   loop_.quit();
+}
+
+bool CliRunner::startVerify() {
+  verifyRegions_.clear();
+  if (job_.command == CliCommand::Update) {
+    verifyRegions_.append(
+        {job_.verifyAddress, image_, QFileInfo(job_.update.programFileName).fileName()});
+  } else if (job_.command == CliCommand::WriteFlash) {
+    for (const KTWriteFlashParameters& element : job_.writes) {
+      QFile file(element.fileName);
+      Region region{element.address, QByteArray(), QFileInfo(element.fileName).fileName()};
+      if (file.open(QIODevice::ReadOnly)) region.data = file.readAll();
+      verifyRegions_.append(region);
+    }
+  }
+  if (verifyRegions_.isEmpty()) return false;
+  // A serial printer stays at the update rate after an update: read it back at that rate.
+  if (job_.command == CliCommand::Update && job_.port.portType == kPortKindSerial &&
+      job_.port.baudrate < job_.proto.updateBaudrate) {
+    job_.port.baudrate = job_.proto.updateBaudrate;
+  }
+  verifyIndex_ = 0;
+  verifyNext();
+  return true;
+}
+
+void CliRunner::verifyNext() {
+  const Region& region = verifyRegions_.at(verifyIndex_);
+  say(QStringLiteral("Verifying %1 at %2...").arg(region.name, Hex(region.address)));
+  KTReadFlashParameters read;
+  read.cmd = kCliDefaultReadCmd;
+  read.address = region.address;
+  read.length = static_cast<uint32_t>(region.data.size());
+  emit controller_->doReadFlash(job_.port, job_.proto, read);
+}
+
+void CliRunner::verifyRead(bool result, const QByteArray& received) {
+  if (interruptSignal_ != 0) return;
+  const Region& region = verifyRegions_.at(verifyIndex_);
+  QJsonObject fields{{QStringLiteral("address"), static_cast<double>(region.address)},
+                     {QStringLiteral("length"), region.data.size()},
+                     {QStringLiteral("file"), region.name}};
+  bool match = false;
+  if (!result || received.size() != region.data.size()) {
+    PrintError(QStringLiteral("verify: the flash at %1 could not be read back (%2 of %3 bytes)")
+                   .arg(Hex(region.address))
+                   .arg(received.size())
+                   .arg(region.data.size()));
+    fields.insert(QStringLiteral("read"), false);
+  } else {
+    int at = 0;
+    while (at < received.size() && received.at(at) == region.data.at(at))
+      ++at;
+    match = at == received.size();
+    fields.insert(QStringLiteral("read"), true);
+    if (match) {
+      say(QStringLiteral("Verify Success %1: %2 bytes at %3 match")
+              .arg(region.name)
+              .arg(region.data.size())
+              .arg(Hex(region.address)));
+    } else {
+      fields.insert(QStringLiteral("first_difference"), at);
+      PrintError(QStringLiteral("verify: the flash at %1 holds %2 where %3 has %4 (byte %5 of "
+                                "%6)")
+                     .arg(Hex(static_cast<uint64_t>(region.address) + static_cast<uint64_t>(at)))
+                     .arg(Hex(static_cast<uint8_t>(received.at(at))))
+                     .arg(region.name)
+                     .arg(Hex(static_cast<uint8_t>(region.data.at(at))))
+                     .arg(at)
+                     .arg(region.data.size()));
+    }
+  }
+  fields.insert(QStringLiteral("match"), match);
+  event(QStringLiteral("verify"), fields);
+  if (!match) {
+    verifyFailed_ = true;
+    finishLoop();
+    return;
+  }
+  if (++verifyIndex_ < verifyRegions_.size()) {
+    verifyNext();
+    return;
+  }
+  finishLoop();
 }
 
 void CliRunner::interrupt(int signal) {

@@ -1,16 +1,22 @@
 // Runs one job of duskforge-cli through a WorkController: builds nothing itself, starts the
-// job, prints the worker's messages and turns the job's outcome into the exit status.
+// job, prints the worker's messages (or JSON lines), reads written data back when asked to
+// verify it, and turns the job's outcome into the exit status.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QEventLoop>
+#include <QJsonObject>
+#include <QList>
 #include <QObject>
 #include <QSaveFile>
+#include <QStringList>
+#include <QTimer>
 
 #include <memory>
 
 #include "CliArguments.h"
-#include "CliDiagnosis.h"
 #include "CliOutput.h"
+#include "JobDiagnosis.h"
 #include "WorkController.h"
 
 // Exit statuses of duskforge-cli.
@@ -19,6 +25,10 @@ enum : int {
   kExitJobFailed = 1,
   kExitUsage = 2,
   kExitPortNotOpened = 3,
+  // update --strict: the image was sent, the printer did not confirm the end of the download.
+  kExitEndNotConfirmed = 4,
+  // --verify: the data read back differs from the file or could not be read back.
+  kExitVerifyFailed = 5,
   // 128 + the signal's number, as a shell reports a program a signal ended.
   kExitSigint = 130,
   kExitSigterm = 143,
@@ -28,7 +38,8 @@ class CliRunner : public QObject {
   Q_OBJECT
 
  public:
-  CliRunner(CliJob job, CliOutput* output, QObject* parent = nullptr);
+  // `verbose`: every retry is shown as a line of its own.
+  CliRunner(CliJob job, CliOutput* output, bool verbose = false, QObject* parent = nullptr);
   ~CliRunner() override;
 
   // Runs the job to its end and returns the exit status.
@@ -39,22 +50,62 @@ class CliRunner : public QObject {
   // 128 + `signal`.
   void interrupt(int signal);
 
+  // Silence after which a line says what the tool is waiting for.
+  static constexpr int kSilenceMs = 5000;
+
  private:
-  // Refuses job files that are not regular files and shows the program image's size and
-  // SHA-256; false (with the reason on stderr) when the job must not start.
+  // A written region to read back: where it is and what it must hold.
+  struct Region {
+    uint32_t address = 0;
+    QByteArray data;
+    QString name;  // the file's name, for messages
+  };
+
+  int runJob();
+  // Refuses job files that are not regular files and program images that are empty or far
+  // too small, and shows the program image's size and SHA-256; false (with the reason on
+  // stderr) when the job must not start.
   bool checkFiles();
   void startJob();
   void jobFinished();
   void readFlashFinished(bool result, const QByteArray& received);
+  // Reads the written regions back one after another and compares them.
+  bool startVerify();
+  void verifyNext();
+  void verifyRead(bool result, const QByteArray& received);
+  void finishLoop();
+
+  // A line of the job's story: printed as a message, or as a JSON "message" event.
+  void say(const QString& text);
+  // One JSON line (with --json): {"event": name, "time": ..., fields...}.
+  void event(const QString& name, QJsonObject fields = QJsonObject());
+  void tellRetryOrWait(const QString& kind);
+  void checkSilence();
+  QString commandName() const;
 
   CliJob job_;
   CliOutput* output_;
+  bool verbose_;
   std::unique_ptr<WorkController> controller_;
   QEventLoop loop_;
   QSaveFile outputFile_;
   bool finished_ = false;
   int interruptSignal_ = 0;  // the signal that ended the job, 0 when none
-  CliTrace trace_;
+  JobTrace trace_;
   bool writeFailed_ = false;
   JobOutcome outcome_ = JobOutcome::Failed;
+  QStringList warnings_;
+  QStringList diagnosis_;  // what run() printed on stderr after a failure
+
+  QByteArray image_;  // update: the program image, kept for --verify
+  QList<Region> verifyRegions_;
+  int verifyIndex_ = -1;  // the region being read back; -1 while the job itself runs
+  bool verifyFailed_ = false;
+
+  // What the worker waits for: the request of its latest attempt.
+  QString request_;
+  int attempt_ = 0;
+  int attempts_ = 0;
+  QElapsedTimer silence_;
+  QTimer silenceTimer_;
 };

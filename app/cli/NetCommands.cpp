@@ -21,6 +21,7 @@
 
 #include "CliArguments.h"
 #include "CliRunner.h"
+#include "PrintableText.h"
 #include "zorvane/zorvane.h"
 
 namespace {
@@ -218,10 +219,20 @@ void OnPrinterFound(const char* local, const char* mac, const char* ip, const ch
   }
 }
 
+// A field of an answer as it may be printed: the printer chose its bytes, so a tab, a line end,
+// an escape sequence or a byte that is not UTF-8 is shown escaped and can neither forge a line
+// nor reach the terminal.
+std::string Printable(const std::string& field) {
+  return PrintableText(QByteArray(field.data(), static_cast<int>(field.size())))
+      .toUtf8()
+      .toStdString();
+}
+
 void PrintDiscovered(const Discovered& discovered) {
   for (const Discovered::Key& key : discovered.order) {
-    std::printf("%s\t%s\t%s\t%s\n", std::get<0>(key).c_str(), std::get<1>(key).c_str(),
-                std::get<2>(key).c_str(), discovered.names.at(key).c_str());
+    std::printf("%s\t%s\t%s\t%s\n", Printable(std::get<0>(key)).c_str(),
+                Printable(std::get<1>(key)).c_str(), Printable(std::get<2>(key)).c_str(),
+                Printable(discovered.names.at(key)).c_str());
   }
   std::fflush(stdout);
 }
@@ -386,7 +397,8 @@ int AirKiss(const NetArguments& args) {
   }
   std::fill(password.begin(), password.end(), '\0');
   if (result == 1) {
-    std::printf("airkiss: the device received the network '%s'\n", ssid.constData());
+    std::printf("airkiss: the device received the network '%s'\n",
+                PrintableText(ssid).toUtf8().constData());
     return kExitSuccess;
   }
   if (interrupted) {
@@ -420,7 +432,9 @@ QString NetUsageText() {
       "network meant for it):\n"
       "  discover [--timeout MS]\n"
       "        search for printers for MS milliseconds (default 3000); one line per distinct\n"
-      "        printer: local address, MAC address, printer address and name, tab-separated\n"
+      "        printer: local address, MAC address, printer address and name, tab-separated;\n"
+      "        what a printer sent is printed with control characters and bytes that are not\n"
+      "        UTF-8 escaped (\\t, \\n, \\x1B, \\u009B)\n"
       "  set-ip MAC ADDRESS MASK GATEWAY [--dhcp] [--local A] [--wait MS] [--total MS]\n"
       "        give the printer with MAC address MAC (such as 00-11-22-AA-BB-CC) a static\n"
       "        IPv4 configuration, or with --dhcp have it ask for one\n"

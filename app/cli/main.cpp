@@ -73,7 +73,7 @@ int main(int argc, char** argv) {
   }
 
   CliOutput output(stdout, isatty(STDOUT_FILENO) == 1, global.quiet);
-  CliRunner runner(job, &output);
+  CliRunner runner(job, &output, global.verbose);
   if (!WatchStopSignals()) {
     std::fputs("duskforge-cli: cannot watch for Ctrl-C\n", stderr);
     return kExitJobFailed;

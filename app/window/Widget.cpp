@@ -1,5 +1,6 @@
 #include "Widget.h"
 
+#include <QAbstractItemModel>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -7,8 +8,16 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QLineEdit>
 #include <QListView>
+#include <QMessageBox>
+#include <QRegularExpression>
+#include <QScreen>
 #include <QSettings>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+#include <QStyleOptionFrame>
 #include <QTime>
 
 #include <algorithm>
@@ -16,6 +25,7 @@
 #include <vector>
 
 #include "PortList.h"
+#include "PrintableText.h"
 #include "SettingsLocation.h"
 #include "StoredPath.h"
 #include "ui_Widget.h"
@@ -48,6 +58,72 @@ void FillFromList(QComboBox* combo, int32_t (*enumerate)(char*, int32_t, int32_t
     combo->addItem(QString::fromUtf8(name));
 }
 
+bool ConfirmCloseWithQuestion(QWidget* parent) {
+  return QMessageBox::question(parent, QStringLiteral("Duskforge"),
+                               QStringLiteral("An update is running. Stop it and close?\n"
+                                              "A printer whose update was stopped may not start "
+                                              "until it is updated again."),
+                               QMessageBox::Yes | QMessageBox::No,
+                               QMessageBox::No) == QMessageBox::Yes;
+}
+
+bool IsIpv4Text(const QString& text) {
+  static const QRegularExpression ipv4(
+      QStringLiteral("^(25[0-5]|2[0-4]\\d|1?\\d?\\d)(\\.(25[0-5]|2[0-4]\\d|1?\\d?\\d)){3}$"));
+  return ipv4.match(text).hasMatch();
+}
+
+// The program field shows a stored path that climbs out of the program's folder resolved, so
+// the user sees which file it is; a path inside the folder is shown as stored.
+QString ShownProgramPath(const QString& stored) {
+  if (!stored.startsWith(QLatin1String("../")) && !stored.startsWith(QLatin1String("..\\"))) {
+    return stored;
+  }
+  const QString resolved = ResolveStoredPath(stored, QCoreApplication::applicationFilePath());
+  return resolved.isEmpty() ? stored : resolved;
+}
+
+// The widest a field is made to show its content: fields wider than this scroll instead.
+int WidestField() {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  return screen != nullptr ? std::max(screen->availableGeometry().width() * 2 / 3, 200) : 1280;
+}
+
+// The width `edit` needs to show `text` whole: the text, the line edit's own margins and frame.
+int LineEditWidthFor(const QLineEdit* edit, const QString& text) {
+  QStyleOptionFrame option;
+  option.initFrom(edit);
+  option.lineWidth = edit->hasFrame()
+                         ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit)
+                         : 0;
+  const QMargins text_margins = edit->textMargins();
+  const QMargins contents = edit->contentsMargins();
+  // 2 pixels each side inside the frame, as QLineEdit keeps, and one for the cursor.
+  const int width = edit->fontMetrics().horizontalAdvance(text) + 2 * 2 + 1 + text_margins.left() +
+                    text_margins.right() + contents.left() + contents.right();
+  return edit->style()
+      ->sizeFromContents(QStyle::CT_LineEdit, &option, QSize(width, edit->fontMetrics().height()),
+                         edit)
+      .width();
+}
+
+// The width `combo` needs to show `text` whole in its field, beside its arrow and frame.
+int ComboBoxWidthFor(const QComboBox* combo, const QString& text) {
+  QStyleOptionComboBox option;
+  option.initFrom(combo);
+  option.editable = combo->isEditable();
+  option.frame = combo->hasFrame();
+  // Measured on a wide box: what the field leaves for the arrow and frame does not depend on
+  // the width.
+  option.rect = QRect(0, 0, 1000, std::max(combo->height(), combo->minimumHeight()));
+  const QRect field = combo->style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                     QStyle::SC_ComboBoxEditField, combo);
+  const int around = option.rect.width() - field.width();
+  // An editable box shows its text in a frameless line edit, which keeps 2 pixels each side
+  // and one for the cursor; a plain box draws the text with a little room each side too.
+  return around + combo->fontMetrics().horizontalAdvance(text) + 2 * 2 + 1;
+}
+
 QString ChooseProgramWithDialog(QWidget* parent) {
   return QFileDialog::getOpenFileName(parent, QStringLiteral("Select File"), QString(),
                                       QStringLiteral("Binary File(*.bin);;All File(*.*)"));
@@ -59,7 +135,8 @@ Widget::Widget(QWidget* parent, const QString& settingsFile)
     : QWidget(parent),
       ui(new Ui::Widget),
       settingsFile_(settingsFile.isEmpty() ? DefaultDuskforgeSettingsFile() : settingsFile),
-      chooseProgram_(&ChooseProgramWithDialog) {
+      chooseProgram_(&ChooseProgramWithDialog),
+      confirmClose_(&ConfirmCloseWithQuestion) {
   ui->setupUi(this);
   setWindowTitle(QStringLiteral("Duskforge-1.0.0.20210721_en_US"));
 
@@ -79,6 +156,7 @@ Widget::Widget(QWidget* parent, const QString& settingsFile)
   ui->cbxComUpdateBaudrate->setCurrentIndex(0);
   ui->rbUsb->setChecked(true);
   hideTransferProgress();
+  ui->btnCancel->hide();
 
   ui->cbxComPort->installEventFilter(this);
   ui->cbxUsbPort->installEventFilter(this);
@@ -87,15 +165,40 @@ Widget::Widget(QWidget* parent, const QString& settingsFile)
           &Widget::netPrinterDiscovered);
   connect(&discovery_, &QThread::finished, this, &Widget::onNetDiscoverThreadFinished);
   WorkObject* worker = controller_.worker();
+  // The trace hears every step first, so that a failure the worker gives no text for can be
+  // told when the job ends.
+  connect(worker, &WorkObject::onMessage, this, [this](const QString& text) {
+    if (trace_) trace_->message(text);
+  });
+  connect(worker, &WorkObject::onTransferProgress, this, [this](quint64 done, quint64 total) {
+    if (trace_) trace_->progress(done, total);
+  });
+  connect(worker, &WorkObject::onPortOpenFailed, this, [this](const QString& cause) {
+    if (trace_) trace_->portOpenFailed(cause);
+  });
+  connect(worker, &WorkObject::onJobOutcome, this,
+          [this](JobOutcome outcome) { outcome_ = outcome; });
   connect(worker, &WorkObject::onMessage, this, &Widget::onMessage);
   connect(worker, &WorkObject::onUpdateProgramFinished, this,
           &Widget::onCommunicationOperateFinished);
   connect(worker, &WorkObject::onTransferProgress, this, &Widget::onTransferProgress);
+  connect(worker, &WorkObject::onTransferDone, this, &Widget::onTransferDone);
+  connect(ui->lineEditProgram, &QLineEdit::textChanged, this, &Widget::onProgramFieldChanged);
+  connect(ui->lineEditNetPort, &QLineEdit::textChanged, this, &Widget::fitFieldsToContents);
+  connect(ui->cbxNetAddress, &QComboBox::editTextChanged, this, &Widget::fitFieldsToContents);
+  // Entries come and go with every listing and search.
+  for (QComboBox* combo : {ui->cbxComPort, ui->cbxNetAddress, ui->cbxUsbPort}) {
+    QAbstractItemModel* model = combo->model();
+    connect(model, &QAbstractItemModel::rowsInserted, this, &Widget::fitFieldsToContents);
+    connect(model, &QAbstractItemModel::rowsRemoved, this, &Widget::fitFieldsToContents);
+    connect(model, &QAbstractItemModel::modelReset, this, &Widget::fitFieldsToContents);
+  }
 
   enumComPort();
   enumUsbPort();
   ui->btnSearchNetPrinter->click();
   loadConfig();
+  fitFieldsToContents();
 }
 
 Widget::~Widget() = default;
@@ -113,6 +216,12 @@ bool Widget::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void Widget::closeEvent(QCloseEvent* event) {
+  // Stopping an update midway can leave the printer without a working program: ask first.
+  if (jobRunning_ && !(confirmClose_ && confirmClose_(this))) {
+    event->ignore();
+    return;
+  }
+  if (jobRunning_) controller_.worker()->cancel();
   saveConfig();
   stopDiscovery();
   event->accept();
@@ -129,6 +238,7 @@ void Widget::enumUsbPort() {
 void Widget::on_btnSearchNetPrinter_clicked() {
   if (discovery_.isRunning()) return;
   ui->cbxNetAddress->clear();
+  addressOfName_.clear();
   ui->btnSearchNetPrinter->setEnabled(false);
   discovery_.setStopFlag(0);
   discovery_.start(QThread::currentThread()->priority());
@@ -145,12 +255,24 @@ void Widget::onNetDiscoverThreadFinished() {
 
 void Widget::netPrinterDiscovered(QString local_ip, QString discovered_mac, QString discovered_ip,
                                   QString discovered_name) {
-  qDebug().noquote() << local_ip << discovered_mac << discovered_ip << discovered_name;
-  for (const QString& text : {discovered_ip, discovered_name}) {
+  // The texts come from the network: listed with their control characters escaped.
+  const QString ip = PrintableText(discovered_ip);
+  const QString name = PrintableText(discovered_name);
+  if (qgetenv("ZORVANE_DEBUG") == "1") {
+    qDebug().noquote() << PrintableText(local_ip) << PrintableText(discovered_mac) << ip << name;
+  }
+  for (const QString& text : {ip, name}) {
     if (!text.trimmed().isEmpty() && ui->cbxNetAddress->findText(text) < 0) {
       ui->cbxNetAddress->addItem(text);
     }
   }
+  // A name stands for the address it answered from; a name that looks like an address is
+  // taken as the address it says, never as another printer's.
+  if (!name.trimmed().isEmpty() && !IsIpv4Text(name) && IsIpv4Text(discovered_ip) &&
+      !addressOfName_.contains(name)) {
+    addressOfName_.insert(name, discovered_ip);
+  }
+  fitFieldsToContents();
 }
 
 void Widget::loadConfig() {
@@ -162,7 +284,7 @@ void Widget::loadConfig() {
       settings.value(kStartBaudrate, QStringLiteral("9600")).toString());
   ui->cbxComUpdateBaudrate->setCurrentText(
       settings.value(kUpdateBaudrate, QStringLiteral("115200")).toString());
-  ui->lineEditProgram->setText(settings.value(kProgramFileName, QString()).toString());
+  setStoredProgram(settings.value(kProgramFileName, QString()).toString());
 }
 
 void Widget::saveConfig() {
@@ -174,7 +296,7 @@ void Widget::saveConfig() {
   settings.setValue(kUsbChecked, ui->rbUsb->isChecked());
   settings.setValue(kStartBaudrate, ui->cbxComStartBaudrate->currentText());
   settings.setValue(kUpdateBaudrate, ui->cbxComUpdateBaudrate->currentText());
-  settings.setValue(kProgramFileName, ui->lineEditProgram->text());
+  settings.setValue(kProgramFileName, storedProgram_);
   settings.sync();
   if (settings.status() != QSettings::NoError) {
     qWarning().noquote() << "Duskforge: cannot write the settings file" << settingsFile_;
@@ -209,12 +331,20 @@ KTIOPortConfiguration Widget::getPortPara() {
     port.flowControl = 0;
     SetField(port.displayName, name);
   } else if (ui->rbNet->isChecked()) {
-    const QByteArray address = ui->cbxNetAddress->currentText().toLocal8Bit();
+    // The list offers each printer's address and its name: a name stands for its address.
+    const QString chosen = ui->cbxNetAddress->currentText();
+    const QString resolved = IsIpv4Text(chosen) ? chosen : addressOfName_.value(chosen, chosen);
+    const QByteArray address = resolved.toLocal8Bit();
     port.portType = kPortKindUdp;
     SetField(port.networkAddress, address);
     port.udpPort = ui->lineEditNetPort->text().toInt(nullptr, 10);
-    std::snprintf(port.displayName, sizeof port.displayName, "%s:%d", address.constData(),
-                  port.udpPort);
+    if (resolved == chosen) {
+      std::snprintf(port.displayName, sizeof port.displayName, "%s:%d", address.constData(),
+                    port.udpPort);
+    } else {
+      std::snprintf(port.displayName, sizeof port.displayName, "%s (%s:%d)",
+                    chosen.toLocal8Bit().constData(), address.constData(), port.udpPort);
+    }
   } else if (ui->rbUsb->isChecked()) {
     const QByteArray name = ui->cbxUsbPort->currentText().toLocal8Bit();
     port.portType = kPortKindUsb;
@@ -230,23 +360,75 @@ KTProtoParameters Widget::getProtoPara() {
 
 void Widget::onCommunicationOperateFinished() {
   hideTransferProgress();
+  ui->btnCancel->hide();
   enableUI();
+  jobRunning_ = false;
+  // A failed transfer or an unanswered request ends the job without a text of its own: the
+  // line would keep showing the last step. Say what happened instead, as duskforge-cli does.
+  if (trace_ && outcome_ != JobOutcome::Succeeded && trace_->failureUntold()) {
+    const QString summary = trace_->summary();
+    if (!summary.isEmpty()) onMessage(summary);
+  }
+  trace_.reset();
 }
 
 void Widget::on_btnSelectProgram_clicked() {
   const QString chosen = chooseProgram_ ? chooseProgram_(this) : QString();
   if (chosen.isEmpty()) return;
-  ui->lineEditProgram->setText(
-      MakePathRelativeToApplication(chosen, QCoreApplication::applicationFilePath()));
+  setStoredProgram(MakePathRelativeToApplication(chosen, QCoreApplication::applicationFilePath()));
+}
+
+void Widget::setStoredProgram(const QString& stored) {
+  storedProgram_ = stored;
+  ui->lineEditProgram->setText(ShownProgramPath(stored));
+}
+
+void Widget::onProgramFieldChanged(const QString& text) {
+  // Text that differs from what the field shows for the stored path was typed or set anew.
+  if (text != ShownProgramPath(storedProgram_)) storedProgram_ = text;
+  fitFieldsToContents();
+}
+
+void Widget::fitFieldsToContents() {
+  const int widest = WidestField();
+  for (QLineEdit* edit : {ui->lineEditProgram, ui->lineEditNetPort}) {
+    edit->setMinimumWidth(std::min(
+        widest, std::max(LineEditWidthFor(edit, edit->text()), edit->minimumSizeHint().width())));
+  }
+  // The port boxes: wide enough for their longest entry and, for the NET box, for an address
+  // typed in that is none of its entries. Empty boxes keep their small default.
+  for (QComboBox* combo : {ui->cbxComPort, ui->cbxNetAddress, ui->cbxUsbPort}) {
+    QStringList texts;
+    for (int i = 0; i < combo->count(); ++i)
+      texts << combo->itemText(i);
+    if (combo->isEditable()) texts << combo->currentText();
+    int needed = 0;
+    for (const QString& text : texts) {
+      if (!text.isEmpty()) needed = std::max(needed, ComboBoxWidthFor(combo, text));
+    }
+    combo->setMinimumWidth(std::min(widest, needed));
+  }
+}
+
+void Widget::on_btnCancel_clicked() {
+  ui->btnCancel->setEnabled(false);
+  controller_.worker()->cancel();
 }
 
 void Widget::on_btnUpdateProgram_clicked() {
   disableUI();
+  jobRunning_ = true;
+  outcome_ = JobOutcome::Failed;
+  ui->btnCancel->setEnabled(true);
+  ui->btnCancel->show();
   KTUpdateProgramParameters update;
   update.beginEndCmd = kCmdProgramBeginEnd;
   update.dataCmd = kCmdProgramData;
-  update.programFileName = ui->lineEditProgram->text();
-  emit controller_.doUpdateProgram(getPortPara(), getProtoPara(), update);
+  update.programFileName = storedProgram_;
+  const KTIOPortConfiguration port = getPortPara();
+  const KTProtoParameters proto = getProtoPara();
+  trace_ = std::make_unique<JobTrace>(port, proto.updateBaudrate);
+  emit controller_.doUpdateProgram(port, proto, update);
 }
 
 void Widget::onTransferProgress(quint64 done, quint64 total) {
@@ -256,8 +438,18 @@ void Widget::onTransferProgress(quint64 done, quint64 total) {
   ui->progressBarTransfer->show();
   ui->labelTransferRate->show();
   ui->labelTransferRate->setText(meter_.text());
+  // The bar says the percentage the message line says, to the same two decimals.
+  ui->progressBarTransfer->setFormat(
+      QString::asprintf("%.2f%%", static_cast<double>(done) * 100.0 / static_cast<double>(total)));
   // Per mille: the bar's int range holds any 32-bit transfer.
   ui->progressBarTransfer->setValue(static_cast<int>(std::min(done, total) * 1000 / total));
+}
+
+void Widget::onTransferDone(quint64 total) {
+  if (total == 0 || !ui->progressBarTransfer->isVisible()) return;
+  meter_.update(total, total, clock_.isValid() ? clock_.elapsed() : 0);
+  ui->progressBarTransfer->setFormat(QStringLiteral("100.00%"));
+  ui->progressBarTransfer->setValue(ui->progressBarTransfer->maximum());
 }
 
 void Widget::hideTransferProgress() {

@@ -5,12 +5,14 @@
 #pragma once
 
 #include <QElapsedTimer>
+#include <QHash>
 #include <QString>
 #include <QWidget>
 
 #include <functional>
 #include <memory>
 
+#include "JobDiagnosis.h"
 #include "NetPrinterDiscoverThread.h"
 #include "TransferMeter.h"
 #include "WorkController.h"
@@ -33,7 +35,16 @@ class Widget : public QWidget {
   using ProgramChooser = std::function<QString(QWidget* parent)>;
   void setProgramChooser(ProgramChooser chooser) { chooseProgram_ = std::move(chooser); }
 
+  // Asks whether to stop a running update and close; true closes. A question box unless
+  // replaced (tests replace it).
+  using CloseConfirmer = std::function<bool(QWidget* parent)>;
+  void setCloseConfirmer(CloseConfirmer confirmer) { confirmClose_ = std::move(confirmer); }
+
   const QString& settingsFile() const { return settingsFile_; }
+  // The program file as stored in the settings (the field may show it resolved).
+  const QString& storedProgramPath() const { return storedProgram_; }
+  // Whether an update runs (started and not finished).
+  bool jobRunning() const { return jobRunning_; }
   // The background search and the worker, for callers that wait on them.
   NetPrinterDiscoverThread* discoveryThread() { return &discovery_; }
   WorkController* workController() { return &controller_; }
@@ -63,13 +74,31 @@ class Widget : public QWidget {
 
   // Moves the progress bar and the rate line; shows them at the first point of a transfer.
   void onTransferProgress(quint64 done, quint64 total);
+  void onTransferDone(quint64 total);
+  // Asks the worker to stop the running job.
+  void on_btnCancel_clicked();
+  // The program field was changed by the user (or a caller): that text is the stored form.
+  void onProgramFieldChanged(const QString& text);
+  // Gives every field the width its whole content needs.
+  void fitFieldsToContents();
 
  private:
   void hideTransferProgress();
+  // Stores `stored` and shows it in the program field, resolved when it climbs out of the
+  // program's folder.
+  void setStoredProgram(const QString& stored);
 
   std::unique_ptr<Ui::Widget> ui;
   const QString settingsFile_;
   ProgramChooser chooseProgram_;
+  CloseConfirmer confirmClose_;
+  QString storedProgram_;
+  bool jobRunning_ = false;
+  JobOutcome outcome_ = JobOutcome::Failed;
+  // What the running update reported, to tell a failure the worker gave no text for.
+  std::unique_ptr<JobTrace> trace_;
+  // Discovered printer names (as listed) and the address each answered from.
+  QHash<QString, QString> addressOfName_;
   TransferMeter meter_;
   QElapsedTimer clock_;
   // The search and the worker both signal this window, so they are declared after the form

@@ -10,6 +10,7 @@
 #include <climits>
 #include <cstring>
 
+#include "PrintableText.h"
 #include "StoredPath.h"
 
 namespace {
@@ -106,6 +107,15 @@ QString WorkObject::usedTimeText(qint64 elapsedMs) {
   return QString::asprintf("Used Time %02lld:%02lld", seconds / 60, seconds % 60);
 }
 
+void WorkObject::cancel() {
+  std::lock_guard<std::mutex> lock(handleMutex_);
+  // A request that comes after the job ended must not stop the next one.
+  if (!jobActive_) return;
+  cancelRequested_ = true;
+  // The library keeps the handle valid for this call even if the job closes it meanwhile.
+  if (handle_ != nullptr) RB_Proto_SetWorkEnabled(handle_, 0);
+}
+
 bool WorkObject::portIsOpen() const {
   return RB_Port_IsOpened(handle()) == 1;
 }
@@ -115,22 +125,44 @@ bool WorkObject::needsFasterLine(const KTIOPortConfiguration& ktPortPara,
   return ktPortPara.portType == kPortKindSerial && ktPortPara.baudrate < ktProtoPara.updateBaudrate;
 }
 
-bool WorkObject::exchange(uint8_t sendhead, uint16_t cmd, uint32_t para, const QByteArray& data,
-                          uint32_t sendtimeout, uint32_t recvtimeout, uint32_t attempts,
-                          QByteArray* reply) {
+bool WorkObject::withAttempts(const QString& what, uint32_t attempts,
+                              const std::function<bool()>& once) {
+  const int32_t total = Attempts(attempts);
+  for (int32_t attempt = 1; attempt <= total; ++attempt) {
+    if (attempt > 1 && (!portIsOpen() || RB_Proto_IsWorkEnabled(handle()) != 1)) return false;
+    emit onAttempt(what, attempt, total);
+    if (once()) return true;
+  }
+  return false;
+}
+
+bool WorkObject::exchange(const QString& what, uint8_t sendhead, uint16_t cmd, uint32_t para,
+                          const QByteArray& data, uint32_t sendtimeout, uint32_t recvtimeout,
+                          uint32_t attempts, QByteArray* reply) {
   uint8_t buffer[kReplyBufferSize];
   int32_t length = 0;
-  const int ok = RB_Proto_SendPackageAndRecvResponseWithRetry(
-      handle(), sendhead, cmd, para, static_cast<uint16_t>(data.size()),
-      reinterpret_cast<const uint8_t*>(data.constData()), sendtimeout, recvtimeout,
-      kReplyBufferSize, buffer, &length, Attempts(attempts));
-  if (ok == 1 && reply != nullptr) {
+  // One attempt per library call: the library pauses after a failed attempt just as its own
+  // loop does.
+  const bool ok = withAttempts(what, attempts, [&] {
+    return RB_Proto_SendPackageAndRecvResponseWithRetry(
+               handle(), sendhead, cmd, para, static_cast<uint16_t>(data.size()),
+               reinterpret_cast<const uint8_t*>(data.constData()), sendtimeout, recvtimeout,
+               kReplyBufferSize, buffer, &length, 1) == 1;
+  });
+  if (ok && reply != nullptr) {
     *reply = QByteArray(reinterpret_cast<const char*>(buffer), std::max(length, 0));
   }
-  return ok == 1;
+  return ok;
 }
 
 void WorkObject::finishJob(JobOutcome outcome, void (WorkObject::*finished)()) {
+  bool canceled = false;
+  {
+    std::lock_guard<std::mutex> lock(handleMutex_);
+    std::swap(canceled, cancelRequested_);
+    jobActive_ = false;
+  }
+  if (canceled && outcome != JobOutcome::Succeeded) emit onMessage(tr("Canceled"));
   emit onJobOutcome(outcome);
   emit(this->*finished)();
 }
@@ -146,6 +178,7 @@ void WorkObject::doOpenPort(const KTIOPortConfiguration& ktPortPara,
   {
     std::lock_guard<std::mutex> lock(handleMutex_);
     stopping = shutDown_;
+    jobActive_ = true;  // from here on the job can be canceled, until it finishes
   }
   closePort();  // a handle left by a caller of the building blocks
   RB_HANDLE opened = nullptr;
@@ -179,7 +212,11 @@ void WorkObject::doOpenPort(const KTIOPortConfiguration& ktPortPara,
   // The controller went away while the port opened: the job must not start working on it.
   if (opened != nullptr) RB_Port_Close(opened);
 
-  RB_Proto_SetWorkEnabled(handle(), 1);
+  {
+    // A cancel that came while the port opened stops the job before its first request.
+    std::lock_guard<std::mutex> lock(handleMutex_);
+    if (handle_ != nullptr) RB_Proto_SetWorkEnabled(handle_, cancelRequested_ ? 0 : 1);
+  }
   if (portIsOpen()) {
     emit onMessage(tr("Open Port Success") + QLatin1Char(' ') + name);
   } else {
@@ -192,7 +229,8 @@ bool WorkObject::doChangeBaudrate(uint8_t sendhead, uint32_t sendtimeout, uint32
                                   uint32_t baudrate) {
   const QString rate = QString::number(baudrate);
   emit onMessage(QStringLiteral("Changing Device Baudrate To ") + rate);
-  if (!exchange(sendhead, kCmdSetBaudrate, baudrate, QByteArray(), sendtimeout, recvtimeout, 1)) {
+  if (!exchange(tr("the switch to %1 baud").arg(rate), sendhead, kCmdSetBaudrate, baudrate,
+                QByteArray(), sendtimeout, recvtimeout, 1)) {
     emit onMessage(QStringLiteral("Change Device Baudrate To %1 Failed").arg(rate));
     return false;
   }
@@ -207,7 +245,8 @@ bool WorkObject::doChangeBaudrate(uint8_t sendhead, uint32_t sendtimeout, uint32
 
 int WorkObject::doGetPacketSize(uint8_t sendhead, uint32_t sendtimeout, uint32_t recvtimeout) {
   QByteArray reply;
-  if (!exchange(sendhead, kCmdIdentify, 0, kIdentifyRequest, sendtimeout, recvtimeout, 1, &reply)) {
+  if (!exchange(tr("the identification"), sendhead, kCmdIdentify, 0, kIdentifyRequest, sendtimeout,
+                recvtimeout, 1, &reply)) {
     return -1;
   }
   const int zero = reply.indexOf('\0');
@@ -229,6 +268,7 @@ bool WorkObject::doSendData(uint8_t sendhead, uint16_t cmd, uint32_t para, uint3
   uint32_t offset = 0;
   while (portIsOpen() && RB_Proto_IsWorkEnabled(handle()) == 1) {
     if (offset == data_length) {
+      emit onTransferDone(data_length);
       emit onMessage(tr("Download Success"));
       break;
     }
@@ -236,9 +276,12 @@ bool WorkObject::doSendData(uint8_t sendhead, uint16_t cmd, uint32_t para, uint3
     emit onMessage(ProgressText(progress_hint, offset, data_length));
     const auto chunk = static_cast<uint32_t>(std::min<uint64_t>(burst, data_length - offset));
     if (chunk == 0) break;  // a burst of no bytes would never get anywhere
-    if (RB_Proto_SendDataWithRetry(handle(), sendhead, cmd, para + offset, chunk,
-                                   data_buffer + offset, pktsize, pktsendtimeout, pktrecvtimeout,
-                                   Attempts(pktmaxretry)) != 1) {
+    const uint32_t at = para + offset;
+    if (!withAttempts(tr("the data at 0x%1").arg(at, 0, 16), pktmaxretry, [&] {
+          return RB_Proto_SendDataWithRetry(handle(), sendhead, cmd, at, chunk,
+                                            data_buffer + offset, pktsize, pktsendtimeout,
+                                            pktrecvtimeout, 1) == 1;
+        })) {
       break;
     }
     offset += chunk;
@@ -255,6 +298,7 @@ QByteArray WorkObject::doRecvData(uint8_t sendhead, uint16_t cmd, uint32_t para,
   while (portIsOpen() && RB_Proto_IsWorkEnabled(handle()) == 1) {
     const auto size = static_cast<uint32_t>(result.size());
     if (size == data_length) {
+      emit onTransferDone(data_length);
       emit onMessage(tr("Read Success"));
       break;
     }
@@ -264,9 +308,12 @@ QByteArray WorkObject::doRecvData(uint8_t sendhead, uint16_t cmd, uint32_t para,
     if (chunk == 0) break;  // a burst of no bytes would never get anywhere
     QByteArray block(static_cast<int>(chunk), '\0');
     uint32_t received = 0;
-    if (RB_Proto_RecvDataWithRetry(handle(), sendhead, cmd, para + size, pktsendtimeout,
-                                   pktrecvtimeout, chunk, reinterpret_cast<uint8_t*>(block.data()),
-                                   &received, Attempts(pktmaxretry)) != 1) {
+    const uint32_t at = para + size;
+    if (!withAttempts(tr("the flash read at 0x%1").arg(at, 0, 16), pktmaxretry, [&] {
+          return RB_Proto_RecvDataWithRetry(
+                     handle(), sendhead, cmd, at, pktsendtimeout, pktrecvtimeout, chunk,
+                     reinterpret_cast<uint8_t*>(block.data()), &received, 1) == 1;
+        })) {
       break;
     }
     // A device that answers with empty blocks would otherwise keep the loop going for ever.
@@ -302,16 +349,24 @@ void WorkObject::doUpdateProgram(const KTIOPortConfiguration& ktPortPara,
       !needsFasterLine(ktPortPara, p) || doChangeBaudrate(p.sendhead, p.sendtimeout, p.recvtimeout,
                                                           static_cast<uint32_t>(p.updateBaudrate));
   if (lineReady &&
-      exchange(p.sendhead, ktUpdatePara.beginEndCmd, 0, QByteArray(), p.sendtimeout, p.recvtimeout,
-               p.maxretry) &&
+      exchange(tr("the begin request"), p.sendhead, ktUpdatePara.beginEndCmd, 0, QByteArray(),
+               p.sendtimeout, p.recvtimeout, p.maxretry) &&
       doSendData(p.sendhead, ktUpdatePara.dataCmd, 0, static_cast<uint32_t>(image.size()),
                  reinterpret_cast<uint8_t*>(image.data()), PacketSize(p.pktsize), p.pktcount,
                  p.sendtimeout, p.recvtimeout, p.maxretry,
                  QFileInfo(path).fileName() + QStringLiteral("..."))) {
-    // The end request's outcome does not change the result: the image is in the device.
-    exchange(p.sendhead, ktUpdatePara.beginEndCmd, kParaEnd, QByteArray(), p.sendtimeout,
-             p.recvtimeout, p.maxretry);
+    // The end request's outcome does not change the result: the image is in the device. A
+    // printer that never confirmed it may still be waiting for the end, which the user must
+    // hear about.
+    const bool confirmed =
+        exchange(tr("the end request"), p.sendhead, ktUpdatePara.beginEndCmd, kParaEnd,
+                 QByteArray(), p.sendtimeout, p.recvtimeout, p.maxretry);
     emit onMessage(tr("Update Success") + QLatin1Char(' ') + usedTimeText(timer.elapsed()));
+    if (!confirmed) {
+      const QString warning = tr("the printer did not confirm the end of the download");
+      emit onWarning(warning);
+      emit onMessage(tr("Warning:") + QLatin1Char(' ') + warning);
+    }
     outcome = JobOutcome::Succeeded;
   }
   closePort();
@@ -337,14 +392,16 @@ void WorkObject::doCommunicationTest(const KTIOPortConfiguration& ktPortPara,
       [&] {
         emit onMessage(tr("Communicating..."));
         QByteArray reply;
-        if (!exchange(p.sendhead, kCmdIdentify, 0, kIdentifyRequest, p.sendtimeout, p.recvtimeout,
-                      p.maxretry, &reply)) {
+        if (!exchange(tr("the identification"), p.sendhead, kCmdIdentify, 0, kIdentifyRequest,
+                      p.sendtimeout, p.recvtimeout, p.maxretry, &reply)) {
           emit onMessage(tr("Communication Failed"));
           return JobOutcome::Failed;
         }
         const int zero = reply.indexOf('\0');
         if (zero >= 0) reply.truncate(zero);
-        emit onMessage(tr("Find Printer") + QLatin1Char(' ') + QString::fromUtf8(reply));
+        // The identification is the printer's text: shown with its control characters and
+        // bytes that are not UTF-8 escaped.
+        emit onMessage(tr("Find Printer") + QLatin1Char(' ') + PrintableText(reply));
         return JobOutcome::Succeeded;
       },
       &WorkObject::onCommunicationTestFinished);
@@ -357,8 +414,8 @@ void WorkObject::doClearParameters(const KTIOPortConfiguration& ktPortPara,
       ktPortPara, ktProtoPara,
       [&] {
         emit onMessage(tr("Clearing..."));
-        const bool cleared = exchange(p.sendhead, kCmdClearParameters, 0, QByteArray(),
-                                      p.sendtimeout, p.recvtimeout, p.maxretry);
+        const bool cleared = exchange(tr("the clear request"), p.sendhead, kCmdClearParameters, 0,
+                                      QByteArray(), p.sendtimeout, p.recvtimeout, p.maxretry);
         emit onMessage(cleared ? tr("Clear Successful") : tr("Clear Failed"));
         return cleared ? JobOutcome::Succeeded : JobOutcome::Failed;
       },
@@ -408,6 +465,13 @@ void WorkObject::doReadFlash(const KTIOPortConfiguration& ktPortPara,
     outcome = result ? JobOutcome::Succeeded : JobOutcome::Failed;
   }
   closePort();
+  bool canceled = false;
+  {
+    std::lock_guard<std::mutex> lock(handleMutex_);
+    std::swap(canceled, cancelRequested_);
+    jobActive_ = false;
+  }
+  if (canceled && !result) emit onMessage(tr("Canceled"));
   emit onJobOutcome(outcome);
   emit onReadFlashFinished(result, ktReadPara, received);
 }

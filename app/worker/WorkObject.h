@@ -37,6 +37,11 @@ class WorkObject : public KTProtoWorkObject {
   // Closes the current port, if any, and forgets it.
   void closePort();
 
+  // Asks the running job to stop, from any thread: clears the work-enabled flag of its port,
+  // so that its transfer stops before the next packet (and a job still opening its port stops
+  // at once). The job fails and says "Canceled". No effect when no job runs.
+  void cancel();
+
   // "Used Time mm:ss" for an elapsed time in milliseconds.
   static QString usedTimeText(qint64 elapsedMs);
 
@@ -61,6 +66,16 @@ class WorkObject : public KTProtoWorkObject {
   // Emitted right after a port failed to open, with the library's reason (its last error
   // text, read on this thread before any other library call could replace it).
   void onPortOpenFailed(QString cause);
+  // Emitted right before every attempt of a request or a burst: what is asked ("the end
+  // request", "the data at 0x1100"), the attempt's number from 1, and the attempts allowed.
+  // An attempt above 1 is a retry.
+  void onAttempt(QString request, int attempt, int attempts);
+  // Emitted when a transfer has sent or read its last byte, right before "Download Success"
+  // or "Read Success": `total` of `total` bytes.
+  void onTransferDone(quint64 total);
+  // Something the user should know about a job that nevertheless succeeded; the same text
+  // also goes out through onMessage, after "Warning: ".
+  void onWarning(QString text);
 
  public slots:
   void doOpenPort(const KTIOPortConfiguration& ktPortPara, const KTProtoParameters& ktProtoPara);
@@ -114,9 +129,14 @@ class WorkObject : public KTProtoWorkObject {
  private:
   bool portIsOpen() const;
   // One request with its reply (300-byte reply buffer); the reply's data goes to `reply`.
-  bool exchange(uint8_t sendhead, uint16_t cmd, uint32_t para, const QByteArray& data,
-                uint32_t sendtimeout, uint32_t recvtimeout, uint32_t attempts,
-                QByteArray* reply = nullptr);
+  // `what` names the request in onAttempt.
+  bool exchange(const QString& what, uint8_t sendhead, uint16_t cmd, uint32_t para,
+                const QByteArray& data, uint32_t sendtimeout, uint32_t recvtimeout,
+                uint32_t attempts, QByteArray* reply = nullptr);
+  // Runs `once` (one attempt of a library transfer) up to `attempts` times while the port is
+  // open and work is enabled, announcing each attempt through onAttempt. The library's own
+  // retry loop is not used so that every retry can be told.
+  bool withAttempts(const QString& what, uint32_t attempts, const std::function<bool()>& once);
   // Whether a serial port starts below the update rate and so needs the device switched.
   static bool needsFasterLine(const KTIOPortConfiguration& ktPortPara,
                               const KTProtoParameters& ktProtoPara);
@@ -145,6 +165,8 @@ class WorkObject : public KTProtoWorkObject {
                  const std::function<JobOutcome()>& work, void (WorkObject::*finished)());
 
   mutable std::mutex handleMutex_;
-  RB_HANDLE handle_ = nullptr;  // guarded by handleMutex_
-  bool shutDown_ = false;       // guarded by handleMutex_
+  RB_HANDLE handle_ = nullptr;    // guarded by handleMutex_
+  bool shutDown_ = false;         // guarded by handleMutex_
+  bool cancelRequested_ = false;  // guarded by handleMutex_; cleared when a job ends
+  bool jobActive_ = false;        // guarded by handleMutex_; from opening the port to the end
 };

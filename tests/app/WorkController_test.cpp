@@ -13,6 +13,7 @@
 #include "WorkerHarness.h"
 #include "support/SimProcess.h"
 #include "support/TempDir.h"
+#include "support/UdpFirmwareDevice.h"
 
 namespace duskforge::test {
 namespace {
@@ -478,6 +479,79 @@ TEST_F(ControllerTest, JobsThatTransferNothing) {
     EXPECT_EQ(events.Outcomes(), std::vector<JobOutcome>{JobOutcome::Failed});
   }
   EXPECT_EQ(zorvane::test::ReadWholeFile(sim.File("record.bin")), "");
+}
+
+// A printer that takes the end of the download without confirming it: the update still counts
+// as done, and the worker says what it did not get, after the success line.
+TEST_F(ControllerTest, AnUnconfirmedEndIsSaidAsAWarning) {
+  zorvane::test::UdpFirmwareBehaviour behaviour;
+  behaviour.unanswered = [](uint16_t cmd, uint32_t para) {
+    return cmd == kCmdBeginEnd && para == 0xFFFFFFFF;
+  };
+  zorvane::test::UdpFirmwareDevice device(behaviour);
+  QStringList warnings;
+  QObject::connect(controller_->worker(), &WorkObject::onWarning, &events_,
+                   [&warnings](const QString& text) { warnings << text; });
+  const QString path = MakeFile("main.bin", 600);
+  KTIOPortConfiguration port = PortOfKind(kPortKindUdp, "127.0.0.1");
+  port.udpPort = device.Port();
+  emit controller_->doUpdateProgram(port, Proto(115200, 200, 3), Update(path));
+  ASSERT_TRUE(events_.WaitForFinished("onUpdateProgramFinished", 30000));
+  const QStringList messages = events_.Messages();
+  ASSERT_GE(messages.size(), 2);
+  EXPECT_TRUE(messages.at(messages.size() - 2).startsWith("Update Success Used Time "));
+  EXPECT_EQ(messages.last(), "Warning: the printer did not confirm the end of the download");
+  EXPECT_EQ(warnings, QStringList{"the printer did not confirm the end of the download"});
+  EXPECT_EQ(events_.Outcomes(), std::vector<JobOutcome>{JobOutcome::Succeeded});
+  // The end request went out once per attempt, every one unanswered.
+  EXPECT_EQ(device.CompletedDownloads(), 3);
+}
+
+// Every attempt of a request is announced, so that retries can be told; the attempts stop at
+// the count asked for.
+TEST_F(ControllerTest, EveryAttemptIsAnnounced) {
+  SimProcess silent({"--drop-replies", "1"});
+  ASSERT_TRUE(silent.Ready()) << silent.Log();
+  std::vector<std::pair<QString, int>> attempts;
+  QObject::connect(controller_->worker(), &WorkObject::onAttempt, &events_,
+                   [&attempts](const QString& request, int attempt, int total) {
+                     attempts.emplace_back(request, attempt);
+                     EXPECT_EQ(total, 3);
+                   });
+  emit controller_->doCommunicationTest(SerialPort(silent.Link(), 9600), Proto(9600, 100, 3));
+  ASSERT_TRUE(events_.WaitForFinished("onCommunicationTestFinished"));
+  events_.Drain();
+  const std::vector<std::pair<QString, int>> expected = {
+      {"the identification", 1}, {"the identification", 2}, {"the identification", 3}};
+  EXPECT_EQ(attempts, expected);
+  EXPECT_EQ(events_.Messages().last(), "Communication Failed");
+}
+
+// Cancel clears the work-enabled flag of the running job's port: the transfer stops before its
+// next packet, no end request is sent, and the job says "Canceled".
+TEST_F(ControllerTest, CancelStopsTheRunningTransfer) {
+  // Every byte takes its time on the line: the transfer runs for seconds.
+  SimProcess sim({"--baud", "115200", "--line-rate", "--record", "{dir}/record.bin"});
+  ASSERT_TRUE(sim.Ready()) << sim.Log();
+  const QString path = MakeFile("main.bin", 65536);
+  int progressLines = 0;
+  QObject::connect(controller_->worker(), &WorkObject::onTransferProgress, &events_,
+                   [&progressLines](quint64, quint64) { ++progressLines; });
+  emit controller_->doUpdateProgram(SerialPort(sim.Link(), 115200), Proto(115200), Update(path));
+  ASSERT_TRUE(events_.WaitUntil([&] { return progressLines >= 3; }));
+  controller_->worker()->cancel();
+  ASSERT_TRUE(events_.WaitForFinished("onUpdateProgramFinished"));
+  EXPECT_EQ(events_.Messages().last(), "Canceled");
+  EXPECT_EQ(events_.Outcomes(), std::vector<JobOutcome>{JobOutcome::Failed});
+  EXPECT_LT(progressLines, 200) << "stopped long before the end";
+  EXPECT_TRUE(RecordedPackets(sim.File("record.bin"), kCmdBeginEnd).size() == 1)
+      << "begin only, no end request";
+
+  // The next job runs normally: the request to stop was for the job that ran.
+  emit controller_->doCommunicationTest(SerialPort(sim.Link(), 115200), Proto(115200));
+  ASSERT_TRUE(events_.WaitForFinished("onCommunicationTestFinished"));
+  EXPECT_TRUE(events_.Messages().last().startsWith("Find Printer "))
+      << events_.Messages().last().toStdString();
 }
 
 }  // namespace

@@ -22,8 +22,8 @@
 #include <vector>
 
 #include "CliArguments.h"
-#include "CliDiagnosis.h"
 #include "CliOutput.h"
+#include "JobDiagnosis.h"
 #include "WorkerHarness.h"
 #include "support/SimProcess.h"
 #include "support/TempDir.h"
@@ -63,7 +63,7 @@ TEST(CliDiagnosisTest, OpenFailuresSayTheCauseAndTheRemedy) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.cause);
-    CliTrace trace(SerialPort(9600));
+    JobTrace trace(SerialPort(9600));
     trace.message("Opening Port ... /dev/ttyUSB0");
     trace.message("Open Port Failed /dev/ttyUSB0");
     trace.portOpenFailed(c.cause);
@@ -71,7 +71,7 @@ TEST(CliDiagnosisTest, OpenFailuresSayTheCauseAndTheRemedy) {
     if (*c.hint != '\0') expected << c.hint;
     EXPECT_EQ(trace.diagnosis(), expected);
   }
-  CliTrace silent(SerialPort(9600));
+  JobTrace silent(SerialPort(9600));
   silent.portOpenFailed("");
   EXPECT_EQ(silent.diagnosis(), QStringList{"/dev/ttyUSB0 did not open: no reason given"});
 }
@@ -108,7 +108,7 @@ TEST(CliDiagnosisTest, FailuresOnAnOpenPort) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    CliTrace trace(SerialPort(9600));
+    JobTrace trace(SerialPort(9600));
     size_t step = 0;
     for (const QString& message : c.messages) {
       if (message.contains('%') && step < c.progress.size()) {
@@ -121,11 +121,56 @@ TEST(CliDiagnosisTest, FailuresOnAnOpenPort) {
   }
 }
 
+TEST(CliDiagnosisTest, NoReplyBelowTheUpdateRateSuggestsThatRate) {
+  const struct {
+    int32_t start;
+    int32_t update;
+    bool suggested;
+  } cases[] = {{9600, 115200, true}, {115200, 115200, false}, {9600, 0, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.start) + " / " + std::to_string(c.update));
+    JobTrace trace(SerialPort(c.start), c.update);
+    trace.message("Communicating...");
+    trace.message("Communication Failed");
+    const QStringList lines = trace.diagnosis();
+    ASSERT_GE(lines.size(), 2);
+    EXPECT_EQ(lines.first(), "no reply from the printer");
+    EXPECT_EQ(trace.summary(), "no reply from the printer");
+    EXPECT_TRUE(trace.failureUntold());
+    EXPECT_EQ(lines.contains("try: the printer may still run at 115200 from an earlier update: "
+                             "try --start-baud 115200"),
+              c.suggested);
+  }
+}
+
+// Failures the worker says itself are not told again by the window.
+TEST(CliDiagnosisTest, WhichFailuresTheWorkerToldItself) {
+  const struct {
+    QStringList messages;
+    bool untold;
+  } cases[] = {
+      {{"Open Port Success /dev/ttyUSB0", "main.bin...6.25%"}, true},
+      {{"Unable Open File /tmp/x.bin"}, false},
+      {{"Change Device Baudrate To 115200 Failed"}, false},
+      {{"main.bin...6.25%", "Canceled"}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.messages.join(" | ").toStdString());
+    JobTrace trace(SerialPort(9600));
+    for (const QString& message : c.messages)
+      trace.message(message);
+    EXPECT_EQ(trace.failureUntold(), c.untold);
+  }
+  JobTrace failedOpen(SerialPort(9600));
+  failedOpen.portOpenFailed("open /dev/ttyUSB0: ENOENT No such file or directory");
+  EXPECT_FALSE(failedOpen.failureUntold());
+}
+
 TEST(CliDiagnosisTest, NetworkPortsAreNotAskedForARate) {
   KTIOPortConfiguration port;
   port.portType = kPortKindUdp;
   std::strcpy(port.displayName, "127.0.0.1:5100");
-  CliTrace trace(port);
+  JobTrace trace(port);
   trace.message("Communication Failed");
   const QStringList lines = trace.diagnosis();
   ASSERT_EQ(lines.size(), 2);
@@ -286,9 +331,13 @@ TEST(CliProgramDiagnosisTest, SilentPrinterAndRefusedRateChange) {
       {"test", "--port", port, "--start-baud", "19200", "--recv-timeout", "100", "--retries", "1"});
   EXPECT_EQ(test.exitCode, 1);
   EXPECT_EQ(Lines(test.out).last(), "Communication Failed");
+  // The same advice as after a refused rate change: a printer updated before listens at the
+  // update rate.
   EXPECT_EQ(test.err,
             "duskforge-cli: no reply from the printer\n"
-            "duskforge-cli: try: check the cable and the rate (tried 19200 baud)\n");
+            "duskforge-cli: try: check the cable and the rate (tried 19200 baud)\n"
+            "duskforge-cli: try: the printer may still run at 115200 from an earlier update: try "
+            "--start-baud 115200\n");
 
   const CliRun update = RunCli({"update", "--port", port, "--recv-timeout", "100", image});
   EXPECT_EQ(update.exitCode, 1);
@@ -447,7 +496,7 @@ TEST(CliProgramOptionsTest, SignalsEndTheJobWithTheirStatus) {
 // ---- manual page and completion ----------------------------------------------------------
 
 QString SourceFile(const char* name) {
-  const QString path = QStringLiteral(ZORVANE_SOURCE_DIR "/app/cli/") + QLatin1String(name);
+  const QString path = QStringLiteral(DUSKFORGE_CLI_SOURCE_DIR "/") + QLatin1String(name);
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) return QString();
   return QString::fromUtf8(file.readAll());

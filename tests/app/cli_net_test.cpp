@@ -85,6 +85,26 @@ TEST(CliNetTest, DiscoverPrintsEachPrinterOnce) {
   EXPECT_GE(responder.Requests(), 2) << "several rounds, one line";
 }
 
+// A printer chooses its name's bytes: line ends, tabs, escape sequences and bytes that are not
+// UTF-8 are printed escaped, so the answer stays one line of four fields and never reaches the
+// terminal as control sequences.
+TEST(CliNetTest, DiscoverEscapesWhatAPrinterSent) {
+  NetNamespacePair net;
+  ASSERT_TRUE(net.Ok()) << net.Error();
+  SimulatedNetPrinter printer;
+  printer.address = NetNamespacePair::kPrinterAddress;
+  printer.mac = {0x00, 0x11, 0x22, 0xAA, 0xBB, 0xCC};
+  printer.name = "Evil\n198.51.100.9\tforged\x1b[2J\x1b]0;owned\x07\xff\xc2\x9b!";
+  DiscoveryResponder responder({printer});
+  Serving<DiscoveryResponder> serving(net, responder);
+  ASSERT_TRUE(serving.Joined());
+  const CliResult run = RunCliIn(net, {"discover", "--timeout", "1000"});
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.out,
+            "198.51.100.1\t00-11-22-AA-BB-CC\t198.51.100.2\t"
+            "Evil\\n198.51.100.9\\tforged\\x1B[2J\\x1B]0;owned\\x07\\xFF\\u009B!\n");
+}
+
 // The simulator answers in both packet families; the second carries no name. Still one line
 // per printer, with its name.
 TEST(CliNetTest, DiscoverMergesBothAnswersOfOnePrinter) {

@@ -1,6 +1,8 @@
 // duskforge-cli: its arguments, its output, and the program itself against the simulator.
 #include <gtest/gtest.h>
 #include <QDir>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
 
@@ -13,6 +15,7 @@
 #include "WorkerHarness.h"
 #include "support/SimProcess.h"
 #include "support/TempDir.h"
+#include "support/UdpFirmwareDevice.h"
 
 namespace duskforge::test {
 namespace {
@@ -75,6 +78,49 @@ TEST(CliArgumentsTest, UsageErrorsNameTheBadArgument) {
   const QString longName = "serial:/" + QString(299, 'x');
   EXPECT_EQ(ParseCliArguments({"duskforge-cli", "test", "--port", longName}, &job, &error),
             ParseResult::UsageError);
+}
+
+TEST(CliArgumentsTest, TheOptionsThatCheckAndReportAJob) {
+  const struct {
+    const char* line;
+    const char* error;  // null: parses
+    bool verify, strict, json;
+    uint32_t verifyAddress;
+  } cases[] = {
+      {"update --port /dev/ttyS0 a.bin", nullptr, false, false, false, 0},
+      {"update --port /dev/ttyS0 --verify --verify-address 0x8000 --strict --json a.bin", nullptr,
+       true, true, true, 0x8000},
+      {"write-flash --port /dev/ttyS0 --cmd 0x31 --verify 0x100=a.bin", nullptr, true, false, false,
+       0},
+      {"test --port /dev/ttyS0 --json", nullptr, false, false, true, 0},
+      {"update --port /dev/ttyS0 --verify a.bin", "--verify-address A", false, false, false, 0},
+      {"update --port /dev/ttyS0 --verify-address 0 a.bin", "only used with --verify", false, false,
+       false, 0},
+      {"update --port /dev/ttyS0 --strict=1 a.bin", "--strict takes no value", false, false, false,
+       0},
+      {"test --port /dev/ttyS0 --verify", "--verify is not an option of test", false, false, false,
+       0},
+      {"read-flash --port /dev/ttyS0 --address 0 --length 4 --strict o",
+       "--strict is not an option of read-flash", false, false, false, 0},
+      {"update --port /dev/ttyS0 --verify --verify-address 0x100000000 a.bin",
+       "--verify-address: '0x100000000'", false, false, false, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    CliJob job;
+    QString error;
+    const ParseResult result = ParseCliArguments(Args(c.line), &job, &error);
+    if (c.error != nullptr) {
+      EXPECT_EQ(result, ParseResult::UsageError);
+      EXPECT_TRUE(error.contains(c.error)) << error.toStdString();
+      continue;
+    }
+    ASSERT_EQ(result, ParseResult::Run) << error.toStdString();
+    EXPECT_EQ(job.verify, c.verify);
+    EXPECT_EQ(job.strict, c.strict);
+    EXPECT_EQ(job.json, c.json);
+    EXPECT_EQ(job.verifyAddress, c.verifyAddress);
+  }
 }
 
 TEST(CliArgumentsTest, HelpWinsOverEverythingElse) {
@@ -284,6 +330,8 @@ TEST(CliProgramTest, UpdateDeliversTheImage) {
       (QStringList{"Opening Port ... " + link, "Open Port Success " + link,
                    "Changing Device Baudrate To 115200", "Change Device Baudrate To 115200 Success",
                    "Set Local Baudrate To 115200 Success", "main.bin...0.00%"}));
+  // The last progress line of a transfer that completed says so.
+  EXPECT_EQ(messages.at(messages.size() - 3), "main.bin...100.00%");
   EXPECT_EQ(messages.at(messages.size() - 2), "Download Success");
   EXPECT_TRUE(messages.last().startsWith("Update Success Used Time "));
   EXPECT_FALSE(run.out.contains('\r'));  // not a terminal
@@ -311,6 +359,11 @@ TEST(CliProgramTest, WriteFlashThenReadItBack) {
       RunCli({"read-flash", "--port", port, "--address", "0x1000", "--length", "400", out});
   EXPECT_EQ(reading.exitCode, 0) << reading.out.toStdString() << reading.err.toStdString();
   EXPECT_EQ(ReadFile(out), TestBytes(300, 1) + TestBytes(100, 2));
+  // Success is told once, with the time used.
+  const QStringList said = Messages(reading.out).filter(QRegularExpression("^Read Success"));
+  ASSERT_EQ(said.size(), 1) << reading.out.toStdString();
+  EXPECT_TRUE(said.first().startsWith("Read Success Used Time "));
+  EXPECT_TRUE(Messages(reading.out).contains("Reading...100.00%")) << reading.out.toStdString();
 }
 
 TEST(CliProgramTest, ExitStatusTellsTheOutcome) {
@@ -384,6 +437,230 @@ TEST(CliProgramTest, UsageErrorsAndHelp) {
                            "0x",         "HH:mm:ss.zzz", "Exit status"}) {
     EXPECT_TRUE(help.out.contains(word)) << word;
   }
+}
+
+// ---- safeguards -----------------------------------------------------------------------------
+
+// No port is opened for an image that cannot be firmware: nothing reaches the printer.
+TEST(CliSafeguardTest, ImagesThatAreNoFirmwareAreRefusedBeforeThePortOpens) {
+  SimProcess sim({"--record", "{dir}/received.bin"});
+  ASSERT_TRUE(sim.Ready()) << sim.Log();
+  zorvane::test::TempDir dir;
+  const QString port = "serial:" + QString::fromStdString(sim.Link());
+  const struct {
+    int size;
+    int exitCode;
+    const char* said;  // on stderr; null: accepted
+  } cases[] = {
+      {0, 2, "is empty: no program image to send; the port was not opened"},
+      {1, 2, "holds only 1 bytes, far too few for a program image (at least 256)"},
+      {255, 2, "holds only 255 bytes"},
+      {256, 0, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.size);
+    const QString file = QString::fromStdString(dir.File("main.bin"));
+    WriteFile(file, TestBytes(c.size, 9));
+    const CliRun run = RunCli({"update", "--port", port, file});
+    EXPECT_EQ(run.exitCode, c.exitCode) << run.err.toStdString();
+    if (c.said != nullptr) {
+      EXPECT_TRUE(run.err.contains(c.said)) << run.err.toStdString();
+      EXPECT_FALSE(run.out.contains("Opening Port")) << run.out.toStdString();
+      EXPECT_TRUE(ReadFile(QString::fromStdString(sim.File("received.bin"))).isEmpty());
+    } else {
+      EXPECT_TRUE(sim.WaitForOutput("program image received: 256 bytes")) << sim.Log();
+    }
+  }
+}
+
+// The simulator's flash is loaded from a file: the same image reads back equal, a changed one
+// shows the first byte that differs.
+TEST(CliSafeguardTest, UpdateVerifyReadsTheProgramBackAndFindsADifference) {
+  zorvane::test::TempDir dir;
+  const QByteArray image = TestBytes(3000, 7);
+  QByteArray changed = image;
+  changed[1234] = static_cast<char>(changed[1234] ^ 0x40);
+  const QString file = QString::fromStdString(dir.File("main.bin"));
+  WriteFile(file, image);
+  WriteFile(QString::fromStdString(dir.File("same.bin")), image);
+  WriteFile(QString::fromStdString(dir.File("changed.bin")), changed);
+  const struct {
+    const char* flash;
+    int exitCode;
+    const char* said;  // on stdout for a match, on stderr for a difference
+  } cases[] = {
+      {"same.bin", 0, "Verify Success main.bin: 3000 bytes at 0x0 match"},
+      {"changed.bin", 5, "verify: the flash at 0x4D2 holds 0x"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.flash);
+    SimProcess sim({"--flash-image", dir.File(c.flash)});
+    ASSERT_TRUE(sim.Ready()) << sim.Log();
+    // Over a serial line switched to the update rate: the read-back runs at that rate.
+    const CliRun run = RunCli({"update", "--port", "serial:" + QString::fromStdString(sim.Link()),
+                               "--verify", "--verify-address", "0", file});
+    EXPECT_EQ(run.exitCode, c.exitCode) << run.out.toStdString() << run.err.toStdString();
+    EXPECT_TRUE((c.exitCode == 0 ? run.out : run.err).contains(c.said))
+        << run.out.toStdString() << run.err.toStdString();
+    EXPECT_TRUE(Messages(run.out).filter(QRegularExpression("^Update Success")).size() == 1);
+  }
+}
+
+TEST(CliSafeguardTest, WriteFlashVerifyReadsEveryRegionBack) {
+  SimProcess sim;
+  ASSERT_TRUE(sim.Ready()) << sim.Log();
+  zorvane::test::TempDir dir;
+  const QString a = QString::fromStdString(dir.File("a.bin"));
+  const QString b = QString::fromStdString(dir.File("b.bin"));
+  WriteFile(a, TestBytes(700, 1));
+  WriteFile(b, TestBytes(50, 2));
+  const CliRun run =
+      RunCli({"write-flash", "--port", "serial:" + QString::fromStdString(sim.Link()), "--cmd",
+              "0x31", "--verify", "0x1000=" + a, "0x9000=" + b});
+  EXPECT_EQ(run.exitCode, 0) << run.out.toStdString() << run.err.toStdString();
+  const QStringList verified = Messages(run.out).filter(QRegularExpression("^Verify Success"));
+  EXPECT_EQ(verified, (QStringList{"Verify Success a.bin: 700 bytes at 0x1000 match",
+                                   "Verify Success b.bin: 50 bytes at 0x9000 match"}));
+}
+
+// A printer that takes the end of the download without confirming it.
+TEST(CliSafeguardTest, AnUnconfirmedEndIsSaidAndFailsUnderStrict) {
+  zorvane::test::UdpFirmwareBehaviour silentEnd;
+  silentEnd.unanswered = [](uint16_t cmd, uint32_t para) {
+    return cmd == RB_PROTO_CMD_PROGRAM_BEGIN_END && para == RB_PROTO_PARA_END;
+  };
+  zorvane::test::TempDir dir;
+  const QString file = QString::fromStdString(dir.File("main.bin"));
+  WriteFile(file, TestBytes(1000, 5));
+  const QString warning = "the printer did not confirm the end of the download";
+  const struct {
+    bool endConfirmed;
+    bool strict;
+    int exitCode;
+  } cases[] = {{false, false, 0}, {false, true, 4}, {true, true, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.endConfirmed ? "confirmed" : "unconfirmed") +
+                 (c.strict ? ", --strict" : ""));
+    zorvane::test::UdpFirmwareDevice device(c.endConfirmed ? zorvane::test::UdpFirmwareBehaviour{}
+                                                           : silentEnd);
+    QStringList arguments{"update",
+                          "--port",
+                          "udp:127.0.0.1:" + QString::number(device.Port()),
+                          "--recv-timeout",
+                          "200",
+                          "--retries",
+                          "2",
+                          file};
+    if (c.strict) arguments.insert(1, "--strict");
+    const CliRun run = RunCli(arguments);
+    EXPECT_EQ(run.exitCode, c.exitCode) << run.out.toStdString() << run.err.toStdString();
+    const QStringList messages = Messages(run.out);
+    ASSERT_GE(messages.size(), 2);
+    if (c.endConfirmed) {
+      EXPECT_TRUE(messages.last().startsWith("Update Success Used Time "));
+      EXPECT_FALSE(run.err.contains(warning));
+    } else {
+      EXPECT_TRUE(messages.at(messages.size() - 2).startsWith("Update Success Used Time "));
+      EXPECT_EQ(messages.last(), "Warning: " + warning);
+      EXPECT_TRUE(run.err.contains("duskforge-cli: warning: " + warning)) << run.err.toStdString();
+    }
+    // The end request reached the printer (once per attempt when unanswered).
+    EXPECT_GE(device.CompletedDownloads(), 1);
+  }
+}
+
+// Every line is one JSON object; the events tell the port, the progress up to 100 %, every
+// retry, and last the result with the exit status.
+TEST(CliJsonTest, EveryLineIsOneEventAndTheLastIsTheResult) {
+  SimProcess sim({"--baud", "115200", "--drop-replies", "0.2", "--seed", "3"});
+  ASSERT_TRUE(sim.Ready()) << sim.Log();
+  zorvane::test::TempDir dir;
+  const QString file = QString::fromStdString(dir.File("main.bin"));
+  WriteFile(file, TestBytes(4096, 6));
+  const CliRun run =
+      RunCli({"update", "--json", "--port", "serial:" + QString::fromStdString(sim.Link()),
+              "--start-baud", "115200", "--recv-timeout", "300", file});
+  EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+  QStringList events;
+  QJsonObject lastProgress, result;
+  int retries = 0;
+  for (const QString& line : run.out.split('\n', Qt::SkipEmptyParts)) {
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(line.toUtf8(), &error);
+    ASSERT_EQ(error.error, QJsonParseError::NoError) << line.toStdString();
+    ASSERT_TRUE(document.isObject()) << line.toStdString();
+    const QJsonObject object = document.object();
+    const QString event = object.value("event").toString();
+    ASSERT_FALSE(event.isEmpty()) << line.toStdString();
+    EXPECT_FALSE(object.value("time").toString().isEmpty());
+    events << event;
+    if (event == "progress") lastProgress = object;
+    if (event == "retry") {
+      ++retries;
+      EXPECT_GE(object.value("attempt").toInt(), 2);
+      EXPECT_EQ(object.value("attempts").toInt(), 20);
+      EXPECT_FALSE(object.value("request").toString().isEmpty());
+    }
+    if (event == "result") result = object;
+  }
+  ASSERT_FALSE(events.isEmpty());
+  EXPECT_EQ(events.filter("opened").size(), 1);
+  EXPECT_GT(retries, 0) << "one reply in five is lost";
+  EXPECT_EQ(lastProgress.value("percent").toDouble(), 100.0);
+  EXPECT_EQ(lastProgress.value("done").toDouble(), 4096.0);
+  EXPECT_EQ(events.last(), "result");
+  EXPECT_EQ(result.value("exit").toInt(-1), 0);
+  EXPECT_EQ(result.value("outcome").toString(), "success");
+  EXPECT_EQ(result.value("command").toString(), "update");
+}
+
+TEST(CliJsonTest, ARefusedJobStillEndsWithItsResult) {
+  zorvane::test::TempDir dir;
+  const QString file = QString::fromStdString(dir.File("empty.bin"));
+  WriteFile(file, QByteArray());
+  const CliRun run = RunCli({"update", "--json", "--port", "serial:/dev/null", file});
+  EXPECT_EQ(run.exitCode, 2);
+  const QJsonObject result = QJsonDocument::fromJson(run.out.trimmed().toUtf8()).object();
+  EXPECT_EQ(result.value("event").toString(), "result") << run.out.toStdString();
+  EXPECT_EQ(result.value("exit").toInt(-1), 2);
+}
+
+TEST(CliVerboseTest, EveryRetryIsShown) {
+  SimProcess sim({"--baud", "115200", "--drop-replies", "0.2", "--seed", "3"});
+  ASSERT_TRUE(sim.Ready()) << sim.Log();
+  zorvane::test::TempDir dir;
+  const QString file = QString::fromStdString(dir.File("main.bin"));
+  WriteFile(file, TestBytes(4096, 6));
+  const QStringList quiet = {
+      "update",       "--port", "serial:" + QString::fromStdString(sim.Link()),
+      "--start-baud", "115200", "--recv-timeout",
+      "300",          file};
+  const CliRun plain = RunCli(quiet);
+  EXPECT_EQ(plain.exitCode, 0) << plain.err.toStdString();
+  EXPECT_TRUE(Messages(plain.out).filter(QRegularExpression("^retrying ")).isEmpty());
+  const CliRun verbose = RunCli(QStringList{"--verbose"} + quiet);
+  EXPECT_EQ(verbose.exitCode, 0) << verbose.err.toStdString();
+  const QStringList retries = Messages(verbose.out).filter(QRegularExpression("^retrying "));
+  ASSERT_FALSE(retries.isEmpty()) << verbose.out.toStdString();
+  for (const QString& line : retries) {
+    EXPECT_TRUE(
+        QRegularExpression("^retrying the [a-z ]+(at 0x[0-9a-f]+ )?\\(attempt \\d+ of 20\\)$")
+            .match(line)
+            .hasMatch())
+        << line.toStdString();
+  }
+}
+
+// A reply that takes long: after five seconds without a line the tool says what it waits for.
+TEST(CliVerboseTest, ALongSilenceSaysWhatItWaitsFor) {
+  SimProcess sim({"--drop-replies", "1"});
+  ASSERT_TRUE(sim.Ready()) << sim.Log();
+  const CliRun run = RunCli({"test", "--port", "serial:" + QString::fromStdString(sim.Link()),
+                             "--recv-timeout", "7000", "--retries", "1"});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_TRUE(Messages(run.out).contains(
+      "waiting for the printer's answer to the identification (attempt 1 of 1)"))
+      << run.out.toStdString();
 }
 
 TEST(CliProgramTest, CtrlCEndsStopAtBoot) {

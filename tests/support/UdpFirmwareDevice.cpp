@@ -1,12 +1,36 @@
 #include "support/UdpFirmwareDevice.h"
 
 #include <string>
+#include <utility>
 
 namespace zorvane::test {
 
-UdpFirmwareDevice::UdpFirmwareDevice()
-    : socket_(BindUdp("127.0.0.1")), device_(sim::FirmwareSettings{}) {
+namespace {
+
+// The command and parameter of a reply packet: 03, head, cmd (LE16), para (LE32), ...
+bool ReplyIs(const std::vector<uint8_t>& reply,
+             const std::function<bool(uint16_t, uint32_t)>& match) {
+  if (!match || reply.size() < sim::firmware::kHeaderSize) return false;
+  const auto cmd = static_cast<uint16_t>(reply[2] | reply[3] << 8);
+  const uint32_t para = static_cast<uint32_t>(reply[4]) | static_cast<uint32_t>(reply[5]) << 8 |
+                        static_cast<uint32_t>(reply[6]) << 16 |
+                        static_cast<uint32_t>(reply[7]) << 24;
+  return match(cmd, para);
+}
+
+}  // namespace
+
+UdpFirmwareDevice::UdpFirmwareDevice(UdpFirmwareBehaviour behaviour)
+    : behaviour_(std::move(behaviour)),
+      socket_(BindUdp("127.0.0.1")),
+      device_(sim::FirmwareSettings{}) {
+  device_.SetFlashImage(behaviour_.flash);
   thread_ = std::thread([this] { Serve(); });
+}
+
+int UdpFirmwareDevice::CompletedDownloads() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return device_.CompletedDownloads();
 }
 
 UdpFirmwareDevice::~UdpFirmwareDevice() {
@@ -27,8 +51,9 @@ void UdpFirmwareDevice::Serve() {
     if (!socket_.ReceiveFrom(datagram, &from, &fromPort, 20)) continue;
     std::lock_guard<std::mutex> lock(mutex_);
     const sim::DeviceOutput out = device_.Receive(datagram.data(), datagram.size());
-    for (const auto& reply : out.replies)
-      socket_.SendTo(reply, from, fromPort);
+    for (const auto& reply : out.replies) {
+      if (!ReplyIs(reply, behaviour_.unanswered)) socket_.SendTo(reply, from, fromPort);
+    }
   }
 }
 

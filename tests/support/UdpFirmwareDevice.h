@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -14,19 +15,31 @@
 
 namespace zorvane::test {
 
+// How a UdpFirmwareDevice departs from a well-behaved printer.
+struct UdpFirmwareBehaviour {
+  // Requests (cmd, para) the device takes but never answers, such as the end of a download.
+  std::function<bool(uint16_t cmd, uint32_t para)> unanswered;
+  // The flash contents it starts with; empty reads as erased (0xFF).
+  std::vector<uint8_t> flash;
+};
+
 class UdpFirmwareDevice {
  public:
-  UdpFirmwareDevice();
+  UdpFirmwareDevice() : UdpFirmwareDevice(UdpFirmwareBehaviour{}) {}
+  explicit UdpFirmwareDevice(UdpFirmwareBehaviour behaviour);
   ~UdpFirmwareDevice();
   UdpFirmwareDevice(const UdpFirmwareDevice&) = delete;
   UdpFirmwareDevice& operator=(const UdpFirmwareDevice&) = delete;
 
   uint16_t Port() const { return socket_.Port(); }
   std::vector<uint8_t> Program();
+  // Downloads that ended with an end request (answered or not).
+  int CompletedDownloads();
 
  private:
   void Serve();
 
+  UdpFirmwareBehaviour behaviour_;
   TestSocket socket_;
   std::mutex mutex_;
   sim::FirmwareDevice device_;

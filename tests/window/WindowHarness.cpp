@@ -122,6 +122,10 @@ MainThreadInNamespace::~MainThreadInNamespace() {
 TestWindow::TestWindow(const std::string& settings) {
   if (!settings.empty()) zorvane::test::WriteWholeFile(SettingsPath(), settings);
   window_ = std::make_unique<Widget>(nullptr, QString::fromStdString(SettingsPath()));
+  window_->setCloseConfirmer([this](QWidget*) {
+    ++closeQuestions_;
+    return closeAnswer_;
+  });
 }
 
 TestWindow::~TestWindow() {

@@ -86,6 +86,9 @@ class TestWindow {
 
   Widget* operator->() { return window_.get(); }
   Widget* get() { return window_.get(); }
+  // The window asks before it closes during an update; the test answers. By default: close.
+  void AnswerCloseQuestionWith(bool close) { closeAnswer_ = close; }
+  int CloseQuestions() const { return closeQuestions_; }
   std::string SettingsPath() const { return dir_.File("duskforge.ini"); }
   // Closes the window as the user does (settings saved, search stopped) and destroys it.
   void CloseAndDestroy();
@@ -93,6 +96,8 @@ class TestWindow {
  private:
   zorvane::test::TempDir dir_;
   std::unique_ptr<Widget> window_;
+  bool closeAnswer_ = true;
+  int closeQuestions_ = 0;
 };
 
 }  // namespace duskforge::test

@@ -12,6 +12,9 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+#include <QStyleOptionFrame>
 #include <QTranslator>
 #include <QVBoxLayout>
 
@@ -51,6 +54,10 @@ TEST(FormTest, TheWidgetsCarryTheirNamesAndEnglishTexts) {
   // No transfer runs: no progress shows.
   EXPECT_TRUE(Child<QProgressBar>(w, "progressBarTransfer")->isHidden());
   EXPECT_TRUE(Child<QLabel>(w, "labelTransferRate")->isHidden());
+  // Cancel shows only while a job runs.
+  ASSERT_NE(Child<QPushButton>(w, "btnCancel"), nullptr);
+  EXPECT_EQ(Child<QPushButton>(w, "btnCancel")->text(), "Cancel");
+  EXPECT_TRUE(Child<QPushButton>(w, "btnCancel")->isHidden());
   EXPECT_TRUE(Child<QComboBox>(w, "cbxNetAddress")->isEditable());
   EXPECT_FALSE(Child<QComboBox>(w, "cbxComPort")->isEditable());
 
@@ -108,7 +115,8 @@ TEST(FormTest, BothTranslationsAreBuiltIntoTheProgram) {
                                                          {"搜索", "Search"},
                                                          {"程序", "Program"},
                                                          {"选择程序", "Select Program"},
-                                                         {"更新程序", "Update Program"}};
+                                                         {"更新程序", "Update Program"},
+                                                         {"取消", "Cancel"}};
   for (const auto& [source, english_text] : entries) {
     EXPECT_EQ(english.translate("Widget", source), QString(english_text)) << english_text;
   }
@@ -123,10 +131,13 @@ TEST(FormTest, TheWindowIsUsableAt480By300EvenDuringATransfer) {
   Child<QProgressBar>(window.get(), "progressBarTransfer")->show();
   Child<QLabel>(window.get(), "labelTransferRate")->setText("999.9 KiB/s, 99:59 left");
   Child<QLabel>(window.get(), "labelTransferRate")->show();
+  Child<QPushButton>(window.get(), "btnCancel")->show();
   Child<QComboBox>(window.get(), "cbxUsbPort")->addItem("Receipt Printer\\SN0001234567,MI:01");
   window->resize(480, 300);
   ASSERT_TRUE(WaitUntil([&] { return window->size() == QSize(480, 300); }, 2000))
       << window->size().width() << "x" << window->size().height();
+  // Boxes that fit their contents ask for a new layout when entries come: let it happen.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
   QCoreApplication::processEvents();
   const char* controls[] = {"rbCom",
                             "cbxComPort",
@@ -145,6 +156,7 @@ TEST(FormTest, TheWindowIsUsableAt480By300EvenDuringATransfer) {
                             "btnUpdateProgram",
                             "progressBarTransfer",
                             "labelTransferRate",
+                            "btnCancel",
                             "labelInfo"};
   std::vector<std::pair<const char*, QRect>> placed;
   for (const char* name : controls) {
@@ -159,6 +171,65 @@ TEST(FormTest, TheWindowIsUsableAt480By300EvenDuringATransfer) {
     }
     placed.emplace_back(name, rect);
   }
+}
+
+// The width the visible text area of `edit` has, by the style's own account.
+int TextAreaWidth(QLineEdit* edit) {
+  QStyleOptionFrame option;
+  option.initFrom(edit);
+  option.lineWidth = edit->hasFrame()
+                         ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit)
+                         : 0;
+  const QRect area = edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit);
+  const QMargins margins = edit->textMargins();
+  return area.width() - margins.left() - margins.right() - 2 * 2;  // QLineEdit's inner margin
+}
+
+// Long port names, a typed address and a long program path: the window grows until each field
+// shows its whole text; with short texts it stays at 480 x 300.
+TEST(FormTest, TheWindowGrowsUntilEveryFieldShowsItsWholeContent) {
+  {
+    TestWindow window;
+    window->show();
+    ASSERT_TRUE(WaitUntil([&] { return window->isVisible(); }, 2000));
+    EXPECT_EQ(window->size(), QSize(480, 300));
+  }
+  TestWindow window;
+  Widget* w = window.get();
+  Child<QComboBox>(w, "cbxComPort")->addItem("/dev/serial/by-id/usb-Prolific_PL2303-if00-port0");
+  Child<QComboBox>(w, "cbxUsbPort")
+      ->addItem("Receipt Printer With A Long Name\\SN0001234567,MI:01");
+  Child<QComboBox>(w, "cbxNetAddress")->setEditText("printer-in-the-back-office.example");
+  Child<QLineEdit>(w, "lineEditProgram")
+      ->setText("/srv/firmware/receipt-printers/model-58/release-2026-12/main.bin");
+  w->show();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        QCoreApplication::processEvents();
+        return w->width() >= w->minimumSizeHint().width();
+      },
+      2000));
+  EXPECT_GT(w->width(), 480);
+  for (const char* name : {"cbxComPort", "cbxUsbPort", "cbxComStartBaudrate"}) {
+    auto* combo = Child<QComboBox>(w, name);
+    // The field the box draws its text in, by the style's own account, holds every entry.
+    QStyleOptionComboBox option;
+    option.initFrom(combo);
+    option.frame = combo->hasFrame();
+    const QRect field = combo->style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                       QStyle::SC_ComboBoxEditField, combo);
+    for (int i = 0; i < combo->count(); ++i) {
+      EXPECT_GE(field.width(), combo->fontMetrics().horizontalAdvance(combo->itemText(i)))
+          << name << ": " << combo->itemText(i).toStdString();
+    }
+  }
+  auto* program = Child<QLineEdit>(w, "lineEditProgram");
+  EXPECT_GE(TextAreaWidth(program), program->fontMetrics().horizontalAdvance(program->text()));
+  QLineEdit* address = Child<QComboBox>(w, "cbxNetAddress")->lineEdit();
+  ASSERT_NE(address, nullptr);
+  EXPECT_GE(TextAreaWidth(address), address->fontMetrics().horizontalAdvance(address->text()));
 }
 
 }  // namespace

@@ -52,7 +52,9 @@ TEST(SettingsTest, TheWindowStartsFromTheSettingsFile) {
     }
     EXPECT_EQ(Child<QComboBox>(window.get(), "cbxComStartBaudrate")->currentText(), c.startRate);
     EXPECT_EQ(Child<QComboBox>(window.get(), "cbxComUpdateBaudrate")->currentText(), c.updateRate);
-    EXPECT_EQ(Child<QLineEdit>(window.get(), "lineEditProgram")->text(), c.program);
+    // The field shows a path climbing out of the program's folder resolved; the stored form
+    // stays.
+    EXPECT_EQ(window->storedProgramPath(), c.program);
   }
 }
 
@@ -84,7 +86,7 @@ TEST(SettingsTest, ClosingWritesTheSixKeys) {
   EXPECT_TRUE(Child<QRadioButton>(next.get(), "rbCom")->isChecked());
   EXPECT_EQ(Child<QComboBox>(next.get(), "cbxComStartBaudrate")->currentText(), "57600");
   EXPECT_EQ(Child<QComboBox>(next.get(), "cbxComUpdateBaudrate")->currentText(), "256000");
-  EXPECT_EQ(Child<QLineEdit>(next.get(), "lineEditProgram")->text(), "../fw/main.bin");
+  EXPECT_EQ(next->storedProgramPath(), "../fw/main.bin");
 }
 
 TEST(SettingsLocationTest, BesideTheExecutableWhenItsFolderIsWritableElseInTheUsersFolder) {

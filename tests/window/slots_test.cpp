@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QSettings>
 #include <QTest>
 #include <QTime>
 
@@ -196,19 +197,21 @@ TEST(ProgramPathTest, AChosenFileIsStoredRelativeToTheProgramAndResolvesBack) {
   struct Case {
     QString chosen;
     QString stored;
+    QString shown;  // what the field shows: a path climbing out of the folder resolved
   };
   const Case cases[] = {
-      {folder + "/main.bin", "main.bin"},
-      {folder + "/fw/main.bin", "fw/main.bin"},
-      {parent + "/fw/main.bin", "../fw/main.bin"},
-      {QString(folder).replace('/', '\\') + "\\fw\\v2.bin", "fw/v2.bin"},
+      {folder + "/main.bin", "main.bin", "main.bin"},
+      {folder + "/fw/main.bin", "fw/main.bin", "fw/main.bin"},
+      {parent + "/fw/main.bin", "../fw/main.bin", parent + "/fw/main.bin"},
+      {QString(folder).replace('/', '\\') + "\\fw\\v2.bin", "fw/v2.bin", "fw/v2.bin"},
   };
   TestWindow window;
   for (const Case& c : cases) {
     window->setProgramChooser([&](QWidget*) { return c.chosen; });
     Invoke(window.get(), "on_btnSelectProgram_clicked");
-    const QString stored = Child<QLineEdit>(window.get(), "lineEditProgram")->text();
+    const QString stored = window->storedProgramPath();
     EXPECT_EQ(stored, c.stored) << c.chosen.toStdString();
+    EXPECT_EQ(Child<QLineEdit>(window.get(), "lineEditProgram")->text(), c.shown);
     // The worker turns the stored text back into the chosen file.
     EXPECT_EQ(ResolveStoredPath(stored, executable), QString(c.chosen).replace('\\', '/'));
   }
@@ -216,6 +219,27 @@ TEST(ProgramPathTest, AChosenFileIsStoredRelativeToTheProgramAndResolvesBack) {
   window->setProgramChooser([](QWidget*) { return QString(); });
   Invoke(window.get(), "on_btnSelectProgram_clicked");
   EXPECT_EQ(Child<QLineEdit>(window.get(), "lineEditProgram")->text(), "fw/v2.bin");
+}
+
+// A stored path that climbs out of the program's folder is shown resolved and kept as stored;
+// text typed into the field is stored as typed.
+TEST(ProgramPathTest, TheFieldShowsWhereAStoredPathLeadsAndTheSettingsKeepIt) {
+  const QString parent =
+      QFileInfo(QFileInfo(QCoreApplication::applicationFilePath()).absolutePath()).absolutePath();
+  TestWindow window("[Program]\nFileName=../fw/main.bin\n");
+  auto* field = Child<QLineEdit>(window.get(), "lineEditProgram");
+  EXPECT_EQ(field->text(), parent + "/fw/main.bin");
+  EXPECT_EQ(window->storedProgramPath(), "../fw/main.bin");
+  const std::string settings = window.SettingsPath();
+  window.CloseAndDestroy();
+  EXPECT_EQ(QSettings(QString::fromStdString(settings), QSettings::IniFormat)
+                .value("/Program/FileName")
+                .toString(),
+            "../fw/main.bin");
+
+  TestWindow typed;
+  Child<QLineEdit>(typed.get(), "lineEditProgram")->setText("/srv/fw/new.bin");
+  EXPECT_EQ(typed->storedProgramPath(), "/srv/fw/new.bin");
 }
 
 TEST(MessageTest, EachMessageReplacesTheLastWithTheTimeOfDay) {
@@ -254,6 +278,73 @@ TEST(DiscoveryListTest, EachAddressAndNameIsListedOnce) {
   EXPECT_EQ(Items(window.get(), "cbxNetAddress"),
             QStringList({"198.51.100.2", "Kitchen", "198.51.100.3", "198.51.100.4", "198.51.100.5",
                          "kitchen"}));
+}
+
+// Names come from the network: listed with control characters escaped, and said on stderr only
+// when the library's diagnostics are asked for.
+TEST(DiscoveryListTest, NamesAreEscapedAndNotWrittenToStderrUnlessAskedFor) {
+  static QStringList logged;
+  logged.clear();
+  const QtMessageHandler previous = qInstallMessageHandler(
+      [](QtMsgType, const QMessageLogContext&, const QString& text) { logged << text; });
+  TestWindow window;
+  window->discoveryThread()->wait();
+  QCoreApplication::processEvents();
+  auto found = [&](const char* ip, const QString& name) {
+    ASSERT_TRUE(QMetaObject::invokeMethod(
+        window.get(), "netPrinterDiscovered", Qt::DirectConnection, Q_ARG(QString, "198.51.100.1"),
+        Q_ARG(QString, "00-11-22-AA-BB-CC"), Q_ARG(QString, ip), Q_ARG(QString, name)));
+  };
+  {
+    ScopedEnv quiet("ZORVANE_DEBUG", "");
+    found("198.51.100.2", QString::fromUtf8("Evil\n\x1b[2J\x1b]0;t\x07"));
+  }
+  EXPECT_TRUE(logged.isEmpty()) << logged.join('|').toStdString();
+  {
+    ScopedEnv debug("ZORVANE_DEBUG", "1");
+    found("198.51.100.3", "Bar");
+  }
+  qInstallMessageHandler(previous);
+  ASSERT_EQ(logged.size(), 1);
+  EXPECT_TRUE(logged.first().contains("198.51.100.3")) << logged.first().toStdString();
+  EXPECT_EQ(Items(window.get(), "cbxNetAddress"),
+            QStringList({"198.51.100.2", "Evil\\n\\x1B[2J\\x1B]0;t\\x07", "198.51.100.3", "Bar"}));
+}
+
+// The list offers each printer's address and its name; either opens that printer. A name that
+// looks like an address is taken as that address.
+TEST(RecordTest, APrintersNameStandsForItsAddress) {
+  TestWindow window;
+  Widget* w = window.get();
+  w->discoveryThread()->wait();
+  QCoreApplication::processEvents();
+  auto found = [&](const char* ip, const char* name) {
+    ASSERT_TRUE(QMetaObject::invokeMethod(
+        w, "netPrinterDiscovered", Qt::DirectConnection, Q_ARG(QString, "198.51.100.1"),
+        Q_ARG(QString, "00-11-22-AA-BB-CC"), Q_ARG(QString, ip), Q_ARG(QString, name)));
+  };
+  found("198.51.100.2", "SimPrinter");
+  found("198.51.100.7", "198.51.100.2");  // a name forged to look like another's address
+  Child<QRadioButton>(w, "rbNet")->setChecked(true);
+  const struct {
+    const char* chosen;
+    const char* address;
+    const char* display;
+  } cases[] = {
+      {"198.51.100.2", "198.51.100.2", "198.51.100.2:5100"},
+      {"SimPrinter", "198.51.100.2", "SimPrinter (198.51.100.2:5100)"},
+      {"198.51.100.7", "198.51.100.7", "198.51.100.7:5100"},
+      {"printer.local", "printer.local", "printer.local:5100"},  // typed in: as it stands
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.chosen);
+    Child<QComboBox>(w, "cbxNetAddress")->setEditText(c.chosen);
+    const KTIOPortConfiguration port = PortPara(w);
+    EXPECT_EQ(port.portType, kPortKindUdp);
+    EXPECT_STREQ(port.networkAddress, c.address);
+    EXPECT_STREQ(port.displayName, c.display);
+    EXPECT_EQ(port.udpPort, 5100);
+  }
 }
 
 }  // namespace

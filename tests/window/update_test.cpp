@@ -12,8 +12,10 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTest>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -57,6 +59,11 @@ struct UpdateRun {
   bool areasLockedAtStart = false;
   bool finished = false;
   QString lastMessage;
+  // Progress messages seen, and how many of them the bar disagreed with.
+  int percentMessages = 0;
+  int percentDisagreements = 0;
+  QString barTextAtEnd;  // the bar's text when it reached its end
+  bool cancelShownWhileMoving = true;
 };
 
 bool AreasEnabled(Widget* w) {
@@ -78,13 +85,27 @@ UpdateRun RunUpdate(Widget* w, int timeoutMs = 30000) {
                                      !Child<QGroupBox>(w, "groupBoxPort")->isEnabled() &&
                                      !Child<QGroupBox>(w, "groupBoxProgram")->isEnabled();
         run.rateShown = run.rateShown || rate->text().contains(" left");
+        run.cancelShownWhileMoving =
+            run.cancelShownWhileMoving && Child<QPushButton>(w, "btnCancel")->isVisible();
+        if (value == bar->maximum()) run.barTextAtEnd = bar->text();
       });
+  // Each progress message arrives right after the bar moved: both say the same percentage.
+  QObject::connect(
+      w->workController()->worker(), &WorkObject::onMessage, bar,
+      [&run, bar](const QString& text) {
+        const QRegularExpressionMatch match = QRegularExpression("(\\d+\\.\\d\\d%)$").match(text);
+        if (!match.hasMatch()) return;
+        ++run.percentMessages;
+        if (bar->text() != match.captured(1)) ++run.percentDisagreements;
+      },
+      Qt::QueuedConnection);
   QueuedCounter finished(w->workController()->worker(), &WorkObject::onUpdateProgramFinished);
   QTest::mouseClick(Child<QPushButton>(w, "btnUpdateProgram"), Qt::LeftButton);
   run.areasLockedAtStart = !Child<QGroupBox>(w, "groupBoxPort")->isEnabled() &&
                            !Child<QGroupBox>(w, "groupBoxProgram")->isEnabled();
   run.finished = WaitUntil([&] { return finished.count() > 0 && AreasEnabled(w); }, timeoutMs);
   QObject::disconnect(watch);
+  QObject::disconnect(w->workController()->worker(), &WorkObject::onMessage, bar, nullptr);
   run.lastMessage = Child<QLabel>(w, "labelInfo")->text().mid(13);  // without the time stamp
   return run;
 }
@@ -100,7 +121,13 @@ void ExpectGoodUpdate(Widget* w, const UpdateRun& run, const QByteArray& sent,
   ASSERT_GE(run.progress.size(), 3u);
   for (size_t i = 1; i < run.progress.size(); ++i)
     EXPECT_GT(run.progress[i], run.progress[i - 1]) << i;
-  EXPECT_GT(run.progress.back(), 900);
+  // The bar ends full, saying 100.00%, and agreed with every percentage line on the way.
+  EXPECT_EQ(run.progress.back(), 1000);
+  EXPECT_EQ(run.barTextAtEnd, "100.00%");
+  EXPECT_GE(run.percentMessages, 3);
+  EXPECT_EQ(run.percentDisagreements, 0);
+  EXPECT_TRUE(run.cancelShownWhileMoving);
+  EXPECT_FALSE(Child<QPushButton>(w, "btnCancel")->isVisible());
   EXPECT_TRUE(run.barVisibleWhileMoving);
   EXPECT_TRUE(run.areasLockedWhileMoving);
   EXPECT_TRUE(run.rateShown);
@@ -159,8 +186,9 @@ TEST(WindowUpdateTest, OverUdpToAPrinterTheSearchFound) {
   EXPECT_EQ(Items(w, "cbxNetAddress"),
             QStringList({NetNamespacePair::kPrinterAddress, "SimPrinter"}));
 
+  // The printer's name stands for its address.
   Child<QRadioButton>(w, "rbNet")->setChecked(true);
-  Child<QComboBox>(w, "cbxNetAddress")->setCurrentIndex(0);
+  Child<QComboBox>(w, "cbxNetAddress")->setCurrentIndex(1);
   Child<QLineEdit>(w, "lineEditProgram")->setText(QString::fromStdString(files.File("main.bin")));
   const UpdateRun run = RunUpdate(w);
   ASSERT_FALSE(sim.WaitForLine("program image received: 4000 bytes").empty());
@@ -192,11 +220,12 @@ TEST(WindowUpdateTest, ToAUsbPrinterFromTheUsbList) {
 }
 
 TEST(WindowUpdateTest, ClosingTheWindowMidUpdateEndsEverythingAtOnce) {
-  // Every reply comes late, so the update is still running when the window closes.
-  SimProcess sim({"--delay-replies", "150"});
+  // Every byte takes its time on the line, so the update is still running when the window
+  // closes.
+  SimProcess sim({"--line-rate"});
   ASSERT_TRUE(sim.Ready()) << sim.Log();
   TempDir files;
-  zorvane::test::WriteWholeFile(files.File("main.bin"), Image(8192).toStdString());
+  zorvane::test::WriteWholeFile(files.File("main.bin"), Image(65536).toStdString());
 
   TestWindow window;
   Widget* w = window.get();
@@ -207,14 +236,104 @@ TEST(WindowUpdateTest, ClosingTheWindowMidUpdateEndsEverythingAtOnce) {
   Child<QLineEdit>(w, "lineEditProgram")->setText(QString::fromStdString(files.File("main.bin")));
   QTest::mouseClick(Child<QPushButton>(w, "btnUpdateProgram"), Qt::LeftButton);
   auto* bar = Child<QProgressBar>(w, "progressBarTransfer");
-  ASSERT_TRUE(WaitUntil([&] { return bar->value() > 0; }, 15000)) << "the transfer never started";
+  ASSERT_TRUE(WaitUntil([&] { return bar->value() > 0; }, 15000))
+      << "the transfer never started: " << Child<QLabel>(w, "labelInfo")->text().toStdString()
+      << "\n"
+      << sim.Log();
   ASSERT_FALSE(AreasEnabled(w));
 
+  // The window asks first; answered no, it stays and the update goes on.
+  window.AnswerCloseQuestionWith(false);
+  EXPECT_FALSE(w->close());
+  EXPECT_EQ(window.CloseQuestions(), 1);
+  EXPECT_TRUE(w->isVisible());
+  EXPECT_TRUE(w->jobRunning());
+  const int before = bar->value();
+  ASSERT_TRUE(WaitUntil([&] { return bar->value() > before; }, 15000))
+      << "the update goes on: " << Child<QLabel>(w, "labelInfo")->text().toStdString() << " "
+      << bar->value() << "\n"
+      << sim.Log();
+
+  window.AnswerCloseQuestionWith(true);
   QElapsedTimer clock;
   clock.start();
   window.CloseAndDestroy();
   EXPECT_LT(clock.elapsed(), 2000);
+  EXPECT_EQ(window.CloseQuestions(), 2);
   EXPECT_EQ(zorvane::KTHandleRegistry::Instance().Count(), 0) << "the port is closed";
+}
+
+TEST(WindowUpdateTest, ClosingWithoutAnUpdateAsksNothing) {
+  TestWindow window;
+  window->show();
+  window.AnswerCloseQuestionWith(false);
+  EXPECT_TRUE(window->close());
+  EXPECT_EQ(window.CloseQuestions(), 0);
+}
+
+// The Cancel button stops the transfer before its next packet; the window gets its controls
+// back and says so.
+TEST(WindowUpdateTest, CancelStopsARunningUpdate) {
+  SimProcess sim({"--line-rate", "--program-out", "{dir}/received.bin"});
+  ASSERT_TRUE(sim.Ready()) << sim.Log();
+  TempDir files;
+  zorvane::test::WriteWholeFile(files.File("main.bin"), Image(65536).toStdString());
+
+  TestWindow window;
+  Widget* w = window.get();
+  w->show();
+  auto* cancel = Child<QPushButton>(w, "btnCancel");
+  ASSERT_NE(cancel, nullptr);
+  EXPECT_FALSE(cancel->isVisible()) << "no job runs";
+  EXPECT_EQ(cancel->text(), "Cancel");
+  Child<QRadioButton>(w, "rbCom")->setChecked(true);
+  Child<QComboBox>(w, "cbxComPort")->addItem(QString::fromStdString(sim.Link()));
+  Child<QComboBox>(w, "cbxComPort")->setCurrentText(QString::fromStdString(sim.Link()));
+  Child<QLineEdit>(w, "lineEditProgram")->setText(QString::fromStdString(files.File("main.bin")));
+  QueuedCounter finished(w->workController()->worker(), &WorkObject::onUpdateProgramFinished);
+  QTest::mouseClick(Child<QPushButton>(w, "btnUpdateProgram"), Qt::LeftButton);
+  EXPECT_TRUE(cancel->isVisible());
+  auto* bar = Child<QProgressBar>(w, "progressBarTransfer");
+  ASSERT_TRUE(WaitUntil([&] { return bar->value() > 0; }, 15000))
+      << "the transfer never started: " << Child<QLabel>(w, "labelInfo")->text().toStdString()
+      << "\n"
+      << sim.Log();
+  QTest::mouseClick(cancel, Qt::LeftButton);
+  ASSERT_TRUE(WaitUntil([&] { return finished.count() > 0 && AreasEnabled(w); }, 10000));
+  EXPECT_EQ(Child<QLabel>(w, "labelInfo")->text().mid(13), "Canceled");
+  EXPECT_FALSE(cancel->isVisible());
+  EXPECT_FALSE(w->jobRunning());
+  EXPECT_EQ(zorvane::KTHandleRegistry::Instance().Count(), 0);
+  EXPECT_FALSE(sim.WaitForOutput("program image received", 500)) << "no end request follows";
+}
+
+// The printer goes away mid-transfer: the window tells how far it got, as duskforge-cli does,
+// instead of keeping the last progress line.
+TEST(WindowUpdateTest, APrinterGoneMidUpdateIsTold) {
+  auto sim = std::make_unique<SimProcess>(std::vector<std::string>{"--line-rate"});
+  ASSERT_TRUE(sim->Ready()) << sim->Log();
+  TempDir files;
+  zorvane::test::WriteWholeFile(files.File("main.bin"), Image(65536).toStdString());
+  TestWindow window;
+  Widget* w = window.get();
+  w->show();
+  Child<QRadioButton>(w, "rbCom")->setChecked(true);
+  Child<QComboBox>(w, "cbxComPort")->addItem(QString::fromStdString(sim->Link()));
+  Child<QComboBox>(w, "cbxComPort")->setCurrentText(QString::fromStdString(sim->Link()));
+  Child<QLineEdit>(w, "lineEditProgram")->setText(QString::fromStdString(files.File("main.bin")));
+  QueuedCounter finished(w->workController()->worker(), &WorkObject::onUpdateProgramFinished);
+  QTest::mouseClick(Child<QPushButton>(w, "btnUpdateProgram"), Qt::LeftButton);
+  auto* bar = Child<QProgressBar>(w, "progressBarTransfer");
+  ASSERT_TRUE(WaitUntil([&] { return bar->value() > 0; }, 15000)) << "the transfer never started";
+  sim.reset();  // the printer is switched off
+  ASSERT_TRUE(WaitUntil([&] { return finished.count() > 0 && AreasEnabled(w); }, 60000));
+  const QString shown = Child<QLabel>(w, "labelInfo")->text().mid(13);
+  const QRegularExpressionMatch match =
+      QRegularExpression("^connection lost at (\\d+) % \\((\\d+) of 65536 bytes\\)$").match(shown);
+  ASSERT_TRUE(match.hasMatch()) << shown.toStdString();
+  EXPECT_GT(match.captured(2).toInt(), 0);
+  EXPECT_EQ(match.captured(1).toInt(), match.captured(2).toInt() * 100 / 65536);
+  EXPECT_EQ(zorvane::KTHandleRegistry::Instance().Count(), 0);
 }
 
 TEST(WindowUpdateTest, ClosingTheWindowDuringASearchEndsItAtOnce) {

@@ -31,5 +31,9 @@
         <source>更新程序</source>
         <translation>Update Program</translation>
     </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
 </context>
 </TS>

@@ -1,5 +1,7 @@
-// What duskforge-cli says after a failed job, below the worker's own messages: what happened,
-// from what the worker reported on the way, and what the user can try.
+// What went wrong in a failed job, from what the worker reported on the way: the first line
+// says what happened ("connection lost at 6 % (4352 of 65536 bytes)"), the lines after it what
+// the user can try. duskforge-cli prints all of them below the worker's messages; the window
+// shows the first, so both tell the same failure.
 #pragma once
 
 #include <QString>
@@ -10,9 +12,11 @@
 #include "WorkRecords.h"
 
 // Collects, while a job runs, the facts that explain a failure.
-class CliTrace {
+class JobTrace {
  public:
-  explicit CliTrace(const KTIOPortConfiguration& port);
+  // `updateBaudrate`: the rate a serial printer is switched to for transfers (and stays at
+  // after an update); 0 when not known.
+  explicit JobTrace(const KTIOPortConfiguration& port, int32_t updateBaudrate = 0);
 
   void message(const QString& text);
   void progress(quint64 done, quint64 total);
@@ -21,12 +25,20 @@ class CliTrace {
 
   // The lines to show after a job that did not succeed (empty when nothing can be said).
   QStringList diagnosis() const;
+  // The first line of the diagnosis, what happened; empty when nothing can be said.
+  QString summary() const;
+  // True when the worker's own messages did not say why the job failed (a lost transfer, an
+  // unanswered request); false after "Open Port Failed", "Unable Open File", a failed rate
+  // change or "Canceled", which say it themselves.
+  bool failureUntold() const;
 
  private:
   KTIOPortConfiguration port_;
   bool openFailed_ = false;
   QString openCause_;
   bool fileUnreadable_ = false;
+  bool canceled_ = false;
+  uint32_t updateRate_ = 0;
   uint32_t lineRate_ = 0;          // the serial rate in use on this side
   uint32_t rateChangeFailed_ = 0;  // the rate the printer did not switch to, 0 when none
   bool transferStarted_ = false;

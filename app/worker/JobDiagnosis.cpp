@@ -1,4 +1,4 @@
-#include "CliDiagnosis.h"
+#include "JobDiagnosis.h"
 
 #include <QRegularExpression>
 
@@ -31,10 +31,12 @@ QString OpenFailureHint(const QString& cause) {
   return QString();
 }
 
-CliTrace::CliTrace(const KTIOPortConfiguration& port)
-    : port_(port), lineRate_(port.baudrate > 0 ? static_cast<uint32_t>(port.baudrate) : 0) {}
+JobTrace::JobTrace(const KTIOPortConfiguration& port, int32_t updateBaudrate)
+    : port_(port),
+      updateRate_(updateBaudrate > 0 ? static_cast<uint32_t>(updateBaudrate) : 0),
+      lineRate_(port.baudrate > 0 ? static_cast<uint32_t>(port.baudrate) : 0) {}
 
-void CliTrace::message(const QString& text) {
+void JobTrace::message(const QString& text) {
   static const QRegularExpression changeFailed(
       QStringLiteral("^Change Device Baudrate To (\\d+) Failed$"));
   static const QRegularExpression localSet(
@@ -44,20 +46,21 @@ void CliTrace::message(const QString& text) {
   match = localSet.match(text);
   if (match.hasMatch()) lineRate_ = match.captured(1).toUInt();
   if (text.startsWith(QLatin1String("Unable Open File"))) fileUnreadable_ = true;
+  if (text == QLatin1String("Canceled")) canceled_ = true;
 }
 
-void CliTrace::progress(quint64 done, quint64 total) {
+void JobTrace::progress(quint64 done, quint64 total) {
   transferStarted_ = true;
   done_ = done;
   total_ = total;
 }
 
-void CliTrace::portOpenFailed(const QString& cause) {
+void JobTrace::portOpenFailed(const QString& cause) {
   openFailed_ = true;
   openCause_ = cause;
 }
 
-QStringList CliTrace::diagnosis() const {
+QStringList JobTrace::diagnosis() const {
   QStringList lines;
   if (openFailed_) {
     lines << QStringLiteral("%1 did not open: %2")
@@ -67,7 +70,8 @@ QStringList CliTrace::diagnosis() const {
     if (!hint.isEmpty()) lines << QStringLiteral("try: ") + hint;
     return lines;
   }
-  if (fileUnreadable_) return lines;  // the worker's message names the file
+  // The worker's message names the file, or says the user canceled.
+  if (fileUnreadable_ || canceled_) return lines;
   if (rateChangeFailed_ != 0) {
     const QString rate = QString::number(rateChangeFailed_);
     lines << QStringLiteral("the printer did not answer the switch to %1 baud").arg(rate);
@@ -89,10 +93,26 @@ QStringList CliTrace::diagnosis() const {
   lines << QStringLiteral("no reply from the printer");
   if (port_.portType == kPortKindSerial) {
     lines << QStringLiteral("try: check the cable and the rate (tried %1 baud)").arg(lineRate_);
+    // A printer stays at the update rate after an update until it restarts.
+    if (updateRate_ != 0 && lineRate_ < updateRate_) {
+      lines << QStringLiteral(
+                   "try: the printer may still run at %1 from an earlier update: try "
+                   "--start-baud %1")
+                   .arg(updateRate_);
+    }
   } else if (port_.portType == kPortKindUdp) {
     lines << QStringLiteral("try: check the network cable and the printer's address");
   } else {
     lines << QStringLiteral("try: check the cable");
   }
   return lines;
+}
+
+QString JobTrace::summary() const {
+  const QStringList lines = diagnosis();
+  return lines.isEmpty() ? QString() : lines.first();
+}
+
+bool JobTrace::failureUntold() const {
+  return !openFailed_ && !fileUnreadable_ && !canceled_ && rateChangeFailed_ == 0;
 }
