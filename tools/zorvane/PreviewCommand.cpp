@@ -4,6 +4,7 @@
 
 #include "ExitStatus.h"
 #include "ReceiptRenderer.h"
+#include "StreamKind.h"
 #include "TextInput.h"
 
 namespace zvtool {
@@ -91,6 +92,12 @@ int RunPreview(const PreviewJob& job) {
     Say(error);
     return kExitFailed;
   }
+  const std::string inputName = job.input == "-" ? "standard input" : job.input;
+  if (const char* format = NonStreamFormat(stream)) {
+    Say(inputName + " is " + format + ", not a printer command stream");
+    Say("try: 'zorvane print --port file:OUT.bin ...' captures one (--image prints a picture)");
+    return kExitFailed;
+  }
   const auto* bytes = reinterpret_cast<const uint8_t*>(stream.data());
   for (size_t at = 0; at < stream.size(); at += kFeedChunk) {
     renderer.Feed(bytes + at, std::min(kFeedChunk, stream.size() - at));
@@ -98,7 +105,6 @@ int RunPreview(const PreviewJob& job) {
   renderer.Finish();
   const std::vector<zvrender::Bitmap> sheets = renderer.TakeSheets();
   const std::vector<zvrender::RenderProblem>& problems = renderer.Problems();
-  const std::string inputName = job.input == "-" ? "standard input" : job.input;
   for (size_t i = 0; i < problems.size() && i < kProblemsShown; ++i) {
     Say(inputName + ": at byte " + std::to_string(problems[i].offset) + ": " + problems[i].what);
   }
