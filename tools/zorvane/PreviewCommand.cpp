@@ -76,18 +76,8 @@ std::vector<std::string> SheetFileNames(const std::string& output, size_t count)
 }
 
 int RunPreview(const PreviewJob& job) {
-  zvrender::RenderOptions options;
-  options.dotWidth = job.width;
-  options.fontPath = job.font;
-  zvrender::ReceiptRenderer renderer(options);
-  std::string error;
-  if (!renderer.Ready(&error)) {
-    Say("cannot draw text: " + error);
-    Say(job.font.empty() ? "try: install the unifont package, or give --font FILE.hex"
-                         : "try: give --font a GNU Unifont .hex file");
-    return kExitFailed;
-  }
   std::string stream;
+  std::string error;
   if (!ReadWholeFile(job.input, kLargestStream, stream, error)) {
     Say(error);
     return kExitFailed;
@@ -96,6 +86,16 @@ int RunPreview(const PreviewJob& job) {
   if (const char* format = NonStreamFormat(stream)) {
     Say(inputName + " is " + format + ", not a printer command stream");
     Say("try: 'zorvane print --port file:OUT.bin ...' captures one (--image prints a picture)");
+    return kExitFailed;
+  }
+  zvrender::RenderOptions options;
+  options.dotWidth = job.width;
+  options.fontPath = job.font;
+  zvrender::ReceiptRenderer renderer(options);
+  if (!renderer.Ready(&error)) {
+    Say("cannot draw text: " + error);
+    Say(job.font.empty() ? "try: install the unifont package, or give --font FILE.hex"
+                         : "try: give --font a GNU Unifont .hex file");
     return kExitFailed;
   }
   const auto* bytes = reinterpret_cast<const uint8_t*>(stream.data());
