@@ -18,6 +18,8 @@ packages=(
   jbigkit-bin libjpeg-turbo-progs zbar-tools zxing-cpp-tools
   # receipt previews: a bitmap font covering CJK, and a PNG writer
   unifont
+  # the Debian packages (cpack -G DEB runs dpkg-shlibdeps)
+  dpkg-dev
 )
 
 missing=()

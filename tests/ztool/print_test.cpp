@@ -41,12 +41,19 @@ class PrintTest : public ::testing::Test {
   }
   std::vector<uint8_t> FullJobBytes() const {
     return BytesOfCalls([this](RB_HANDLE h) {
+      // Symbols and images start a gap below what came before; barcodes get their digits
+      // below, and the printer's default (none) is put back at the end.
       ASSERT_EQ(RB_Pos_PrintText(h, "Hello, receipt\n"), 1);
+      ASSERT_EQ(RB_Pos_FeedDot(h, 16), 1);
       ASSERT_EQ(RB_Pos_PrintRasterImageFromFile(h, 64, 0, image_.c_str(), 1, 0), 1);
+      ASSERT_EQ(RB_Pos_FeedDot(h, 16), 1);
+      ASSERT_EQ(RB_Pos_SetBarcodeReadableTextPosition(h, 2), 1);
       ASSERT_EQ(RB_Pos_PrintBarcode(h, 67, "590123412345"), 1);
+      ASSERT_EQ(RB_Pos_FeedDot(h, 16), 1);
       ASSERT_EQ(RB_Pos_PrintQRCodeUseEpsonCmd(h, 6, 2, kQrData), 1);
       ASSERT_EQ(RB_Pos_FeedLine(h, 3), 1);
       ASSERT_EQ(RB_Pos_FullCutPaper(h), 1);
+      ASSERT_EQ(RB_Pos_SetBarcodeReadableTextPosition(h, 0), 1);
     });
   }
 
@@ -64,7 +71,8 @@ TEST_F(PrintTest, FilePortHoldsTheBytesOfTheSameCalls) {
   // Independently of the library: the text comes first and the job ends with feed and cut.
   EXPECT_EQ(ToHex(std::vector<uint8_t>(expected.begin(), expected.begin() + 15)),
             ToHex(FromHex("48 65 6C 6C 6F 2C 20 72 65 63 65 69 70 74 0A")));
-  EXPECT_EQ(ToHex(std::vector<uint8_t>(expected.end() - 5, expected.end())), "1B 64 03 1B 69");
+  EXPECT_EQ(ToHex(std::vector<uint8_t>(expected.end() - 8, expected.end())),
+            "1B 64 03 1B 69 1D 48 00");
 }
 
 TEST_F(PrintTest, FilePortAppendsLikeTheLibrarysFilePort) {
@@ -87,8 +95,11 @@ TEST_F(PrintTest, ElementsPrintInTheOrderGiven) {
   ASSERT_EQ(result.status, 0) << result.err;
   const std::vector<uint8_t> expected = BytesOfCalls([](RB_HANDLE h) {
     RB_Pos_PrintQRCodeUseEpsonCmd(h, 6, 2, "A");
+    RB_Pos_FeedDot(h, 16);
+    RB_Pos_SetBarcodeReadableTextPosition(h, 2);
     RB_Pos_PrintBarcode_Code128Auto(h, "AB1234");
     RB_Pos_PrintText(h, "x\n");
+    RB_Pos_SetBarcodeReadableTextPosition(h, 0);
   });
   EXPECT_EQ(ToHex(reinterpret_cast<const uint8_t*>(result.out.data()), result.out.size()),
             ToHex(expected));
@@ -150,7 +161,10 @@ TEST_F(PrintTest, AJobThatCannotBeBuiltSendsNothing) {
 TEST_F(PrintTest, SimulatorOverASerialLineReceivesTheSameBytes) {
   SimProcess sim({"--record", "{dir}/received.bin"});
   ASSERT_TRUE(sim.Ready()) << sim.Log();
-  const ToolResult result = RunTool(FullJob("serial:" + sim.Link()));
+  // --force: no state query before the job (PrintStateTest covers it).
+  std::vector<std::string> job = FullJob("serial:" + sim.Link());
+  job.push_back("--force");
+  const ToolResult result = RunTool(job);
   ASSERT_EQ(result.status, 0) << result.err;
   const std::vector<uint8_t> expected = FullJobBytes();
   ASSERT_TRUE(WaitForFileSize(sim.File("received.bin"), expected.size(), 10000)) << sim.Log();
@@ -164,7 +178,9 @@ TEST_F(PrintTest, SimulatorOverTcpReceivesTheSameBytes) {
   ASSERT_TRUE(sim.Ready()) << sim.Log();
   const std::string address = sim.OutputAfter("ready tcp ");
   ASSERT_EQ(address.rfind("127.0.0.1:", 0), 0u) << address;
-  const ToolResult result = RunTool(FullJob("tcp:" + address));
+  std::vector<std::string> job = FullJob("tcp:" + address);
+  job.push_back("--force");
+  const ToolResult result = RunTool(job);
   ASSERT_EQ(result.status, 0) << result.err;
   const std::vector<uint8_t> expected = FullJobBytes();
   ASSERT_TRUE(WaitForFileSize(sim.File("received.bin"), expected.size(), 10000)) << sim.Log();
@@ -175,7 +191,8 @@ TEST_F(PrintTest, SerialRateMustMatchThePrinters) {
   // A printer at 19200 loses what comes at 9600; at its rate it gets everything.
   SimProcess sim({"--baud", "19200", "--record", "{dir}/received.bin"});
   ASSERT_TRUE(sim.Ready()) << sim.Log();
-  ASSERT_EQ(RunTool({"print", "--port", sim.Link(), "--baud", "19200", "--text", "fast"}).status,
+  ASSERT_EQ(RunTool({"print", "--port", sim.Link(), "--baud", "19200", "--text", "fast", "--force"})
+                .status,
             0);
   ASSERT_TRUE(WaitForFileSize(sim.File("received.bin"), 5, 10000)) << sim.Log();
   EXPECT_EQ(ToHex(ReadBytes(sim.File("received.bin"))), "66 61 73 74 0A");

@@ -19,6 +19,7 @@ struct StatusCase {
   std::vector<std::string> simOptions;
   bool tcp;
   std::vector<std::string> expectedLines;
+  int status = 0;  // paper out: 4
 };
 
 class StatusTest : public ::testing::TestWithParam<StatusCase> {};
@@ -33,7 +34,7 @@ TEST_P(StatusTest, ShowsWhatThePrinterReports) {
   ASSERT_TRUE(sim.Ready()) << sim.Log();
   const std::string port = c.tcp ? "tcp:" + sim.OutputAfter("ready tcp ") : "serial:" + sim.Link();
   const ToolResult result = RunTool({"status", "--port", port});
-  ASSERT_EQ(result.status, 0) << result.err << sim.Log();
+  ASSERT_EQ(result.status, c.status) << result.err << sim.Log();
   EXPECT_EQ(result.out.rfind("port: " + port + "\n", 0), 0u) << result.out;
   for (const std::string& line : c.expectedLines)
     EXPECT_NE(result.out.find(line + "\n"), std::string::npos) << line << "\n" << result.out;
@@ -45,7 +46,7 @@ INSTANTIATE_TEST_SUITE_P(
         StatusCase{"SerialDefaults",
                    {},
                    false,
-                   {"status: ok, error-status 0x000000, info-status 0x00",
+                   {"state: online", "status: ok, error-status 0x000000, info-status 0x00",
                     "resolution: 8 dots/mm (values 8, 1)",
                     "firmware: Model:ZV-SIM58 Firmware:2.4.1 PaketSize:1024",
                     "real-time-status: printer 0x16, off-line 0x12, error 0x12, paper 0x12"}},
@@ -55,7 +56,9 @@ INSTANTIATE_TEST_SUITE_P(
                    false,
                    {"status: error, error-status 0x000004, info-status 0x21",
                     "resolution: 12 dots/mm (values 8, 1)", "firmware: Model:TEST-80",
-                    "real-time-status: printer 0x16, off-line 0x1A, error 0x12, paper 0x72"}},
+                    "real-time-status: printer 0x16, off-line 0x1A, error 0x12, paper 0x72",
+                    "state: online, paper out"},
+                   4},
         StatusCase{
             "TcpWithError",
             {"--error-bits", "0x80", "--identification", "Model:NET-58"},

@@ -9,6 +9,12 @@ enum : int {
   kExitFailed = 1,  // the printer or a file did not do what was asked
   kExitUsage = 2,
   kExitPortNotOpened = 3,
+  // The printer cannot print (zorvane status, and print before it sends): PrinterState.h.
+  kExitPaperOut = 4,
+  kExitCoverOpen = 5,
+  kExitCutterError = 6,
+  kExitUnrecoverableError = 7,
+  kExitOffline = 8,
   // 128 + the signal's number, as a shell reports a program a signal ended.
   kExitSigint = 130,
   kExitSigterm = 143,

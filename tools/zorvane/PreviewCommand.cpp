@@ -4,6 +4,7 @@
 
 #include "ExitStatus.h"
 #include "ReceiptRenderer.h"
+#include "StreamKind.h"
 #include "TextInput.h"
 
 namespace zvtool {
@@ -75,20 +76,26 @@ std::vector<std::string> SheetFileNames(const std::string& output, size_t count)
 }
 
 int RunPreview(const PreviewJob& job) {
+  std::string stream;
+  std::string error;
+  if (!ReadWholeFile(job.input, kLargestStream, stream, error)) {
+    Say(error);
+    return kExitFailed;
+  }
+  const std::string inputName = job.input == "-" ? "standard input" : job.input;
+  if (const char* format = NonStreamFormat(stream)) {
+    Say(inputName + " is " + format + ", not a printer command stream");
+    Say("try: 'zorvane print --port file:OUT.bin ...' captures one (--image prints a picture)");
+    return kExitFailed;
+  }
   zvrender::RenderOptions options;
   options.dotWidth = job.width;
   options.fontPath = job.font;
   zvrender::ReceiptRenderer renderer(options);
-  std::string error;
   if (!renderer.Ready(&error)) {
     Say("cannot draw text: " + error);
     Say(job.font.empty() ? "try: install the unifont package, or give --font FILE.hex"
                          : "try: give --font a GNU Unifont .hex file");
-    return kExitFailed;
-  }
-  std::string stream;
-  if (!ReadWholeFile(job.input, kLargestStream, stream, error)) {
-    Say(error);
     return kExitFailed;
   }
   const auto* bytes = reinterpret_cast<const uint8_t*>(stream.data());
@@ -98,7 +105,6 @@ int RunPreview(const PreviewJob& job) {
   renderer.Finish();
   const std::vector<zvrender::Bitmap> sheets = renderer.TakeSheets();
   const std::vector<zvrender::RenderProblem>& problems = renderer.Problems();
-  const std::string inputName = job.input == "-" ? "standard input" : job.input;
   for (size_t i = 0; i < problems.size() && i < kProblemsShown; ++i) {
     Say(inputName + ": at byte " + std::to_string(problems[i].offset) + ": " + problems[i].what);
   }

@@ -7,8 +7,13 @@
 #include <cstring>
 #include <memory>
 
+#include "CheckDigit.h"
+#include "CodePages.h"
 #include "ExitStatus.h"
+#include "ImageFileSize.h"
+#include "PrinterState.h"
 #include "TextInput.h"
+#include "UdpProbe.h"
 
 namespace zvtool {
 namespace {
@@ -19,9 +24,18 @@ constexpr int32_t kLargestJob = 64 << 20;
 constexpr int32_t kQrModuleSize = 6;
 constexpr int32_t kQrLevelM = 2;  // of 1 (L) to 4 (H)
 constexpr int32_t kCutFeedLines = 3;
-// The library's largest image is 2^27 dots; a row of more than 65535 bytes does not fit the
-// raster command's length field anyway.
+// A raster row of more than 65535 bytes does not fit the raster command's length field.
 constexpr uint64_t kWidestImage = 65535 * 8;
+constexpr uint64_t kDefaultPaperWidth = 576;
+// Space fed before a symbol or image that follows something printed, so that two symbols
+// never touch (a scanner needs the quiet zone): 16 dots, 2 mm at 8 dots a millimetre.
+constexpr int32_t kSymbolGapDots = 16;
+// The cash drawer's pulse: drawer 1 (pin 2), 50 ms on, 500 ms off (units of 2 ms).
+constexpr int32_t kDrawerPulseOn = 25;
+constexpr int32_t kDrawerPulseOff = 250;
+// How long the state query before printing waits for an answer.
+constexpr uint32_t kStateQueryMs = 1000;
+constexpr uint64_t kDefaultWaitMs = 30000;
 
 struct BarcodeType {
   const char* name;
@@ -56,12 +70,25 @@ const Encoding kEncodings[] = {
     {"euc-kr", RB_Pos_PrintTextInEUCKR, 4},
 };
 
-struct ImageMethod {
+struct NamedValue {
   const char* name;
-  int32_t method;
+  int32_t value;
 };
 
-const ImageMethod kImageMethods[] = {{"matrix", 0}, {"threshold", 1}, {"diffusion", 2}};
+const NamedValue kImageMethods[] = {{"matrix", 0}, {"threshold", 1}, {"diffusion", 2}};
+const NamedValue kAlignments[] = {{"left", 0}, {"center", 1}, {"right", 2}};
+const NamedValue kFonts[] = {{"a", 0}, {"b", 1}};
+// Where the printer puts a barcode's digits (1D 48 n).
+const NamedValue kHriPositions[] = {{"none", 0}, {"above", 1}, {"below", 2}, {"both", 3}};
+constexpr int32_t kDefaultHri = 2;
+
+template <size_t N>
+const NamedValue* FindNamed(const NamedValue (&table)[N], const std::string& name) {
+  for (const NamedValue& entry : table) {
+    if (name == entry.name) return &entry;
+  }
+  return nullptr;
+}
 
 std::string BarcodeNames() {
   std::string names;
@@ -72,28 +99,122 @@ std::string BarcodeNames() {
   return names;
 }
 
-// A text step: bytes as they are, or converted to the chosen encoding.
-bool AddTextStep(const std::string& what, const std::string& text, const Encoding* encoding,
-                 PrintJob& job, std::string& error) {
-  if (encoding == nullptr) {
-    auto bytes = std::make_shared<std::string>(text);
-    job.steps.push_back({what, [bytes](RB_HANDLE h) {
-                           return RB_Pos_PrintTextInBytes(h, bytes->data(),
-                                                          static_cast<int32_t>(bytes->size()));
-                         }});
-    return true;
+// The text formatting in force: what the options asked for and what was last sent.
+struct Format {
+  int32_t align = 0;
+  int32_t bold = 0;
+  int32_t underline = 0;
+  int32_t width = 1;  // 1 to 8 times
+  int32_t height = 1;
+  int32_t font = 0;
+  int32_t hri = -1;  // as sent; -1: not yet sent
+};
+
+// Builds the steps of one job, option after option.
+class JobBuilder {
+ public:
+  explicit JobBuilder(PrintJob& job) : job_(job) {}
+
+  void Call(const std::string& what, std::function<int(RB_HANDLE)> call, bool barcode = false) {
+    job_.steps.push_back({what, std::move(call), barcode});
   }
-  auto wide = std::make_shared<std::u16string>();
-  size_t offset = 0;
-  if (!Utf8ToUtf16(text, *wide, offset)) {
-    error = what + " is not UTF-8 text (at byte " + std::to_string(offset) +
-            "); --encoding converts from UTF-8";
-    return false;
+
+  void Bytes(const std::string& what, const std::string& bytes) {
+    auto shared = std::make_shared<std::string>(bytes);
+    Call(what, [shared](RB_HANDLE h) {
+      return RB_Pos_PrintTextInBytes(h, shared->data(), static_cast<int32_t>(shared->size()));
+    });
+    printed_ = true;
+    lineOpen_ = !bytes.empty() && bytes.back() != '\n';
+    afterFeed_ = false;
   }
-  const auto print = encoding->print;
-  job.steps.push_back({what, [wide, print](RB_HANDLE h) { return print(h, wide->c_str()); }});
-  return true;
-}
+
+  void Converted(const std::string& what, std::shared_ptr<std::u16string> wide,
+                 int (*print)(RB_HANDLE, const char16_t*), bool endsLine) {
+    Call(what, [wide, print](RB_HANDLE h) { return print(h, wide->c_str()); });
+    printed_ = true;
+    lineOpen_ = !endsLine;
+    afterFeed_ = false;
+  }
+
+  // A symbol or image starts on a line of its own, a gap below what was printed before it.
+  void BeforeSymbol() {
+    if (lineOpen_) Bytes("the line end before a symbol", "\n");
+    if (printed_ && !afterFeed_) {
+      Call("the gap before a symbol",
+           [](RB_HANDLE h) { return RB_Pos_FeedDot(h, kSymbolGapDots); });
+    }
+    printed_ = true;
+    lineOpen_ = false;
+    afterFeed_ = false;
+  }
+
+  // A feed prints what the line holds first.
+  void Feed(const std::string& what, std::function<int(RB_HANDLE)> call) {
+    Call(what, std::move(call));
+    lineOpen_ = false;
+    afterFeed_ = true;
+  }
+
+  // Sends what changed since the last text formatting; `restore` puts the printer's defaults
+  // back at the end of the job.
+  void Apply(const Format& wanted) {
+    if (wanted.align != sent_.align) {
+      const int32_t v = wanted.align;
+      Call("the alignment", [v](RB_HANDLE h) { return RB_Pos_SetAlignment(h, v); });
+    }
+    if (wanted.bold != sent_.bold) {
+      const int32_t v = wanted.bold;
+      Call("bold", [v](RB_HANDLE h) { return RB_Pos_SetTextBold(h, v); });
+    }
+    if (wanted.underline != sent_.underline) {
+      const int32_t v = wanted.underline;
+      Call("underline", [v](RB_HANDLE h) { return RB_Pos_SetTextUnderline(h, v); });
+    }
+    if (wanted.width != sent_.width || wanted.height != sent_.height) {
+      const int32_t w = wanted.width - 1, hgt = wanted.height - 1;
+      Call("the text size", [w, hgt](RB_HANDLE h) { return RB_Pos_SetTextScale(h, w, hgt); });
+    }
+    if (wanted.font != sent_.font) {
+      const int32_t v = wanted.font;
+      Call("the font", [v](RB_HANDLE h) { return RB_Pos_SetAsciiTextFontType(h, v); });
+    }
+    const int32_t hri = sent_.hri;
+    sent_ = wanted;
+    sent_.hri = hri;
+  }
+
+  void Hri(int32_t position) {
+    if (position == sent_.hri) return;
+    Call("the barcode digits' position",
+         [position](RB_HANDLE h) { return RB_Pos_SetBarcodeReadableTextPosition(h, position); });
+    sent_.hri = position;
+  }
+
+  // The printer's defaults again, for whatever comes after this job.
+  void Restore() {
+    Format defaults;
+    defaults.hri = sent_.hri;
+    Apply(defaults);
+    if (sent_.hri > 0) Hri(0);
+  }
+
+  void SelectCodePage(const CodePage* page) {
+    if (page == nullptr || page->printerTable == table_) return;
+    const int32_t table = page->printerTable;
+    table_ = table;
+    Call("the code page selection",
+         [table](RB_HANDLE h) { return RB_Pos_SetCharacterCodepage(h, table); });
+  }
+
+ private:
+  PrintJob& job_;
+  Format sent_;
+  int32_t table_ = -1;
+  bool printed_ = false;    // something that prints is in the job
+  bool lineOpen_ = false;   // the last text did not end its line
+  bool afterFeed_ = false;  // the last step fed paper
+};
 
 // Runs the steps on `handle`; the index of the first that failed, or steps.size().
 size_t RunSteps(const PrintJob& job, RB_HANDLE handle, bool checkAsDryRun, std::string& error) {
@@ -131,12 +252,76 @@ void Say(const std::string& line) {
   std::fprintf(stderr, "zorvane: %s\n", line.c_str());
 }
 
+bool TakesReplies(PortKind kind) {
+  return kind == PortKind::kSerial || kind == PortKind::kUsb || kind == PortKind::kTcp;
+}
+
+// The width an image prints at, from --width, the paper and --fit; 0 with `error` when it
+// cannot print.
+PrintParse ImageWidth(const std::string& path, int32_t asked, uint64_t paper, bool fit,
+                      int32_t& width, PrintJob& job, std::string& error) {
+  int w = 0, h = 0;
+  width = asked;
+  const ImageHeader header = ImageFileSize(path, w, h);
+  if (header == ImageHeader::kUnknown) return PrintParse::kOk;  // the library says what it is
+  if (header == ImageHeader::kTooLarge) {
+    error = "--image: " + path + " is too large: its header declares more than the " +
+            std::to_string(kLargestImageDots) + " dots an image may have";
+    job.hint = "scale the picture down first (for example to 576 dots wide)";
+    return PrintParse::kFileFailed;
+  }
+  if (static_cast<uint64_t>(w) * static_cast<uint64_t>(h) > kLargestImageDots) {
+    error = "--image: " + path + " is too large: " + std::to_string(w) + " x " + std::to_string(h) +
+            " dots, more than the " + std::to_string(kLargestImageDots) + " an image may have";
+    job.hint = "scale the picture down first (for example to 576 dots wide)";
+    return PrintParse::kFileFailed;
+  }
+  const uint64_t prints = asked > 0 ? static_cast<uint64_t>(asked) : static_cast<uint64_t>(w);
+  if (prints <= paper) return PrintParse::kOk;
+  if (!fit) {
+    error = "--image: " + path + " would print " + std::to_string(prints) +
+            " dots wide, wider than the paper (" + std::to_string(paper) +
+            " dots): --fit scales it to the paper, --width DOTS to another width, --paper-width "
+            "DOTS sets the paper (384 for 58 mm, 576 for 80 mm)";
+    return PrintParse::kUsageError;
+  }
+  width = static_cast<int32_t>(paper);
+  job.notes.push_back("the image " + path + " (" + std::to_string(prints) +
+                      " dots wide) is scaled to the paper's " + std::to_string(paper) + " dots");
+  return PrintParse::kOk;
+}
+
 }  // namespace
 
 const std::vector<OptionRule> kPrintOptions = {
-    {"--port", true},  {"--baud", true},     {"--text", true},  {"--file", true},
-    {"--image", true}, {"--method", true},   {"--width", true}, {"--barcode", true},
-    {"--qr", true},    {"--encoding", true}, {"--cut", false},  {"--keep-printer-encoding", false},
+    {"--port", true},
+    {"--baud", true},
+    {"--text", true},
+    {"--file", true},
+    {"--image", true},
+    {"--method", true},
+    {"--width", true},
+    {"--paper-width", true},
+    {"--fit", false},
+    {"--barcode", true},
+    {"--qr", true},
+    {"--encoding", true},
+    {"--codepage", true},
+    {"--cut", false},
+    {"--feed", true},
+    {"--drawer", false},
+    {"--align", true},
+    {"--bold", false},
+    {"--no-bold", false},
+    {"--underline", false},
+    {"--no-underline", false},
+    {"--size", true},
+    {"--font", true},
+    {"--hri", true},
+    {"--wait", false},
+    {"--wait-ms", true},
+    {"--force", false},
+    {"--keep-printer-encoding", false},
 };
 
 PrintParse ParsePrintJob(const ParsedCommandLine& line, PrintJob& job, std::string& error) {
@@ -146,8 +331,8 @@ PrintParse ParsePrintJob(const ParsedCommandLine& line, PrintJob& job, std::stri
     error = "unexpected argument '" + line.positional.front() + "'";
     return usage;
   }
-  for (const char* single : {"--port", "--baud", "--text", "--file", "--image", "--method",
-                             "--width", "--encoding", "--cut"}) {
+  for (const char* single : {"--port", "--baud", "--method", "--width", "--paper-width",
+                             "--encoding", "--codepage", "--wait-ms"}) {
     if (line.Count(single) > 1) {
       error = std::string(single) + " is given more than once";
       return usage;
@@ -170,15 +355,28 @@ PrintParse ParsePrintJob(const ParsedCommandLine& line, PrintJob& job, std::stri
     }
     job.baud = static_cast<uint32_t>(baud);
   }
-  if (line.Has("--text") && line.Has("--file")) {
-    error = "give --text or --file, not both";
-    return usage;
-  }
-  if ((line.Has("--method") || line.Has("--width")) && !line.Has("--image")) {
-    error = std::string(line.Has("--method") ? "--method" : "--width") +
+  if ((line.Has("--method") || line.Has("--width") || line.Has("--fit")) && !line.Has("--image")) {
+    error = std::string(line.Has("--method")  ? "--method"
+                        : line.Has("--width") ? "--width"
+                                              : "--fit") +
             " sets how --image prints: give --image FILE too";
     return usage;
   }
+  if (line.Has("--wait") || line.Has("--wait-ms")) {
+    if (!TakesReplies(job.port.kind)) {
+      error = "--wait needs a printer that answers: a serial:, usb: or tcp: port";
+      return usage;
+    }
+    uint64_t ms = kDefaultWaitMs;
+    if (line.Has("--wait-ms") && !ParseNumber(line.Value("--wait-ms"), 1, 3600000, ms)) {
+      error = "--wait-ms: '" + line.Value("--wait-ms") + "' is not a time from 1 to 3600000 ms";
+      return usage;
+    }
+    job.wait = true;
+    job.waitMs = static_cast<uint32_t>(ms);
+  }
+  job.checkState = TakesReplies(job.port.kind) && !line.Has("--force");
+
   const Encoding* encoding = nullptr;
   if (line.Has("--encoding")) {
     const std::string name = line.Value("--encoding");
@@ -198,29 +396,42 @@ PrintParse ParsePrintJob(const ParsedCommandLine& line, PrintJob& job, std::stri
     error = "--keep-printer-encoding goes with --encoding";
     return usage;
   }
-  if (encoding != nullptr && !line.Has("--keep-printer-encoding")) {
-    // The printer is told which encoding the text comes in: multi-byte mode, then the
-    // encoding.
-    const int32_t code = encoding->printerCode;
-    job.steps.push_back({"the encoding selection", [code](RB_HANDLE h) {
-                           return RB_Pos_SetMultiByteMode(h) == 1 &&
-                                          RB_Pos_SetMultiByteEncoding(h, code) == 1
-                                      ? 1
-                                      : 0;
-                         }});
-  }
-  int32_t method = 2;
-  if (line.Has("--method")) {
-    const std::string name = line.Value("--method");
-    method = -1;
-    for (const ImageMethod& candidate : kImageMethods) {
-      if (name == candidate.name) method = candidate.method;
+  // Text goes through a code page unless --encoding says otherwise: --text always, --file when
+  // --codepage is given (a file may hold printer commands, sent as they are).
+  const bool codePageGiven = line.Has("--codepage");
+  const CodePage* forcedPage = nullptr;
+  if (codePageGiven) {
+    if (encoding != nullptr) {
+      error = "give --codepage or --encoding, not both";
+      return usage;
     }
-    if (method < 0) {
-      error = "--method: '" + name + "' is not one of threshold, matrix, diffusion";
+    const std::string value = line.Value("--codepage");
+    uint64_t number = 0;
+    if (value != "auto" && (!ParseNumber(value, 1, 99999, number) ||
+                            (forcedPage = FindCodePage(static_cast<int>(number))) == nullptr)) {
+      error = "--codepage: '" + value + "' is not auto or one of " + CodePageNumbers();
       return usage;
     }
   }
+  int32_t method = 2;
+  if (line.Has("--method")) {
+    const NamedValue* named = FindNamed(kImageMethods, line.Value("--method"));
+    if (named == nullptr) {
+      error =
+          "--method: '" + line.Value("--method") + "' is not one of threshold, matrix, diffusion";
+      return usage;
+    }
+    method = named->value;
+  }
+  uint64_t paperWidth = kDefaultPaperWidth;
+  if (line.Has("--paper-width") &&
+      !ParseNumber(line.Value("--paper-width"), 8, kWidestImage, paperWidth)) {
+    error = "--paper-width: '" + line.Value("--paper-width") +
+            "' is not a width in dots from 8 to " + std::to_string(kWidestImage) +
+            " (384 for 58 mm paper, 576 for 80 mm)";
+    return usage;
+  }
+  const bool fit = line.Has("--fit");
   int32_t width = 0;
   if (line.Has("--width")) {
     uint64_t dots = 0;
@@ -232,32 +443,88 @@ PrintParse ParsePrintJob(const ParsedCommandLine& line, PrintJob& job, std::stri
     width = static_cast<int32_t>(dots);
   }
 
-  // The elements print in the order they were given.
+  JobBuilder builder(job);
+  Format format;
+  bool encodingSelected = false;
+  int32_t hri = kDefaultHri;
+  // A text block: bytes as they are, converted to the chosen encoding or to a code page.
+  auto addText = [&](const std::string& what, const std::string& text, bool convert,
+                     PrintParse failure) {
+    builder.Apply(format);
+    if (encoding != nullptr) {
+      auto wide = std::make_shared<std::u16string>();
+      size_t offset = 0;
+      if (!Utf8ToUtf16(text, *wide, offset)) {
+        error = what + " is not UTF-8 text (at byte " + std::to_string(offset) +
+                "); --encoding converts from UTF-8";
+        return failure;
+      }
+      if (!encodingSelected && !line.Has("--keep-printer-encoding")) {
+        // The printer is told which encoding the text comes in: multi-byte mode, then the
+        // encoding.
+        const int32_t code = encoding->printerCode;
+        builder.Call("the encoding selection", [code](RB_HANDLE h) {
+          return RB_Pos_SetMultiByteMode(h) == 1 && RB_Pos_SetMultiByteEncoding(h, code) == 1 ? 1
+                                                                                              : 0;
+        });
+      }
+      encodingSelected = true;
+      builder.Converted(what, wide, encoding->print, !text.empty() && text.back() == '\n');
+      return PrintParse::kOk;
+    }
+    if (!convert) {
+      builder.Bytes(what, text);
+      return PrintParse::kOk;
+    }
+    CodePageText converted;
+    if (!ToCodePage(text, forcedPage, converted, error)) {
+      error = "cannot print " + what + ": it " + error;
+      job.hint = error.find("not UTF-8") != std::string::npos
+                     ? "give the text in UTF-8; --file FILE sends a file's bytes as they are"
+                 : forcedPage != nullptr
+                     ? "another --codepage, or leave it out to let zorvane choose"
+                     : "leave the character out, or --encoding utf-8 (or gbk, ...) for a "
+                       "printer with a multi-byte encoding that has it";
+      return PrintParse::kFileFailed;
+    }
+    builder.SelectCodePage(converted.page);
+    builder.Bytes(what, converted.bytes);
+    return PrintParse::kOk;
+  };
+
+  // The elements print in the order they were given; formatting applies to what follows.
   for (const GivenOption& option : line.options) {
     const std::string& value = option.value;
-    if (option.name == "--text") {
+    const std::string& name = option.name;
+    if (name == "--text") {
       // A receipt printer prints a line when it ends: the text gets its line end.
       const std::string text = value.empty() || value.back() != '\n' ? value + "\n" : value;
-      if (!AddTextStep("the text", text, encoding, job, error)) return usage;
-    } else if (option.name == "--file") {
+      const PrintParse result = addText("the text", text, true, usage);
+      if (result != PrintParse::kOk) return result;
+    } else if (name == "--file") {
       std::string contents;
       if (!ReadWholeFile(value, kLargestTextFile, contents, error)) {
         error = "--file: " + error;
         return PrintParse::kFileFailed;
       }
       const std::string what = value == "-" ? "standard input" : "the file " + value;
-      if (!AddTextStep(what, contents, encoding, job, error)) return PrintParse::kFileFailed;
-    } else if (option.name == "--image") {
+      const PrintParse result = addText(what, contents, codePageGiven, PrintParse::kFileFailed);
+      if (result != PrintParse::kOk) return result == usage ? PrintParse::kFileFailed : result;
+    } else if (name == "--image") {
       if (access(value.c_str(), R_OK) != 0) {
         error = "--image: cannot read " + value + ": " + std::strerror(errno);
         return PrintParse::kFileFailed;
       }
+      int32_t imageWidth = 0;
+      const PrintParse sized = ImageWidth(value, width, paperWidth, fit, imageWidth, job, error);
+      if (sized != PrintParse::kOk) return sized;
+      builder.Apply(format);
+      builder.BeforeSymbol();
       auto path = std::make_shared<std::string>(value);
-      job.steps.push_back({"the image " + value, [path, width, method](RB_HANDLE h) {
-                             return RB_Pos_PrintRasterImageFromFile(h, width, 0, path->c_str(),
-                                                                    method, 0);
-                           }});
-    } else if (option.name == "--barcode") {
+      builder.Call("the image " + value, [path, imageWidth, method](RB_HANDLE h) {
+        return RB_Pos_PrintRasterImageFromFile(h, imageWidth, 0, path->c_str(), method, 0);
+      });
+    } else if (name == "--barcode") {
       const size_t colon = value.find(':');
       const std::string typeName = value.substr(0, colon);
       const BarcodeType* type = nullptr;
@@ -275,44 +542,108 @@ PrintParse ParsePrintJob(const ParsedCommandLine& line, PrintJob& job, std::stri
                 type->takes + " (1 to 200 characters)";
         return usage;
       }
+      char expected = 0;
+      if (!CheckDigitMatches(typeName, *data, expected)) {
+        error = "--barcode " + value + ": wrong check digit " + data->back() + ", expected " +
+                expected + " (" + data->substr(0, data->size() - 1) + expected +
+                "; or leave the check digit out)";
+        return usage;
+      }
+      builder.Apply(format);
+      builder.BeforeSymbol();
+      builder.Hri(hri);
       if (type->printerType == 73) {
-        job.steps.push_back(
-            {"the barcode",
-             [data](RB_HANDLE h) { return RB_Pos_PrintBarcode_Code128Auto(h, data->c_str()); },
-             true});
+        builder.Call(
+            "the barcode",
+            [data](RB_HANDLE h) { return RB_Pos_PrintBarcode_Code128Auto(h, data->c_str()); },
+            true);
       } else {
         const int32_t printerType = type->printerType;
-        job.steps.push_back({"the barcode",
-                             [data, printerType](RB_HANDLE h) {
-                               return RB_Pos_PrintBarcode(h, printerType, data->c_str());
-                             },
-                             true});
+        builder.Call(
+            "the barcode",
+            [data, printerType](RB_HANDLE h) {
+              return RB_Pos_PrintBarcode(h, printerType, data->c_str());
+            },
+            true);
       }
-    } else if (option.name == "--qr") {
+    } else if (name == "--qr") {
       auto data = std::make_shared<std::string>(value);
       if (data->empty() || RB_Qrcode_GetQrcodeWidth(data->c_str(), 0, 1) <= 0) {
         error = "--qr: the data is empty or longer than a QR code holds at level M (2331 bytes)";
         return usage;
       }
-      job.steps.push_back({"the QR code", [data](RB_HANDLE h) {
-                             return RB_Pos_PrintQRCodeUseEpsonCmd(h, kQrModuleSize, kQrLevelM,
-                                                                  data->c_str());
-                           }});
+      builder.Apply(format);
+      builder.BeforeSymbol();
+      builder.Call("the QR code", [data](RB_HANDLE h) {
+        return RB_Pos_PrintQRCodeUseEpsonCmd(h, kQrModuleSize, kQrLevelM, data->c_str());
+      });
+    } else if (name == "--feed") {
+      uint64_t lines = 0;
+      if (!ParseNumber(value, 1, 255, lines)) {
+        error = "--feed: '" + value + "' is not a number of lines from 1 to 255";
+        return usage;
+      }
+      const auto n = static_cast<int32_t>(lines);
+      builder.Feed("the feed", [n](RB_HANDLE h) { return RB_Pos_FeedLine(h, n); });
+    } else if (name == "--cut") {
+      builder.Feed("the feed before the cut",
+                   [](RB_HANDLE h) { return RB_Pos_FeedLine(h, kCutFeedLines); });
+      builder.Call("the cut", [](RB_HANDLE h) { return RB_Pos_FullCutPaper(h); });
+    } else if (name == "--drawer") {
+      builder.Call("the drawer pulse", [](RB_HANDLE h) {
+        return RB_Pos_KickOutDrawer(h, 0, kDrawerPulseOn, kDrawerPulseOff);
+      });
+    } else if (name == "--align") {
+      const NamedValue* named = FindNamed(kAlignments, value);
+      if (named == nullptr) {
+        error = "--align: '" + value + "' is not one of left, center, right";
+        return usage;
+      }
+      format.align = named->value;
+    } else if (name == "--bold" || name == "--no-bold") {
+      format.bold = name == "--bold" ? 1 : 0;
+    } else if (name == "--underline" || name == "--no-underline") {
+      format.underline = name == "--underline" ? 1 : 0;
+    } else if (name == "--size") {
+      const size_t x = value.find('x');
+      uint64_t w = 0, h = 0;
+      if (x == std::string::npos || !ParseNumber(value.substr(0, x), 1, 8, w) ||
+          !ParseNumber(value.substr(x + 1), 1, 8, h)) {
+        error =
+            "--size: '" + value + "' is not WxH, each from 1 to 8 (2x2: twice as wide and tall)";
+        return usage;
+      }
+      format.width = static_cast<int32_t>(w);
+      format.height = static_cast<int32_t>(h);
+    } else if (name == "--font") {
+      const NamedValue* named = FindNamed(kFonts, value);
+      if (named == nullptr) {
+        error = "--font: '" + value + "' is not a or b";
+        return usage;
+      }
+      format.font = named->value;
+    } else if (name == "--hri") {
+      const NamedValue* named = FindNamed(kHriPositions, value);
+      if (named == nullptr) {
+        error = "--hri: '" + value + "' is not one of above, below, both, none";
+        return usage;
+      }
+      hri = named->value;
     }
   }
-  if (line.Has("--cut")) {
-    job.steps.push_back(
-        {"the feed before the cut", [](RB_HANDLE h) { return RB_Pos_FeedLine(h, kCutFeedLines); }});
-    job.steps.push_back({"the cut", [](RB_HANDLE h) { return RB_Pos_FullCutPaper(h); }});
-  }
   if (job.steps.empty()) {
-    error = "nothing to print: give --text, --file, --image, --barcode, --qr or --cut";
+    error =
+        "nothing to print: give --text, --file, --image, --barcode, --qr, --feed, --cut or "
+        "--drawer";
     return usage;
   }
+  builder.Restore();
   return PrintParse::kOk;
 }
 
 int RunPrint(const PrintJob& job) {
+  for (const std::string& note : job.notes)
+    Say(note);
   // Every call first goes into a memory buffer: what fails there fails before the printer got
   // half a receipt.
   RB_HANDLE dryRun = RB_Port_OpenMemoryBuffer(kLargestJob);
@@ -349,6 +680,11 @@ int RunPrint(const PrintJob& job) {
   }
   RB_Port_Close(dryRun);
 
+  if (job.port.kind == PortKind::kUdp && UdpRefused(job.port.host, job.port.port, cause)) {
+    Say(job.port.text + ": nothing listens there (" + cause + "); nothing was sent");
+    Say("try: check the printer's address and UDP port");
+    return kExitPortNotOpened;
+  }
   RB_HANDLE handle = OpenPort(job.port, job.baud, false, cause);
   if (handle == nullptr) {
     Say(job.port.text + " did not open: " + (cause.empty() ? "no reason given" : cause));
@@ -356,9 +692,21 @@ int RunPrint(const PrintJob& job) {
     if (!hint.empty()) Say("try: " + hint);
     return kExitPortNotOpened;
   }
+  if (job.checkState) {
+    PrinterState state;
+    const uint32_t answer = RB_Pos_QueryRTStatus(handle, kStateQueryMs);
+    if (answer == 0 || !DecodeRealTimeStatus(answer, state)) {
+      Say("the printer did not report its state; printing without the check");
+    } else if (StateExitStatus(state) != kExitSuccess) {
+      RB_Port_Close(handle);
+      Say("the printer cannot print: " + StateWords(state) + "; nothing was sent");
+      Say("try: " + StateHint(state) + "; --force sends anyway");
+      return StateExitStatus(state);
+    }
+  }
   const size_t stopped = RunSteps(job, handle, false, cause);
-  RB_Port_Close(handle);
   if (stopped < job.steps.size()) {
+    RB_Port_Close(handle);
     Say("the printer did not take " + job.steps[stopped].what +
         (cause.empty() ? std::string() : ": " + cause));
     Say(stopped == 0 ? "try: check the cable, the line settings (--baud) and the printer's power"
@@ -366,7 +714,20 @@ int RunPrint(const PrintJob& job) {
                        "incomplete");
     return kExitFailed;
   }
-  return kExitSuccess;
+  int result = kExitSuccess;
+  if (job.wait && RB_Pos_QueryPrintResult(handle, job.waitMs) != 1) {
+    PrinterState state;
+    const uint32_t answer = RB_Pos_QueryRTStatus(handle, kStateQueryMs);
+    const bool known = answer != 0 && DecodeRealTimeStatus(answer, state);
+    Say("the printer did not confirm that it printed the job" +
+        (known ? " (it is " + StateWords(state) + ")" : std::string()));
+    Say(known && StateExitStatus(state) != kExitSuccess
+            ? "try: " + StateHint(state) + ", then print again"
+            : "try: check the printer; --wait-ms gives a long job more time");
+    result = kExitFailed;
+  }
+  RB_Port_Close(handle);
+  return result;
 }
 
 }  // namespace zvtool

@@ -26,6 +26,15 @@ struct PrintJob {
   PortName port;
   uint32_t baud = kDefaultBaud;
   std::vector<PrintStep> steps;
+  // Ask the printer's state first and send nothing when it cannot print (not with --force).
+  bool checkState = true;
+  // Wait for the printer to confirm the print (--wait), up to waitMs.
+  bool wait = false;
+  uint32_t waitMs = 0;
+  // Said on stderr before anything runs (an image scaled to the paper, ...).
+  std::vector<std::string> notes;
+  // With a kFileFailed parse: what to try.
+  std::string hint;
 };
 
 extern const std::vector<OptionRule> kPrintOptions;
@@ -33,8 +42,8 @@ extern const std::vector<OptionRule> kPrintOptions;
 enum class PrintParse { kOk, kUsageError, kFileFailed };
 
 // Builds the job from the command's options, reading the text files. A usage error's message
-// names the option and says what it takes; kFileFailed: a file cannot be read or is not
-// text of the chosen encoding.
+// names the option and says what it takes; kFileFailed: a file cannot be read, an image is too
+// large, or text has a character the printer cannot print (`job.hint` says what to try).
 PrintParse ParsePrintJob(const ParsedCommandLine& line, PrintJob& job, std::string& error);
 
 // Runs zorvane print; returns the exit status. Messages go to stderr.

@@ -11,6 +11,8 @@
 #include <ctime>
 
 #include "ExitStatus.h"
+#include "JsonText.h"
+#include "PrinterState.h"
 #include "StopSignals.h"
 
 namespace zvtool {
@@ -133,7 +135,7 @@ int Watch(RB_HANDLE handle, Snapshot last) {
 }  // namespace
 
 const std::vector<OptionRule> kStatusOptions = {
-    {"--port", true}, {"--baud", true}, {"--watch", false}};
+    {"--port", true}, {"--baud", true}, {"--watch", false}, {"--json", false}};
 
 bool ParseStatusJob(const ParsedCommandLine& line, StatusJob& job, std::string& error) {
   job = StatusJob{};
@@ -164,6 +166,11 @@ bool ParseStatusJob(const ParsedCommandLine& line, StatusJob& job, std::string& 
     job.baud = static_cast<uint32_t>(baud);
   }
   job.watch = line.Has("--watch");
+  job.json = line.Has("--json");
+  if (job.watch && job.json) {
+    error = "--json shows the state once: not with --watch";
+    return false;
+  }
   return true;
 }
 
@@ -200,23 +207,55 @@ int RunStatus(const StatusJob& job) {
   const std::string identification = Identification(handle);
   const uint32_t realTime = RB_Pos_QueryRTStatus(handle, kRealTimeTimeoutMs);
 
-  PrintLine("port: " + job.port.text);
-  PrintLine("status: " + StatusWords(first));
+  PrinterState state;
+  const bool known = realTime != 0 && DecodeRealTimeStatus(realTime, state);
+  int result = known ? StateExitStatus(state) : kExitFailed;
   char text[160];
-  std::snprintf(text, sizeof text, "resolution: %u dots/mm (values %u, %u)", dotsPerMm, resolution1,
-                resolution2);
-  PrintLine(text);
-  PrintLine("firmware: " + (identification.empty() ? "(no answer)" : identification));
-  if (realTime == 0) {
-    PrintLine("real-time-status: (no answer)");
-  } else {
+  if (job.json) {
+    std::string json = "{\"port\":" + JsonString(job.port.text);
+    json += ",\"state\":" + (known ? JsonString(StateWords(state)) : std::string("null"));
+    if (known) json += "," + StateJsonMembers(state);
+    json += ",\"exit_status\":" + std::to_string(result);
+    if (realTime == 0) {
+      json += ",\"real_time_status\":null";
+    } else {
+      std::snprintf(text, sizeof text, ",\"real_time_status\":[%u,%u,%u,%u]", realTime & 0xFF,
+                    realTime >> 8 & 0xFF, realTime >> 16 & 0xFF, realTime >> 24);
+      json += text;
+    }
     std::snprintf(text, sizeof text,
-                  "real-time-status: printer 0x%02X, off-line 0x%02X, error 0x%02X, paper 0x%02X",
-                  realTime & 0xFF, realTime >> 8 & 0xFF, realTime >> 16 & 0xFF, realTime >> 24);
+                  ",\"error_status\":%" PRIu64 ",\"info_status\":%" PRIu64
+                  ",\"dots_per_mm\":%u,\"resolution\":[%u,%u]",
+                  first.error, first.info, dotsPerMm, resolution1, resolution2);
+    json += text;
+    json += ",\"firmware\":" + (identification.empty() ? "null" : JsonString(identification));
+    PrintLine(json + "}");
+  } else {
+    PrintLine("port: " + job.port.text);
+    PrintLine("state: " + (known ? StateWords(state) : std::string("unknown")));
+    PrintLine("status: " + StatusWords(first));
+    std::snprintf(text, sizeof text, "resolution: %u dots/mm (values %u, %u)", dotsPerMm,
+                  resolution1, resolution2);
     PrintLine(text);
+    PrintLine("firmware: " + (identification.empty() ? "(no answer)" : identification));
+    if (realTime == 0) {
+      PrintLine("real-time-status: (no answer)");
+    } else {
+      std::snprintf(text, sizeof text,
+                    "real-time-status: printer 0x%02X, off-line 0x%02X, error 0x%02X, paper 0x%02X",
+                    realTime & 0xFF, realTime >> 8 & 0xFF, realTime >> 16 & 0xFF, realTime >> 24);
+      PrintLine(text);
+    }
+  }
+  if (!known) {
+    Say(realTime == 0 ? "the printer did not answer the real-time status request"
+                      : "the printer's real-time status answer is not a status");
+    Say("try: check that the printer supports real-time status requests (DLE EOT)");
+  } else if (result != kExitSuccess) {
+    Say("the printer cannot print: " + StateWords(state));
+    Say("try: " + StateHint(state));
   }
 
-  int result = kExitSuccess;
   if (job.watch) result = Watch(handle, first);
   watched.store(nullptr);
   RB_Port_Close(handle);

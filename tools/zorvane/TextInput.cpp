@@ -40,7 +40,7 @@ bool ReadWholeFile(const std::string& path, size_t limit, std::string& contents,
   return ok;
 }
 
-bool Utf8ToUtf16(const std::string& text, std::u16string& out, size_t& offset) {
+bool Utf8ToCodePoints(const std::string& text, std::u32string& out, size_t& offset) {
   out.clear();
   size_t i = 0;
   while (i < text.size()) {
@@ -49,9 +49,7 @@ bool Utf8ToUtf16(const std::string& text, std::u16string& out, size_t& offset) {
     uint32_t code = 0;
     size_t extra = 0;
     uint32_t lowest = 0;
-    if (lead == 0) {
-      return false;
-    } else if (lead < 0x80) {
+    if (lead < 0x80) {
       code = lead;
     } else if ((lead & 0xE0) == 0xC0) {
       code = lead & 0x1F;
@@ -75,6 +73,23 @@ bool Utf8ToUtf16(const std::string& text, std::u16string& out, size_t& offset) {
       code = code << 6 | (next & 0x3F);
     }
     if (code < lowest || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return false;
+    out.push_back(static_cast<char32_t>(code));
+    i += extra + 1;
+  }
+  offset = text.size();
+  return true;
+}
+
+bool Utf8ToUtf16(const std::string& text, std::u16string& out, size_t& offset) {
+  out.clear();
+  std::u32string codes;
+  if (!Utf8ToCodePoints(text, codes, offset)) return false;
+  const size_t zero = text.find('\0');
+  if (zero != std::string::npos) {
+    offset = zero;
+    return false;
+  }
+  for (char32_t code : codes) {
     if (code >= 0x10000) {
       code -= 0x10000;
       out.push_back(static_cast<char16_t>(0xD800 | code >> 10));
@@ -82,10 +97,28 @@ bool Utf8ToUtf16(const std::string& text, std::u16string& out, size_t& offset) {
     } else {
       out.push_back(static_cast<char16_t>(code));
     }
-    i += extra + 1;
   }
-  offset = text.size();
   return true;
+}
+
+std::string CodePointToUtf8(char32_t code) {
+  std::string out;
+  if (code < 0x80) {
+    out.push_back(static_cast<char>(code));
+  } else if (code < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | code >> 6));
+    out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+  } else if (code < 0x10000) {
+    out.push_back(static_cast<char>(0xE0 | code >> 12));
+    out.push_back(static_cast<char>(0x80 | (code >> 6 & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | code >> 18));
+    out.push_back(static_cast<char>(0x80 | (code >> 12 & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (code >> 6 & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+  }
+  return out;
 }
 
 }  // namespace zvtool

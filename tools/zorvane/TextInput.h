@@ -16,4 +16,11 @@ bool ReadWholeFile(const std::string& path, size_t limit, std::string& contents,
 // byte (the library's UTF-16 text ends at the first zero); `offset` is then where.
 bool Utf8ToUtf16(const std::string& text, std::u16string& out, size_t& offset);
 
+// Strict UTF-8 to code points: false for malformed, overlong or surrogate sequences; `offset`
+// is then where. Zero bytes are characters like any other.
+bool Utf8ToCodePoints(const std::string& text, std::u32string& out, size_t& offset);
+
+// One code point as UTF-8.
+std::string CodePointToUtf8(char32_t code);
+
 }  // namespace zvtool

@@ -92,6 +92,7 @@ int main(int argc, char** argv) {
         return UsageError(command, error);
       case PrintParse::kFileFailed:
         std::fprintf(stderr, "zorvane: %s\n", error.c_str());
+        if (!job.hint.empty()) std::fprintf(stderr, "zorvane: try: %s\n", job.hint.c_str());
         return kExitFailed;
       case PrintParse::kOk:
         break;

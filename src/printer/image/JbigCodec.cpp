@@ -1,5 +1,11 @@
 #include "printer/image/JbigCodec.h"
 
+#ifndef ZORVANE_WITH_JBIG
+#define ZORVANE_WITH_JBIG 1
+#endif
+
+#if ZORVANE_WITH_JBIG
+
 // JBIG-KIT's header declares C functions without saying so.
 extern "C" {
 #include <jbig85.h>
@@ -130,3 +136,41 @@ std::optional<JbigImage> DecodeJbig(const uint8_t* data, size_t size, bool wantB
 }
 
 }  // namespace zorvane::image
+
+#else  // !ZORVANE_WITH_JBIG
+
+// Built without JBIG-KIT (ZORVANE_WITH_JBIG=OFF, which keeps the library under the LGPL): every
+// JBIG entity fails, and the failure text says why.
+#include "util/last_error.h"
+
+namespace zorvane::image {
+namespace {
+
+void SayJbigIsMissing() {
+  last_error::Set(
+      "JBIG compression is not available: the library was built without JBIG-KIT "
+      "(ZORVANE_WITH_JBIG=OFF)");
+}
+
+}  // namespace
+
+size_t EncodeJbig(const Bitmap& /*bitmap*/, uint32_t /*width*/, uint8_t* /*out*/,
+                  size_t /*capacity*/, size_t* copied) {
+  SayJbigIsMissing();
+  if (copied != nullptr) *copied = 0;
+  return 0;
+}
+
+std::optional<std::vector<uint8_t>> EncodeJbig(const Bitmap& /*bitmap*/, uint32_t /*width*/) {
+  SayJbigIsMissing();
+  return std::nullopt;
+}
+
+std::optional<JbigImage> DecodeJbig(const uint8_t* /*data*/, size_t /*size*/, bool /*wantBits*/) {
+  SayJbigIsMissing();
+  return std::nullopt;
+}
+
+}  // namespace zorvane::image
+
+#endif  // ZORVANE_WITH_JBIG

@@ -1,0 +1,56 @@
+# Debian packages: `cpack -G DEB` in a build folder makes one package per install component,
+# each installing under /usr:
+#   libzorvane1     (component runtime)     the shared library
+#   libzorvane-dev  (component development) header, pkg-config file, CMake package
+#   zorvane-tools   (component tools)       zorvane and zorvane-sim, manual page, completion
+#   duskforge       (component duskforge)   the window and duskforge-cli, manual page,
+#                                            completion, desktop entry, icon
+# Dependencies on system libraries come from dpkg-shlibdeps; those between the packages are
+# stated here, on the exact version built together.
+set(CPACK_PACKAGE_NAME zorvane)
+set(CPACK_PACKAGE_VENDOR "zorvane")
+set(CPACK_PACKAGE_CONTACT "zorvane developers <zorvane@localhost>")
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+# No common summary: each package's description starts with its own (the first line).
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_GENERATOR DEB)
+
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_COMPONENTS_ALL runtime development tools)
+if(ZORVANE_BUILD_APP)
+  list(APPEND CPACK_COMPONENTS_ALL duskforge)
+endif()
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The packages' own library is found in the build folder, not among the installed packages.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${PROJECT_BINARY_DIR}/src)
+set(CPACK_DEBIAN_ENABLE_COMPONENT_DEPENDS ON)
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://example.invalid/zorvane")
+
+set(CPACK_DEBIAN_RUNTIME_PACKAGE_NAME libzorvane1)
+set(CPACK_DEBIAN_RUNTIME_PACKAGE_SECTION libs)
+set(CPACK_COMPONENT_RUNTIME_DESCRIPTION
+  "Library for thermal receipt and label printers\nlibzorvane talks to receipt and label printers over serial, parallel, USB, TCP and UDP:\nreceipt, page-mode and label commands, raster images, barcodes and QR codes, status\nreports, network printer discovery and configuration, and the firmware protocol.")
+
+set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_NAME libzorvane-dev)
+set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SECTION libdevel)
+set(CPACK_COMPONENT_DEVELOPMENT_DEPENDS runtime)
+set(CPACK_COMPONENT_DEVELOPMENT_DESCRIPTION
+  "Development files of libzorvane\nThe header zorvane/zorvane.h, the pkg-config file and the CMake package.")
+
+set(CPACK_DEBIAN_TOOLS_PACKAGE_NAME zorvane-tools)
+set(CPACK_DEBIAN_TOOLS_PACKAGE_SECTION utils)
+set(CPACK_COMPONENT_TOOLS_DEPENDS runtime)
+# The previews draw text with GNU Unifont.
+set(CPACK_DEBIAN_TOOLS_PACKAGE_RECOMMENDS unifont)
+set(CPACK_COMPONENT_TOOLS_DESCRIPTION
+  "Printing tool and printer simulator of libzorvane\nzorvane prints receipts from scripts and shells, shows a printer's state and draws\ncaptured printer output; zorvane-sim plays a printer on a pseudo-terminal, TCP and UDP.")
+
+set(CPACK_DEBIAN_DUSKFORGE_PACKAGE_NAME duskforge)
+set(CPACK_DEBIAN_DUSKFORGE_PACKAGE_SECTION utils)
+set(CPACK_COMPONENT_DUSKFORGE_DEPENDS runtime)
+set(CPACK_COMPONENT_DUSKFORGE_DESCRIPTION
+  "Firmware updater for thermal receipt printers\nThe duskforge window and duskforge-cli update a printer's firmware over serial,\nUSB or the network.")
+
+include(CPack)

@@ -1,0 +1,95 @@
+#!/usr/bin/env bash
+# Builds the Debian packages of the build folder (cpack -G DEB) and checks what each holds and
+# depends on; then unpacks all four into a scratch root (dpkg -x, as an installation would put
+# them under /usr) and runs programs from there: zorvane prints with the packaged library, a C
+# program builds against the packaged header and pkg-config file, duskforge-cli starts.
+set -euo pipefail
+build_dir=$1 source_dir=$2 cc=$3
+version=$(sed -n 's/^set(CPACK_PACKAGE_VERSION "\(.*\)")$/\1/p' "$build_dir/CPackConfig.cmake")
+[ -n "$version" ] || { echo "no CPackConfig.cmake with a version in $build_dir"; exit 1; }
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+
+for tool in cpack dpkg-deb dpkg-shlibdeps; do
+  command -v "$tool" >/dev/null || { echo "$tool is needed (packages cmake, dpkg, dpkg-dev)"; exit 1; }
+done
+# gzip instead of xz keeps this quick; the test is about contents and dependencies.
+cpack -G DEB --config "$build_dir/CPackConfig.cmake" -B "$scratch/out" \
+  -D CPACK_DEBIAN_COMPRESSION_TYPE=gzip > "$scratch/cpack.log" 2>&1 ||
+  { cat "$scratch/cpack.log"; echo "cpack failed"; exit 1; }
+
+arch=$(dpkg --print-architecture)
+packages=(libzorvane1 libzorvane-dev zorvane-tools)
+[ -x "$build_dir/app/window/duskforge" ] && packages+=(duskforge)
+for package in "${packages[@]}"; do
+  deb="$scratch/out/${package}_${version}_${arch}.deb"
+  [ -f "$deb" ] || { echo "$deb was not made:"; ls "$scratch/out"; exit 1; }
+done
+deb() { echo "$scratch/out/${1}_${version}_${arch}.deb"; }
+
+# has PACKAGE PATH...: the package holds every path (under /usr).
+has() {
+  local package=$1; shift
+  dpkg-deb -c "$(deb "$package")" | awk '{print $6}' > "$scratch/contents"
+  for path in "$@"; do
+    grep -qx "./usr/$path" "$scratch/contents" || { echo "$package lacks /usr/$path"; cat "$scratch/contents"; exit 1; }
+  done
+  if grep -v '^\./usr/\|^\./$' "$scratch/contents"; then echo "$package installs outside /usr"; exit 1; fi
+}
+# depends PACKAGE PATTERN...: its Depends field names each (an extended regular expression).
+depends() {
+  local package=$1; shift
+  local field
+  field=$(dpkg-deb -f "$(deb "$package")" Depends)
+  for pattern in "$@"; do
+    echo "$field" | grep -qE "(^|, )$pattern" || { echo "$package: Depends '$field' lacks '$pattern'"; exit 1; }
+  done
+}
+
+has libzorvane1 lib/libzorvane.so.1 "lib/libzorvane.so.$version"
+has libzorvane-dev include/zorvane/zorvane.h lib/libzorvane.so lib/pkgconfig/zorvane.pc \
+  lib/cmake/zorvane/zorvaneConfig.cmake lib/cmake/zorvane/zorvaneTargets.cmake
+has zorvane-tools bin/zorvane bin/zorvane-sim share/man/man1/zorvane.1 \
+  share/bash-completion/completions/zorvane
+depends libzorvane1 'libc6' 'libqrencode4' 'libstdc\+\+6'
+depends libzorvane-dev "libzorvane1 \(= $version\)"
+depends zorvane-tools "libzorvane1 \(= $version\)" 'libc6'
+if [[ " ${packages[*]} " == *" duskforge "* ]]; then
+  has duskforge bin/duskforge bin/duskforge-cli share/man/man1/duskforge-cli.1 \
+    share/bash-completion/completions/duskforge-cli share/applications/duskforge.desktop \
+    share/icons/hicolor/scalable/apps/duskforge.svg
+  depends duskforge "libzorvane1 \(= $version\)" 'libqt5widgets5'
+fi
+# The library's package holds the library only; the development link is in -dev.
+if dpkg-deb -c "$(deb libzorvane1)" | grep -q 'libzorvane\.so$'; then
+  echo "libzorvane1 holds the development link libzorvane.so"; exit 1
+fi
+
+root="$scratch/root"
+for package in "${packages[@]}"; do dpkg -x "$(deb "$package")" "$root"; done
+export LD_LIBRARY_PATH="$root/usr/lib"
+used=$(ldd "$root/usr/bin/zorvane" | awk '/libzorvane\.so\.1/ {print $3}')
+[ "$(realpath "$used")" = "$(realpath "$root/usr/lib/libzorvane.so.1")" ] ||
+  { echo "zorvane does not use the packaged library but '$used'"; exit 1; }
+"$root/usr/bin/zorvane" --version | grep -qx "zorvane $version" ||
+  { echo "the packaged zorvane --version: $("$root/usr/bin/zorvane" --version)"; exit 1; }
+"$root/usr/bin/zorvane" print --port - --text "Caf$(printf '\xc3\xa9')" --cut > "$scratch/receipt.bin"
+printf '\x1b\x74\x00Caf\x82\n\x1b\x64\x03\x1b\x69' > "$scratch/expected.bin"
+cmp -s "$scratch/receipt.bin" "$scratch/expected.bin" ||
+  { echo "the packaged zorvane printed:"; od -An -tx1 "$scratch/receipt.bin"; exit 1; }
+"$root/usr/bin/zorvane-sim" --help > "$scratch/sim-help.txt" ||
+  { echo "the packaged zorvane-sim does not start"; exit 1; }
+
+# A C program built against the packaged header and pkg-config file.
+export PKG_CONFIG_PATH="$root/usr/lib/pkgconfig"
+# shellcheck disable=SC2086,SC2046
+"$cc" -std=c11 -Wall -Wextra -Werror ${ZV_SANITIZE_FLAGS:-} -o "$scratch/c_user" \
+  "$source_dir/c_user.c" $(pkg-config --cflags --libs zorvane)
+"$scratch/c_user" "$scratch/out.bin"
+
+if [[ " ${packages[*]} " == *" duskforge "* ]]; then
+  "$root/usr/bin/duskforge-cli" --help > "$scratch/cli-help.txt" ||
+    { echo "the packaged duskforge-cli does not start"; exit 1; }
+  grep -q '^usage: duskforge-cli' "$scratch/cli-help.txt" || { echo "duskforge-cli --help: no usage"; exit 1; }
+fi
+echo "Debian packages OK: ${packages[*]}"

@@ -1,0 +1,61 @@
+#include "ImageFileSize.h"
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+// Only the header reader of stb_image is used (stbi_info_from_memory); its functions stay
+// internal to this file, and the third-party code is compiled without the project's warnings.
+#define STB_IMAGE_IMPLEMENTATION
+#define STB_IMAGE_STATIC
+#define STBI_NO_STDIO
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wshadow"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#pragma GCC diagnostic ignored "-Wunused-parameter"
+#pragma GCC diagnostic ignored "-Wimplicit-fallthrough"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wpedantic"
+#include <stb/stb_image.h>
+#pragma GCC diagnostic pop
+
+namespace zvtool {
+namespace {
+
+// Headers sit at the start; a JPEG's size marker may follow large metadata blocks.
+constexpr std::streamsize kHeaderBytes = 4 << 20;
+
+}  // namespace
+
+ImageHeader ImageFileSize(const std::string& path, int& width, int& height) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) return ImageHeader::kUnknown;
+  std::vector<char> head(static_cast<size_t>(kHeaderBytes));
+  file.read(head.data(), kHeaderBytes);
+  const std::streamsize got = file.gcount();
+  if (got <= 0) return ImageHeader::kUnknown;
+  int components = 0;
+  if (stbi_info_from_memory(reinterpret_cast<const stbi_uc*>(head.data()), static_cast<int>(got),
+                            &width, &height, &components) == 1) {
+    return ImageHeader::kSize;
+  }
+  // The header reader stops at sizes it would not decode; a PNG's size is read here then.
+  if (got >= 24 && std::string(head.data(), 8) == std::string("\x89PNG\r\n\x1a\n", 8) &&
+      std::string(head.data() + 12, 4) == "IHDR") {
+    const auto big32 = [&head](size_t at) {
+      uint32_t value = 0;
+      for (size_t i = 0; i < 4; ++i)
+        value = value << 8 | static_cast<unsigned char>(head[at + i]);
+      return value;
+    };
+    const uint32_t w = big32(16), h = big32(20);
+    if (w == 0 || h == 0 || w > 0x7FFFFFFF || h > 0x7FFFFFFF) return ImageHeader::kTooLarge;
+    width = static_cast<int>(w);
+    height = static_cast<int>(h);
+    return ImageHeader::kSize;
+  }
+  return ImageHeader::kUnknown;
+}
+
+}  // namespace zvtool
