@@ -71,6 +71,16 @@ SimulatedNetPrinter Printer(const std::string& address, uint8_t last, const std:
   return printer;
 }
 
+TEST_F(DiscoveryTest, HearsAPrinterThatAnswersByBroadcast) {
+  SimulatedNetPrinter far = Printer("198.51.100.3", 0x0E, "Far away");
+  far.answersByBroadcast = true;
+  Collected collected;
+  Search({far}, 1000, collected);
+  const std::set<Found> expected = {
+      {"198.51.100.1", "00-11-22-AA-BB-0E", "198.51.100.3", "Far away"}};
+  EXPECT_EQ(collected.distinct, expected);
+}
+
 TEST_F(DiscoveryTest, FindsTwoPrintersWithMacAddressAndName) {
   SimulatedNetPrinter second = Printer("198.51.100.3", 0x0C, std::string(128, 'N'));
   Collected collected;

@@ -101,6 +101,7 @@ bool DiscoveryResponder::Serve() {
     ++requests_;
     for (size_t i = 0; i < printers_.size(); ++i) {
       const SimulatedNetPrinter& printer = printers_[i];
+      const std::string to = printer.answersByBroadcast ? "255.255.255.255" : from;
       if (ready == 0 && printer.familyAAnswerLength > 0) {
         std::vector<uint8_t> answer(printer.familyAAnswerLength, 0);
         const uint8_t head[14] = {'E', 'P', 'S', 'O', 'N', printer.familyAType, 3, 0, 0,
@@ -111,14 +112,14 @@ bool DiscoveryResponder::Serve() {
           std::memcpy(answer.data() + 56, printer.name.data(),
                       std::min(printer.name.size(), answer.size() - 56));
         }
-        replyA[i].SendTo(answer, from, fromPort);
+        replyA[i].SendTo(answer, to, fromPort);
       }
       if (ready == 1 && printer.familyBAnswerLength > 0) {
         std::vector<uint8_t> answer(printer.familyBAnswerLength, 0x5A);
         std::memcpy(answer.data(), "STR_BCAS", std::min<size_t>(8, answer.size()));
         if (answer.size() > 8) answer[8] = printer.familyBByte8;
         if (answer.size() >= 84) std::memcpy(answer.data() + 78, printer.mac.data(), 6);
-        replyB[i].SendTo(answer, from, fromPort);
+        replyB[i].SendTo(answer, to, fromPort);
       }
     }
   }

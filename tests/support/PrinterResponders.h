@@ -36,6 +36,9 @@ struct SimulatedNetPrinter {
   uint8_t familyAType = 0x71;
   size_t familyBAnswerLength = 0;  // 302 for a proper answer; 0: none
   uint8_t familyBByte8 = 0x54;
+  // Answers to 255.255.255.255 and the requester's port instead of to the requester, as a
+  // printer outside the requester's subnet has to.
+  bool answersByBroadcast = false;
 };
 
 class DiscoveryResponder {

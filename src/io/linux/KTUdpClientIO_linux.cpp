@@ -46,7 +46,13 @@ bool KTUdpClientIO_linux::OpenSocket(const char* localAddress, uint16_t localPor
     ReportOsError("socket", "", errno);
     return false;
   }
-  if ((hasLocalAddress || localPort != 0) && !BindSocket(fd, localAddress, localPort)) {
+  const bool broadcasting = socket_address::ReachesMany(target);
+  if (hasLocalAddress && broadcasting && local != INADDR_ANY) {
+    if (!BindForBroadcastAnswers(fd, local, localPort)) {
+      ::close(fd);
+      return false;
+    }
+  } else if ((hasLocalAddress || localPort != 0) && !BindSocket(fd, localAddress, localPort)) {
     ::close(fd);
     return false;
   }
@@ -56,7 +62,7 @@ bool KTUdpClientIO_linux::OpenSocket(const char* localAddress, uint16_t localPor
     std::vector<uint32_t> own;
     for (const auto& item : socket_address::InterfaceAddresses())
       own.push_back(item.address);
-    const bool one = !socket_address::ReachesMany(target);
+    const bool one = !broadcasting;
     std::lock_guard<std::mutex> lock(sendersMutex_);
     aimedAtOne_ = one;
     ownAddresses_ = std::move(own);
@@ -64,6 +70,22 @@ bool KTUdpClientIO_linux::OpenSocket(const char* localAddress, uint16_t localPor
   AttachDevice(fd, std::string(destination) + ":" + std::to_string(destinationPort));
   SetOpened(true);
   return true;
+}
+
+bool KTUdpClientIO_linux::BindForBroadcastAnswers(int fd, uint32_t local, uint16_t localPort) {
+  std::string device;
+  for (const auto& item : socket_address::InterfaceAddresses()) {
+    if (item.address == local) device = item.name;
+  }
+  if (device.empty()) return BindSocket(fd, socket_address::Format(local).c_str(), localPort);
+  if (::setsockopt(fd, SOL_SOCKET, SO_BINDTODEVICE, device.c_str(),
+                   static_cast<socklen_t>(device.size())) != 0) {
+    // Without the device, answers by broadcast are not heard; unicast ones still are.
+    debug::Printf("KTUdpClientIO_linux Bind: SO_BINDTODEVICE %s failed with error: %d\n",
+                  device.c_str(), errno);
+    return BindSocket(fd, socket_address::Format(local).c_str(), localPort);
+  }
+  return BindSocket(fd, nullptr, localPort);
 }
 
 bool KTUdpClientIO_linux::Open(const char* localAddress, uint16_t localPort,

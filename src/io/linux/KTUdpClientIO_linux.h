@@ -52,6 +52,10 @@ class KTUdpClientIO_linux : public KTSocketIO_linux, public KTUdpClientIO {
   // Steps shared by both opens: socket, bind, destination. The attached socket, or false.
   bool OpenSocket(const char* localAddress, uint16_t localPort, const char* destination,
                   uint16_t destinationPort);
+  // A port that broadcasts from a local address also hears answers that printers broadcast
+  // (typically printers outside this machine's subnet, which cannot answer directly): a socket
+  // bound to that address would not, so it binds to any address on the address's interface.
+  static bool BindForBroadcastAnswers(int fd, uint32_t local, uint16_t localPort);
   // Whether a datagram from `sender` is taken, comes from a host the port is not aimed at, or
   // is this machine's own.
   enum class Sender { kTaken, kStranger, kOwn };

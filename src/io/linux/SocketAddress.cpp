@@ -66,6 +66,7 @@ std::vector<InterfaceAddress> InterfaceAddresses() {
     }
     item.up = (entry->ifa_flags & IFF_UP) != 0;
     item.loopback = (entry->ifa_flags & IFF_LOOPBACK) != 0;
+    if (entry->ifa_name != nullptr) item.name = entry->ifa_name;
     result.push_back(item);
   }
   ::freeifaddrs(list);

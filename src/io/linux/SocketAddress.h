@@ -23,6 +23,7 @@ struct InterfaceAddress {
   uint32_t broadcast = 0;  // 0 when the interface has none
   bool up = false;
   bool loopback = false;
+  std::string name;  // the interface's name ("eth0")
 };
 std::vector<InterfaceAddress> InterfaceAddresses();
 
