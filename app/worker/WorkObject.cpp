@@ -236,11 +236,24 @@ bool WorkObject::doSendData(uint8_t sendhead, uint16_t cmd, uint32_t para, uint3
     emit onMessage(ProgressText(progress_hint, offset, data_length));
     const auto chunk = static_cast<uint32_t>(std::min<uint64_t>(burst, data_length - offset));
     if (chunk == 0) break;  // a burst of no bytes would never get anywhere
-    if (RB_Proto_SendDataWithRetry(handle(), sendhead, cmd, para + offset, chunk,
-                                   data_buffer + offset, pktsize, pktsendtimeout, pktrecvtimeout,
-                                   Attempts(pktmaxretry)) != 1) {
-      break;
+    // One attempt per call, so that a retry can be told apart from a lost connection.
+    const int32_t attempts = Attempts(pktmaxretry);
+    bool sent = false;
+    for (int32_t attempt = 1; attempt <= attempts; ++attempt) {
+      if (attempt > 1) {
+        if (!portIsOpen() || RB_Proto_IsWorkEnabled(handle()) != 1) break;
+        emit onMessage(
+            ProgressText(progress_hint, offset, data_length) +
+            QStringLiteral(" no answer, retrying (attempt %1 of %2)").arg(attempt).arg(attempts));
+      }
+      if (RB_Proto_SendDataWithRetry(handle(), sendhead, cmd, para + offset, chunk,
+                                     data_buffer + offset, pktsize, pktsendtimeout, pktrecvtimeout,
+                                     1) == 1) {
+        sent = true;
+        break;
+      }
     }
+    if (!sent) break;
     offset += chunk;
   }
   return offset == data_length;
