@@ -277,7 +277,16 @@ bool WorkObject::doSendData(uint8_t sendhead, uint16_t cmd, uint32_t para, uint3
     const auto chunk = static_cast<uint32_t>(std::min<uint64_t>(burst, data_length - offset));
     if (chunk == 0) break;  // a burst of no bytes would never get anywhere
     const uint32_t at = para + offset;
+    // Every further attempt is said, so that a retry reads differently from a lost connection.
+    const int32_t total = Attempts(pktmaxretry);
+    int32_t attempt = 0;
     if (!withAttempts(tr("the data at 0x%1").arg(at, 0, 16), pktmaxretry, [&] {
+          if (++attempt > 1) {
+            emit onMessage(ProgressText(progress_hint, offset, data_length) +
+                           QStringLiteral(" no answer, retrying (attempt %1 of %2)")
+                               .arg(attempt)
+                               .arg(total));
+          }
           return RB_Proto_SendDataWithRetry(handle(), sendhead, cmd, at, chunk,
                                             data_buffer + offset, pktsize, pktsendtimeout,
                                             pktrecvtimeout, 1) == 1;

@@ -879,11 +879,16 @@ RB_API void RB_Port_EnumNetPrinter(uint32_t timeout_ms, const int32_t* cancel,
 /* The UDP setting commands. Each broadcasts one request from a socket bound to
  * `local_address`:`local_port` (either may be empty or 0) to `destination_address`:
  * `destination_port` (normally "255.255.255.255" and 3289), addressed to the printer with MAC
- * address `mac` (six groups of two hexadecimal digits, such as "00-11-22-AA-BB-CC"), sends it
- * again after every `answer_wait_ms` ms without an answer, and returns 1 as soon as that
- * printer confirms this request, or 0 after `total_ms` ms, or when the port cannot be opened or
- * a send fails. Texts that do not parse leave the corresponding bytes of the request's default
- * values in place. */
+ * address `mac`, and returns 1 as soon as that printer confirms this request. The request is
+ * sent at once (also when `total_ms` is 0), then after each `answer_wait_ms` ms without an
+ * answer again as long as no more than `total_ms` whole milliseconds have passed; the wait after
+ * the last send runs its full `answer_wait_ms`, so the command can take up to about
+ * total_ms + answer_wait_ms (1000 and 300: sends at 0, 300, 600, 900 ms, ends by 1200 ms).
+ * Returns 0 without an answer, when the port cannot be opened or a send fails.
+ * `mac` must be six groups of two hexadecimal digits with one separator between them, such as
+ * "00-11-22-AA-BB-CC" or "00:11:22:aa:bb:cc"; any other text is refused (0, nothing sent, the
+ * failure text says why). Address texts that do not parse leave the corresponding bytes of the
+ * request's default values in place. */
 
 /* Gives the printer a new IPv4 configuration: `mode_flag` 0 asks for a static address (mode
  * bytes 80 08), non-zero for DHCP (00 0C); `address`, `mask` and `gateway` are dotted quads. */
@@ -905,9 +910,11 @@ RB_API int RB_UDPBroadcast_ConfirmConfiguration(const char* local_address, int32
                                                 int32_t destination_port, const char* mac,
                                                 uint32_t answer_wait_ms, uint32_t total_ms);
 
-/* Gives a Wi-Fi printer without a network the network name `ssid` and `password` (may be
- * empty) by AirKiss: broadcasts from UDP port 10000 to port 10000, the data encoded in datagram
- * lengths, one datagram per 5 ms at most, until the device has answered 20 times with the
+/* Gives a Wi-Fi printer without a network the network name `ssid` (1 to 32 bytes) and
+ * `password` (null or empty for none, at most 64 bytes) by AirKiss; other lengths, and a null
+ * `ssid`, are refused at once (0, nothing sent, the failure text says why). It broadcasts from
+ * UDP port 10000 to port 10000, the data encoded in datagram lengths, one datagram per 5 ms at
+ * most, until the device has answered 20 times with the
  * session's random byte (1), until (timeout_ms + 999) / 1000 whole seconds have passed (0) or
  * until RB_Airkiss_CancelConfig (0, or 1 if the device had answered already). One
  * configuration at a time: a second call waits for the first. */
@@ -923,7 +930,10 @@ RB_API void RB_Airkiss_CancelConfig(void);
  * Images go to the printer as one bit per dot (1 = black). An image is decoded (the built-in
  * reader for uncompressed BMP files of 1, 4, 8 and 24 bits per pixel; every other format that
  * stb_image reads, such as PNG, JPEG, GIF, TGA), brought to the target size, turned into grey
- * (0.299 R + 0.587 G + 0.114 B) and binarised.
+ * (0.299 R + 0.587 G + 0.114 B) and binarised. Before decoding, data shorter than the image
+ * its header declares can be (a JPEG without a scan, a PNG whose data chunk cannot inflate to
+ * its rows, a TGA or PPM without all its pixels), and images whose decoding would take more
+ * than 512 MiB, are refused (0, nothing sent, the failure text says why).
  *
  * Target size (target_width w, target_height h, image W x H): both positive, exactly w x h;
  * only w positive, w x (H * w / W); only h positive, (W * h / H) x h; neither, W x H. The

@@ -13,10 +13,12 @@ bool ValidPorts(int32_t localPort, int32_t destinationPort) {
   return localPort >= 0 && localPort <= 65535 && destinationPort >= 1 && destinationPort <= 65535;
 }
 
-int RunSetting(broadcast::SettingRequest request, const char* localAddress, int32_t localPort,
-               const char* destination, int32_t destinationPort, uint32_t answerWaitMs,
-               uint32_t totalMs) {
+int RunSetting(const char* mac, broadcast::SettingRequest request, const char* localAddress,
+               int32_t localPort, const char* destination, int32_t destinationPort,
+               uint32_t answerWaitMs, uint32_t totalMs) {
   if (!ValidPorts(localPort, destinationPort)) return 0;
+  const std::string macProblem = broadcast::MacTextProblem(mac);
+  if (!macProblem.empty()) return Refused(0, macProblem.c_str());
   KTUdpSettingCommand command(std::move(request));
   return command.Run(localAddress, static_cast<uint16_t>(localPort), destination,
                      static_cast<uint16_t>(destinationPort), answerWaitMs, totalMs)
@@ -34,7 +36,7 @@ int RB_UDPBroadcast_ConfigIP(const char* local_address, int32_t local_port,
                              const char* mask, const char* gateway, uint32_t answer_wait_ms,
                              uint32_t total_ms) {
   return Guarded(0, [&] {
-    return RunSetting(broadcast::SetAddressRequest(mac, mode_flag, address, mask, gateway),
+    return RunSetting(mac, broadcast::SetAddressRequest(mac, mode_flag, address, mask, gateway),
                       local_address, local_port, destination_address, destination_port,
                       answer_wait_ms, total_ms);
   });
@@ -45,7 +47,7 @@ int RB_UDPBroadcast_ConfigName(const char* local_address, int32_t local_port,
                                const char* mac, const char* name, uint32_t answer_wait_ms,
                                uint32_t total_ms) {
   return Guarded(0, [&] {
-    return RunSetting(broadcast::SetNameRequest(mac, name), local_address, local_port,
+    return RunSetting(mac, broadcast::SetNameRequest(mac, name), local_address, local_port,
                       destination_address, destination_port, answer_wait_ms, total_ms);
   });
 }
@@ -55,7 +57,7 @@ int RB_UDPBroadcast_ConfirmConfiguration(const char* local_address, int32_t loca
                                          const char* mac, uint32_t answer_wait_ms,
                                          uint32_t total_ms) {
   return Guarded(0, [&] {
-    return RunSetting(broadcast::ConfirmRequest(mac), local_address, local_port,
+    return RunSetting(mac, broadcast::ConfirmRequest(mac), local_address, local_port,
                       destination_address, destination_port, answer_wait_ms, total_ms);
   });
 }

@@ -96,13 +96,26 @@ int ParseMac(const char* text, uint8_t* mac) {
   int groups = 0;
   for (; groups < 6; ++groups) {
     const size_t at = static_cast<size_t>(groups) * 3;
-    if (at + 2 > length) break;
-    const int high = HexDigit(text[at]);
-    const int low = HexDigit(text[at + 1]);
-    if (high < 0 || low < 0) break;
-    mac[groups] = static_cast<uint8_t>(high * 16 + low);
+    // The group is the run of hexadecimal digits found there, read as one number; it must be
+    // two digits, so "001122AABBCC" (one run, far above 255) is not six groups. A separator
+    // follows it, and the next group starts three characters on.
+    size_t digits = 0;
+    while (at + digits < length && HexDigit(text[at + digits]) >= 0)
+      ++digits;
+    if (digits != 2) break;
+    mac[groups] = static_cast<uint8_t>(HexDigit(text[at]) * 16 + HexDigit(text[at + 1]));
   }
   return groups;
+}
+
+std::string MacTextProblem(const char* text) {
+  uint8_t mac[6] = {};
+  // Nothing may follow the sixth group: a seventh is not part of any address.
+  if (ParseMac(text, mac) == 6 && std::strlen(text) == 17) return {};
+  const std::string shown =
+      text == nullptr ? std::string("(null)") : "\"" + std::string(text) + "\"";
+  return "MAC address " + shown +
+         " is not six groups of two hexadecimal digits, such as 00-11-22-AA-BB-CC";
 }
 
 int ParseIPv4(const char* text, uint8_t* address) {

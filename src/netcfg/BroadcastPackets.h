@@ -52,10 +52,15 @@ std::optional<FoundPrinter> ParseSearchAnswer(const uint8_t* data, size_t length
 // "%02X-%02X-%02X-%02X-%02X-%02X".
 std::string FormatMac(const uint8_t* mac);
 
-// A MAC address text: six groups of two hexadecimal digits starting at every third character.
-// Fills `mac` group by group and stops at the first group that is missing or not hexadecimal;
-// the bytes not reached keep what they had. Returns the number of groups read.
+// A MAC address text: six groups of two hexadecimal digits starting at every third character
+// (one separator between groups, such as "-" or ":"). Fills `mac` group by group and stops at
+// the first group that is missing or is not exactly two hexadecimal digits; the bytes not
+// reached keep what they had. Returns the number of groups read.
 int ParseMac(const char* text, uint8_t* mac);
+
+// Empty when `text` is a whole MAC address (six groups); otherwise why it is not, for the
+// caller's failure text. A request must not go out to a MAC half made of default bytes.
+std::string MacTextProblem(const char* text);
 
 // An IPv4 address text: dot-separated decimal parts of 1 to 3 digits, each at most 255. Fills
 // `address` part by part (at most four) and stops at a malformed part or a fifth one; the

@@ -45,11 +45,18 @@ bool KTUdpSettingCommand::Run(const char* localAddress, uint16_t localPort, cons
     return false;
   }
 
+  // Elapsed time is counted in whole milliseconds: a total of 0 still sends once and waits for
+  // its answer. The wait after a send always runs its full length, past total_ms if need be,
+  // so an answer to the last request is not lost.
   const auto start = std::chrono::steady_clock::now();
-  const auto end = start + std::chrono::milliseconds(totalMs);
+  const auto elapsedMs = [start] {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                                 start)
+        .count();
+  };
   const auto length = static_cast<int32_t>(request_.bytes.size());
   std::unique_lock<std::mutex> lock(mutex_);
-  while (!success_ && !answersEnded_ && std::chrono::steady_clock::now() <= end) {
+  while (!success_ && !answersEnded_ && elapsedMs() <= static_cast<int64_t>(totalMs)) {
     lock.unlock();
     const int32_t written = port_.Write(request_.bytes.data(), length, totalMs);
     lock.lock();
@@ -57,9 +64,8 @@ bool KTUdpSettingCommand::Run(const char* localAddress, uint16_t localPort, cons
       debug::Printf("KTUdpSettingCommand: the request could not be sent\n");
       break;
     }
-    const auto waitEnd =
-        std::min(end, std::chrono::steady_clock::now() +
-                          std::chrono::milliseconds(std::max<uint32_t>(answerWaitMs, 1)));
+    const auto waitEnd = std::chrono::steady_clock::now() +
+                         std::chrono::milliseconds(std::max<uint32_t>(answerWaitMs, 1));
     changed_.wait_until(lock, waitEnd, [this] { return success_ || answersEnded_; });
   }
   lock.unlock();

@@ -10,6 +10,20 @@ KTProtoPacketParser::KTProtoPacketParser(PacketSink sink)
     : sink_(std::move(sink)), data_(new uint8_t[65536]) {}
 
 void KTProtoPacketParser::PushByte(uint8_t byte) {
+  Step(byte);
+  ReadAgainQueued();
+}
+
+void KTProtoPacketParser::AbandonHeldPacket() {
+  // Every held byte is stale: packets complete among them are still taken, but a packet that
+  // they only begin is given up as well, until nothing is held.
+  while (headerCount_ > 0) {
+    ReadHeldBytesAgain();
+    ReadAgainQueued();
+  }
+}
+
+void KTProtoPacketParser::Step(uint8_t byte) {
   if (headerCount_ == 0) {
     if (byte == kProtoStartByte) header_[headerCount_++] = byte;
     return;
@@ -24,9 +38,33 @@ void KTProtoPacketParser::PushByte(uint8_t byte) {
   if (!dataCheck_ || XorOf(data_.get(), dataCount_) == header_[11]) {
     Complete();
   } else {
-    headerCount_ = 0;  // dropped: the request it answers times out and is sent again
-    dataCount_ = 0;
+    // Dropped: the request it answers times out and is sent again. Its start may have been a
+    // damaged byte, so the packets it swallowed are looked for in what it held.
+    ReadHeldBytesAgain();
   }
+}
+
+void KTProtoPacketParser::ReadHeldBytesAgain() {
+  std::vector<uint8_t> next;
+  const size_t dataHeld = headerCount_ == kProtoHeaderSize ? dataCount_ : 0;
+  next.reserve(static_cast<size_t>(headerCount_) - 1 + dataHeld + (again_.size() - againAt_));
+  next.insert(next.end(), header_ + 1, header_ + headerCount_);
+  next.insert(next.end(), data_.get(), data_.get() + dataHeld);
+  // Bytes already queued to be read again came after this packet's bytes.
+  next.insert(next.end(), again_.begin() + static_cast<std::ptrdiff_t>(againAt_), again_.end());
+  again_.swap(next);
+  againAt_ = 0;
+  headerCount_ = 0;
+  dataCount_ = 0;
+}
+
+void KTProtoPacketParser::ReadAgainQueued() {
+  // Step may queue more (a packet found here can fail its own data check); it restarts the
+  // queue with the new bytes in front, so the loop reads on in stream order.
+  while (againAt_ < again_.size())
+    Step(again_[againAt_++]);
+  again_.clear();
+  againAt_ = 0;
 }
 
 void KTProtoPacketParser::HeaderCompleted() {

@@ -1,11 +1,15 @@
 // Cuts firmware-update packets out of a received byte stream, one byte at a time. Bytes before
 // a start byte are skipped; a header whose check fails is resynchronised on a later start byte;
-// a packet whose data check fails is dropped. Used by the receiving thread only.
+// a packet whose data check fails is dropped and the bytes it held after its start byte are
+// read again, so a packet that a damaged byte hid inside it (a false start or a damaged length)
+// is still found.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace zorvane {
 
@@ -19,6 +23,13 @@ class KTProtoPacketParser {
 
   void PushByte(uint8_t byte);
 
+  // Gives up the packet being received, if any: its start byte is dropped and the bytes held
+  // after it are read again from the start state, taking any packet complete among them;
+  // repeated until nothing is held. For bytes that can no longer begin the awaited answer (its
+  // request timed out): a false start whose length field claims more bytes than will ever come
+  // would otherwise swallow every later reply.
+  void AbandonHeldPacket();
+
   // Both checks are on for a new parser; datagram transports turn them off.
   void SetHeaderCheck(bool on) { headerCheck_ = on; }
   void SetDataCheck(bool on) { dataCheck_ = on; }
@@ -27,9 +38,13 @@ class KTProtoPacketParser {
   int HeaderCount() const { return headerCount_; }
 
  private:
+  void Step(uint8_t byte);
   void HeaderCompleted();
   void Resynchronise();
   void Complete();
+  // Queues the held bytes after the start byte to be read again, ahead of those still queued.
+  void ReadHeldBytesAgain();
+  void ReadAgainQueued();
   uint16_t DataLength() const;
 
   PacketSink sink_;
@@ -39,6 +54,8 @@ class KTProtoPacketParser {
   uint32_t dataCount_ = 0;
   bool headerCheck_ = true;
   bool dataCheck_ = true;
+  std::vector<uint8_t> again_;  // bytes to be read again, from againAt_ on
+  size_t againAt_ = 0;
 };
 
 }  // namespace zorvane

@@ -14,10 +14,17 @@ ProtoReceiver::ProtoReceiver()
       }) {}
 
 void ProtoReceiver::pushByte(uint8_t byte) {
+  std::lock_guard<std::mutex> lock(parserMutex_);
   parser_.PushByte(byte);
 }
 
+void ProtoReceiver::AbandonHeldPacket() {
+  std::lock_guard<std::mutex> lock(parserMutex_);
+  parser_.AbandonHeldPacket();
+}
+
 void ProtoReceiver::SetChecks(bool on) {
+  std::lock_guard<std::mutex> lock(parserMutex_);
   parser_.SetHeaderCheck(on);
   parser_.SetDataCheck(on);
 }

@@ -31,6 +31,10 @@ class ProtoReceiver {
 
   // Receiving thread: one received byte.
   void pushByte(uint8_t byte);
+  // A request's wait ended without its answer: whatever packet the parser is in the middle of
+  // cannot be trusted to end (a damaged byte may have made a false start with a long length),
+  // so it is given up and the bytes after its start are searched again.
+  void AbandonHeldPacket();
   // Datagram transports deliver whole packets and have their own checks.
   void SetChecks(bool on);
 
@@ -61,6 +65,9 @@ class ProtoReceiver {
   void Queue(uint16_t cmd, uint32_t para, const uint8_t* data, uint16_t length);
   std::optional<KTProtoPackage> TakeMatchLocked(uint16_t cmd, uint32_t para);
 
+  // The parser lock: the receiving thread and a request giving up a held packet. Taken before
+  // the packet lock (a completed packet is queued under both), never after it.
+  std::mutex parserMutex_;
   KTProtoPacketParser parser_;
   std::mutex mutex_;  // the packet lock: queue and identification store
   std::condition_variable changed_;

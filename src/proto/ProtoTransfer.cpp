@@ -28,6 +28,9 @@ bool WithRetries(ProtoLink& link, int32_t maxRetry, const std::function<bool()>&
   for (int32_t i = 0; i < maxRetry; ++i) {
     if (!canWork()) return false;
     if (attempt()) return true;
+    // The answer did not come: a damaged byte may hold the receiver inside a false packet,
+    // which would swallow the replies to every further attempt.
+    link.Receiver().AbandonHeldPacket();
     link.Receiver().Pause(Clock::now() + kPauseAfterFailedAttempt, canWork);
   }
   return false;

@@ -54,6 +54,7 @@ TEST(WorkObjectTest, WriteFlashStopsAtTheFirstElementThatFails) {
       "a.bin...85.33%",
       "Download Success",
       "b.bin...0.00%",
+      "b.bin...0.00% no answer, retrying (attempt 2 of 2)",
       // back to the start rate although the list failed
       "Changing Device Baudrate To 9600",
       "Change Device Baudrate To 9600 Success",

@@ -15,6 +15,7 @@
 #include "printer/barcode/BarcodeSymbol.h"
 #include "printer/barcode/CheckDigits.h"
 #include "printer/barcode/Code128Symbol.h"
+#include "printer/barcode/TwoWidthSymbols.h"
 #include "support/TempDir.h"
 #include "zorvane/zorvane.h"
 
@@ -177,6 +178,7 @@ TEST_F(DecoderTest, EverySymbologyAReaderKnowsDecodesToItsText) {
       {24, "12345612345", 3, {"EAN-13:0012345000065", "EAN-5:12345"}, "UPC-E \"01234565 12345\""},
       {28, "1234567890123", 2, {"I2/5:12345678901231"}, "ITF \"12345678901231\""},
       {28, "0001234560001", 1, {"I2/5:00012345600012"}, "ITF \"00012345600012\""},
+      {28, "12345678901234", 2, {"I2/5:0123456789012341"}, "ITF \"0123456789012341\""},
       {29, "1234567890123", 2, {"CODE-128:12345678901231"}, "Code128 \"12345678901231\""},
       {29, "40063813339310", 2, {"CODE-128:400638133393104"}, "Code128 \"400638133393104\""},
   };
@@ -330,6 +332,7 @@ TEST(Barcode, WidthsFollowTheSymbologiesElements) {
       {5, "12", 4 + 18 + 6},
       {13, "1", 4 + 18 + 6},  // "1" + check 7 -> "17"
       {28, "1234567890123", 4 + 7 * 18 + 6 + 60},
+      {28, "12345678901234", 4 + 8 * 18 + 6 + 60},  // 0, 14 digits, check: 16 digits
       {6, "1", 13 + 11 + 13 + 3},  // A1A: A has 3 wide elements, 1 has 2, a gap after each
       {7, "A", 9 * 5 + 1},         // start, A, C, K, stop, termination bar
       {8, "0123456789", 11 * 7 + 13},
@@ -340,6 +343,13 @@ TEST(Barcode, WidthsFollowTheSymbologiesElements) {
   for (const Case& c : cases)
     EXPECT_EQ(Width(c.type, c.text), c.width) << c.type << " " << c.text;
   EXPECT_EQ(Width(28, "1234567890123", 2), 332);
+  EXPECT_EQ(Width(28, "12345678901234", 2), 368);
+  // Four switches and data: start, A, B, code B, C, check, stop.
+  EXPECT_EQ(Width(11,
+                  "\x98"
+                  "AB\x94"
+                  "C"),
+            6 * 11 + 13);
   EXPECT_EQ(barcode::BarcodeWidthAtUnitWidth1(8, "0123456789"), 90);
 }
 
@@ -377,8 +387,11 @@ TEST(Barcode, RejectsWhatThePreparationRejects) {
       {11,
        "\x97"
        "a"},
-      {11, "A\x92"},
-      {11, "\x99"},
+      // After SHIFT the bytes are still checked in the current set: 'a' is not a byte of A.
+      {11,
+       "\x97"
+       "A\x92"
+       "a"},
       {13, "12-3"},
       {14, "\xFF"},
       {16, "4006381333931"},
@@ -489,6 +502,25 @@ TEST(Barcode, Ean13CheckDigitIsComputedOrReplaced) {
   EXPECT_EQ(a, b);
 }
 
+TEST(Barcode, Itf14DigitsFromThirteenOrMore) {
+  struct Case {
+    const char* text;
+    const char* digits;
+  };
+  const Case cases[] = {
+      {"1234567890123", "12345678901231"},
+      {"12345678901230", "0123456789012301"},  // leading 0, the 14 digits, check of the first 13
+      {"12345678901239", "0123456789012391"},
+      {"1234567890123456", "0123456789012341"},  // digits past the 14th are dropped
+      {"0001234560001", "00012345600012"},
+  };
+  for (const Case& c : cases) {
+    const auto digits = barcode::Itf14Digits(c.text);
+    ASSERT_TRUE(digits) << c.text;
+    EXPECT_EQ(*digits, c.digits) << c.text;
+  }
+}
+
 TEST(Barcode, Interleaved2of5WithCheckAlwaysHasAnEvenDigitCount) {
   // 1234567 + check 0 = 8 digits; 0123456 + check 5 = 8 digits.
   EXPECT_EQ(Width(13, "1234567"), 4 + 4 * 18 + 6);
@@ -572,10 +604,19 @@ TEST(Code128, CallerChosenCodeSets) {
       {"a\x95\x01", {104, 65, 101, 65}},
       {"a\x94"
        "b",
-       {104, 65, 66}},  // already in B: nothing to switch
-      {"\x97\x92"
+       {104, 65, 100, 66}},  // the switch is written as given, also in B
+      {"a\x95\x95\x01", {104, 65, 101, 101, 65}},
+      // SHIFT is the value 98; the byte after it is read in the current set (A here).
+      {"\x97"
+       "A\x92\x01",
+       {103, 33, 98, 65}},
+      {"\x98"
+       "A\x92"
        "a",
-       {103, 98, 65}},
+       {104, 33, 98, 65}},
+      {"A\x92", {104, 33, 98}},  // a trailing SHIFT
+      {"\x99", {105}},           // a start byte without data
+      {"\x97", {103}},
   };
   for (const Case& c : cases) {
     const auto values = barcode::Code128ManualValues(c.text);

@@ -3,9 +3,11 @@
 // and the data and file exports end to end.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <fstream>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "image/ImageFixtures.h"
@@ -281,6 +283,162 @@ TEST(PrintRasterImageFromFile, ReadsTheFileOrFails) {
   EXPECT_EQ(probe->bitsPerPixel, 24u);
   EXPECT_EQ(probe->width, 400u);
   EXPECT_EQ(probe->height, 300u);
+}
+
+// ---- hostile headers: images that claim far more than their data holds ---------------------
+
+std::vector<uint8_t> Bytes(const std::string& text) {
+  return std::vector<uint8_t>(text.begin(), text.end());
+}
+
+void PutBig32(std::vector<uint8_t>& bytes, uint32_t value) {
+  for (int shift = 24; shift >= 0; shift -= 8)
+    bytes.push_back(static_cast<uint8_t>(value >> shift));
+}
+
+// A PNG chunk: length, type, data and a CRC-32 over type and data.
+void PutPngChunk(std::vector<uint8_t>& png, const char* type, const std::vector<uint8_t>& data) {
+  PutBig32(png, static_cast<uint32_t>(data.size()));
+  std::vector<uint8_t> covered(type, type + 4);
+  covered.insert(covered.end(), data.begin(), data.end());
+  uint32_t crc = 0xFFFFFFFF;
+  for (const uint8_t byte : covered) {
+    crc ^= byte;
+    for (int bit = 0; bit < 8; ++bit)
+      crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1)));
+  }
+  png.insert(png.end(), covered.begin(), covered.end());
+  PutBig32(png, ~crc);
+}
+
+// 18 bytes: an uncompressed 24-bit TGA header of 10000 x 10000 pixels and no pixels.
+std::vector<uint8_t> HeaderOnlyTga(uint16_t width, uint16_t height) {
+  return {0,
+          0,
+          2,
+          0,
+          0,
+          0,
+          0,
+          0,
+          0,
+          0,
+          0,
+          0,
+          static_cast<uint8_t>(width),
+          static_cast<uint8_t>(width >> 8),
+          static_cast<uint8_t>(height),
+          static_cast<uint8_t>(height >> 8),
+          24,
+          0x20};
+}
+
+// 40 bytes: a PSD header of 3 channels, 10000 x 10000, with empty sections and no pixels.
+std::vector<uint8_t> HeaderOnlyPsd() {
+  std::vector<uint8_t> psd = Bytes("8BPS");
+  psd.insert(psd.end(), {0, 1, 0, 0, 0, 0, 0, 0, 0, 3});
+  PutBig32(psd, 10000);
+  PutBig32(psd, 10000);
+  psd.insert(psd.end(), {0, 8, 0, 3});
+  for (int section = 0; section < 3; ++section)
+    PutBig32(psd, 0);
+  psd.insert(psd.end(), {0, 0});  // raw data follows: none does
+  return psd;
+}
+
+// SOI, a baseline frame header of 11585 x 11585 grey pixels, EOI: 21 bytes, no scan.
+std::vector<uint8_t> FrameOnlyJpeg() {
+  return {0xFF, 0xD8, 0xFF, 0xC0, 0x00, 0x0B, 0x08, 0x2D, 0x41,
+          0x2D, 0x41, 0x01, 0x01, 0x11, 0x00, 0xFF, 0xD9};
+}
+
+// A 16-bit RGBA PNG of `width` x `height` pixels whose one data chunk holds `streamBytes` bytes
+// of a zlib stream (stored blocks of zeros), then IEND.
+std::vector<uint8_t> RgbaPng16(uint32_t width, uint32_t height, size_t streamBytes) {
+  std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  std::vector<uint8_t> header;
+  PutBig32(header, width);
+  PutBig32(header, height);
+  header.insert(header.end(), {16, 6, 0, 0, 0});
+  PutPngChunk(png, "IHDR", header);
+  std::vector<uint8_t> stream = {0x78, 0x01};
+  while (stream.size() + 5 < streamBytes) {
+    const auto length =
+        static_cast<uint16_t>(std::min<size_t>(streamBytes - stream.size() - 5, 65535));
+    stream.insert(stream.end(),
+                  {0x00, static_cast<uint8_t>(length), static_cast<uint8_t>(length >> 8),
+                   static_cast<uint8_t>(~length), static_cast<uint8_t>(~length >> 8)});
+    stream.insert(stream.end(), length, 0);
+  }
+  PutPngChunk(png, "IDAT", stream);
+  PutPngChunk(png, "IEND", {});
+  return png;
+}
+
+struct HostileCase {
+  const char* what;
+  std::vector<uint8_t> file;
+  size_t size;  // as made, to show the fixture is the one meant
+};
+
+// Each is refused before decoding, with a failure text that says the data is short; nothing
+// is written to the port. Before these checks stb_image "decoded" them into blank pictures
+// of 10^8 pixels (taking up to 2 GB), and the export printed megabytes of them.
+TEST(HostileImages, HeadersClaimingMoreThanTheDataHoldsAreRefused) {
+  const HostileCase cases[] = {
+      {"TGA", HeaderOnlyTga(10000, 10000), 18},
+      {"PPM", Bytes("P6\n10000 10000\n255\n"), 19},
+      {"PSD", HeaderOnlyPsd(), 40},
+      {"HDR", Bytes("#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-Y 10000 +X 10000\n"), 53},
+      {"JPEG", FrameOnlyJpeg(), 17},
+      {"PNG", RgbaPng16(11585, 11585, 178), 235},
+  };
+  test::TempDir dir;
+  for (const HostileCase& c : cases) {
+    ASSERT_EQ(c.file.size(), c.size) << c.what;
+    const std::string path = dir.File(std::string("hostile.") + c.what);
+    test::WriteWholeFile(path, std::string(c.file.begin(), c.file.end()));
+    MemoryBufferHandle port;
+    EXPECT_EQ(RB_Pos_PrintRasterImageFromFile(port.get(), 384, 0, path.c_str(), 0, 0), 0) << c.what;
+    const std::string failure = RB_Library_GetLastErrorText();
+    EXPECT_NE(failure.find("image data ends before its image"), std::string::npos)
+        << c.what << ": " << failure;
+    EXPECT_TRUE(port.Bytes().empty()) << c.what;
+    EXPECT_FALSE(ProbeImageSize(c.file.data(), c.file.size()).has_value()) << c.what;
+  }
+}
+
+// The same formats with all their pixels decode; one byte fewer is refused.
+TEST(HostileImages, CompleteSmallImagesStillDecodeAndOneByteShortDoNot) {
+  std::vector<uint8_t> ppm = Bytes("P6\n3 2\n255\n");
+  std::vector<uint8_t> tga = HeaderOnlyTga(3, 2);
+  for (int i = 0; i < 18; ++i) {
+    ppm.push_back(static_cast<uint8_t>(i * 13));
+    tga.push_back(static_cast<uint8_t>(i * 13));
+  }
+  for (const auto* file : {&ppm, &tga}) {
+    const auto image = DecodeImage(file->data(), file->size());
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->width, 3u);
+    EXPECT_EQ(image->height, 2u);
+    EXPECT_FALSE(DecodeImage(file->data(), file->size() - 1).has_value());
+  }
+}
+
+// A well-formed header over enough data, but a decode that would take more memory than the
+// limit allows: refused with its own text before any allocation.
+TEST(HostileImages, DecodingMemoryIsBounded) {
+  // 8000 x 8000 16-bit RGBA PNG: 64 Mpixels, within the pixel limit, with as much data as
+  // deflate needs for it at best, but about 1.5 GiB to decode.
+  const std::vector<uint8_t> png = RgbaPng16(8000, 8000, 500000);
+  EXPECT_FALSE(DecodeImage(png.data(), png.size()).has_value());
+  MemoryBufferHandle port;
+  EXPECT_EQ(RB_Pos_PrintRasterImageFromData(port.get(), 384, 0, png.data(),
+                                            static_cast<int32_t>(png.size()), 0, 0),
+            0);
+  const std::string failure = RB_Library_GetLastErrorText();
+  EXPECT_NE(failure.find("too large to decode"), std::string::npos) << failure;
+  EXPECT_TRUE(port.Bytes().empty());
 }
 
 }  // namespace

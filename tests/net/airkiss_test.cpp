@@ -118,8 +118,35 @@ TEST(AirKissEncodingTest, OverlongTextsAreRefused) {
   EXPECT_TRUE(airkiss::EncodeLengths(std::string(33, 's'), "", 1).empty());
   EXPECT_TRUE(airkiss::EncodeLengths("s", std::string(65, 'p'), 1).empty());
   EXPECT_TRUE(airkiss::EncodeLengths("", "p", 1).empty());
-  EXPECT_EQ(RB_Airkiss_ConfigWireless(nullptr, "p", 100), 0);
-  EXPECT_EQ(RB_Airkiss_ConfigWireless(std::string(33, 's').c_str(), "p", 100), 0);
+}
+
+// Refused before anything is sent, and the failure text names the limit that was broken.
+TEST(AirKissLimitsTest, RefusalsSayWhichLimit) {
+  struct Case {
+    const char* ssid;
+    std::string password;
+    const char* says;
+  };
+  const std::string s33(33, 's');
+  const Case cases[] = {
+      {nullptr, "p", "network name"},
+      {"", "p", "1 to 32 bytes"},
+      {s33.c_str(), "p", "1 to 32 bytes"},
+      {"s", std::string(65, 'p'), "at most 64 bytes"},
+  };
+  // In a namespace all the same: a refusal that failed to refuse must not broadcast outside.
+  NetNamespacePair net;
+  ASSERT_TRUE(net.Ok()) << net.Error();
+  for (const Case& c : cases) {
+    std::string text;
+    int result = -1;
+    ASSERT_TRUE(net.RunIn(net.HostNamespace(), [&] {
+      result = RB_Airkiss_ConfigWireless(c.ssid, c.password.c_str(), 1000);
+      text = RB_Library_GetLastErrorText();
+    }));
+    EXPECT_EQ(result, 0) << c.says;
+    EXPECT_NE(text.find(c.says), std::string::npos) << text;
+  }
 }
 
 }  // namespace

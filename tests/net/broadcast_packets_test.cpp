@@ -38,7 +38,10 @@ INSTANTIATE_TEST_SUITE_P(
                       MacCase{"00:11:22:33:44:55", 6, "00 11 22 33 44 55"},
                       MacCase{"01-02-03", 3, "01 02 03 2A 2A AC"},           // short: template rest
                       MacCase{"01-0G-03-04-05-06", 1, "01 EB 8C 2A 2A AC"},  // stops at "0G"
-                      MacCase{"", 0, "64 EB 8C 2A 2A AC"}, MacCase{"0", 0, "64 EB 8C 2A 2A AC"}));
+                      MacCase{"", 0, "64 EB 8C 2A 2A AC"}, MacCase{"0", 0, "64 EB 8C 2A 2A AC"},
+                      // One run of twelve digits is one number far above 255: no group.
+                      MacCase{"001122AABBCC", 0, "64 EB 8C 2A 2A AC"},
+                      MacCase{"00-11-2-33-44-55", 2, "00 11 8C 2A 2A AC"}));
 
 struct AddressCase {
   const char* text;

@@ -25,8 +25,9 @@ class SettingsTest : public ::testing::Test {
   // Runs `command` in the host namespace while the printer answers as told; returns its
   // result and the requests the printer received.
   int Run(SettingResponder::Answer answer, const std::function<int()>& command,
-          std::vector<std::vector<uint8_t>>* requests = nullptr, double* took = nullptr) {
-    SettingResponder printer(kMac, answer);
+          std::vector<std::vector<uint8_t>>* requests = nullptr, double* took = nullptr,
+          int answerFrom = 1, int answerDelayMs = 0) {
+    SettingResponder printer(kMac, answer, answerFrom, answerDelayMs);
     PrinterSide side(
         net_, [&] { return printer.Serve(); }, [&] { printer.Stop(); });
     EXPECT_TRUE(side.Joined());
@@ -152,6 +153,77 @@ TEST_F(SettingsTest, ARequestForAnotherMacGetsNoAnswer) {
                 }),
             0);
 }
+
+TEST_F(SettingsTest, ATotalOfZeroSendsOnceAndWaitsForTheAnswer) {
+  std::vector<std::vector<uint8_t>> requests;
+  EXPECT_EQ(Run(
+                SettingResponder::Answer::kProper,
+                [&] {
+                  return RB_UDPBroadcast_ConfirmConfiguration("198.51.100.1", 0, "255.255.255.255",
+                                                              3289, kMacText, 500, 0);
+                },
+                &requests, nullptr, 1, 100),
+            1);
+  EXPECT_EQ(requests.size(), 1u);
+}
+
+// 1000/300: requests at 0, 300, 600 and 900 ms; the printer answers only the fourth, 200 ms
+// late, that is after total_ms. The wait after the last request runs its full 300 ms.
+TEST_F(SettingsTest, TheWaitAfterTheLastRequestIsNotCutAtTheTotal) {
+  std::vector<std::vector<uint8_t>> requests;
+  EXPECT_EQ(Run(
+                SettingResponder::Answer::kProper,
+                [&] {
+                  return RB_UDPBroadcast_ConfirmConfiguration("198.51.100.1", 0, "255.255.255.255",
+                                                              3289, kMacText, 300, 1000);
+                },
+                &requests, nullptr, 4, 200),
+            1);
+  EXPECT_EQ(requests.size(), 4u);
+}
+
+struct MacTextCase {
+  const char* text;
+  bool accepted;
+  const char* sentHex;  // the MAC bytes of the request, when accepted
+};
+
+class MacTextTest : public SettingsTest, public ::testing::WithParamInterface<MacTextCase> {};
+
+TEST_P(MacTextTest, SixHexadecimalGroupsOrARefusalThatSaysWhy) {
+  std::vector<std::vector<uint8_t>> requests;
+  std::string failure;
+  const int result = Run(
+      SettingResponder::Answer::kNone,
+      [&] {
+        const int r = RB_UDPBroadcast_ConfirmConfiguration("198.51.100.1", 0, "255.255.255.255",
+                                                           3289, GetParam().text, 100, 0);
+        failure = RB_Library_GetLastErrorText();
+        return r;
+      },
+      &requests);
+  EXPECT_EQ(result, 0);  // the printer never answers
+  if (GetParam().accepted) {
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(ToHex(requests[0].data() + 14, 6), GetParam().sentHex);
+  } else {
+    EXPECT_TRUE(requests.empty());
+    EXPECT_NE(failure.find("MAC address"), std::string::npos) << failure;
+    EXPECT_NE(failure.find("six groups"), std::string::npos) << failure;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, MacTextTest,
+    ::testing::Values(MacTextCase{"00-11-22-aa-BB-cc", true, "00 11 22 AA BB CC"},
+                      MacTextCase{"0A:1b:2C:3d:4E:5f", true, "0A 1B 2C 3D 4E 5F"},
+                      MacTextCase{"001122AABBCC", false, nullptr},
+                      MacTextCase{"00-11-22-AA-BB", false, nullptr},
+                      MacTextCase{"00-11-22-AA-BB-CCD", false, nullptr},
+                      MacTextCase{"00-11-22-AA-BB-CC-DD", false, nullptr},
+                      MacTextCase{"0-11-22-AA-BB-CC", false, nullptr},
+                      MacTextCase{"00-11-22-AG-BB-CC", false, nullptr},
+                      MacTextCase{"", false, nullptr}, MacTextCase{nullptr, false, nullptr}));
 
 TEST(SettingsOpenTest, AnUnusableLocalAddressFailsAtOnce) {
   // Nothing is sent: the bind fails first.

@@ -80,6 +80,21 @@ TEST_F(TransferTest, ALostReplyIsRecoveredByTheNextAttempt) {
   EXPECT_EQ(sim.Requests().size(), 2u);
 }
 
+// The reply for offset 0x300 with its start byte damaged: the receiver starts at the 0x03 in
+// its para, and the next attempt's reply completes a false header that checks out and claims
+// 0x2EFF data bytes. The attempt that timed out gives that up, so the retry gets its reply.
+TEST_F(TransferTest, AReplyWithADamagedStartByteIsRecoveredByTheNextAttempt) {
+  int replies = 0;
+  sim.DropRepliesWhen([&](std::vector<uint8_t>& reply) {
+    if (++replies == 1) reply[0] = 0x43;
+    return false;
+  });
+  const std::vector<uint8_t> block(256, 0x5A);
+  ASSERT_EQ(
+      RB_Proto_SendDataWithRetry(h(), 0xFF, 0x002E, 0x300, 256, block.data(), 256, 100, 100, 3), 1);
+  EXPECT_EQ(sim.Requests().size(), 2u);
+}
+
 TEST_F(TransferTest, WithWorkDisabledNothingIsWritten) {
   RB_Proto_SetWorkEnabled(h(), 0);
   const uint8_t data[4] = {1, 2, 3, 4};

@@ -225,5 +225,87 @@ TEST(Robustness, RandomBytesRenderWithinBounds) {
   }
 }
 
+// ---- hostile streams: bounded work and memory whatever the headers claim ----------------------
+
+// 30 bytes: a JBIG strip (1F 28 4A) whose entity is 64 dots wide and claims 2^32 - 1 rows in
+// one stripe, which its only data, an end-of-stripe marker, closes at once. The decoder then
+// makes every row of the stripe, endlessly unless it is stopped.
+std::vector<std::uint8_t> EndlessJbigStrip() {
+  return {0x1F, 0x28, 0x4A, 25,   0, 0, 0, 24,  // command, length, strip header
+          0,    0,    1,    0,                  // DL, D, P, reserved
+          0,    0,    0,    64,                 // width
+          0xFF, 0xFF, 0xFF, 0xFF,               // height: 2^32 - 1 rows
+          0xFF, 0xFF, 0xFF, 0xFF,               // rows per stripe: all of them
+          0,    0,    0,    0x08,               // MX, MY, order, options (TPBON)
+          0xFF, 0x02};                          // SDNORM: the stripe ends
+}
+
+TEST(Robustness, AJbigEntityClaimingEndlessRowsStopsWhereTheSheetEnds) {
+  const std::vector<std::uint8_t> stream = EndlessJbigStrip();
+  ASSERT_EQ(30u, stream.size());
+  std::vector<RenderProblem> problems;
+  const auto sheets = Render(stream, &problems);
+  ASSERT_EQ(sheets.size(), 1u) << Describe(problems);
+  EXPECT_EQ(sheets[0].height, 32000);  // the rows a sheet holds, then the decoder stops
+  bool cut = false;
+  for (const auto& problem : problems)
+    cut = cut || problem.what.find("cut to") != std::string::npos;
+  EXPECT_TRUE(cut) << Describe(problems);
+}
+
+// (1A 5B 00 <0, 0, 576, 32000> 00 1A 4F 00 00) x count: labels of the tallest sheet.
+std::vector<std::uint8_t> TallLabels(int count) {
+  const std::vector<std::uint8_t> label = {0x1A, 0x5B, 0x00, 0x00, 0x00, 0x00, 0x00, 0x40,
+                                           0x02, 0x00, 0x7D, 0x00, 0x1A, 0x4F, 0x00, 0x00};
+  std::vector<std::uint8_t> stream;
+  for (int i = 0; i < count; ++i)
+    stream.insert(stream.end(), label.begin(), label.end());
+  return stream;
+}
+
+TEST(Robustness, EachSheetLeavesTheRendererTheMomentItEnds) {
+  const std::vector<std::uint8_t> stream = TallLabels(25);
+  int delivered = 0;
+  int deliveredBeforeFinish = 0;
+  RenderOptions options;
+  options.onSheet = [&](Bitmap sheet) {
+    EXPECT_EQ(576, sheet.width);
+    EXPECT_EQ(32000, sheet.height);
+    ++delivered;
+  };
+  ReceiptRenderer renderer(options);
+  for (std::size_t at = 0; at < stream.size(); at += 16) {
+    renderer.Feed(stream.data() + at, 16);
+    // Nothing is held back: label i is out as soon as its print command is in.
+    EXPECT_EQ(static_cast<int>(at / 16) + 1, delivered);
+    EXPECT_TRUE(renderer.TakeSheets().empty());
+  }
+  deliveredBeforeFinish = delivered;
+  renderer.Finish();
+  EXPECT_EQ(25, deliveredBeforeFinish);
+  EXPECT_EQ(25, delivered);
+  EXPECT_TRUE(renderer.Problems().empty()) << Describe(renderer.Problems());
+}
+
+// One double QR command (1F 51) of 255 version-40 symbols with 16-dot modules, all at dot 0:
+// 1789 bytes that used to hold 255 symbols of 2832 x 2832 dots at once. The first eight are
+// drawn, each only as far as the paper reaches, and the rest are reported.
+TEST(Robustness, ADoubleQrCommandOfManyLargeSymbolsDrawsOnlyWhatShows) {
+  std::vector<std::uint8_t> stream = {0x1F, 0x51, 255, 16};
+  for (int i = 0; i < 255; ++i)
+    stream.insert(stream.end(), {0, 0, 0, 1, 0, 40, static_cast<std::uint8_t>('a' + i % 26)});
+  ASSERT_EQ(1789u, stream.size());
+  std::vector<RenderProblem> problems;
+  const auto sheets = Render(stream, &problems);
+  ASSERT_EQ(1u, sheets.size()) << Describe(problems);
+  EXPECT_EQ(576, sheets[0].width);
+  EXPECT_EQ(177 * 16, sheets[0].height);
+  ASSERT_EQ(1u, problems.size()) << Describe(problems);
+  EXPECT_NE(std::string::npos, problems[0].what.find("255 symbols: only the first 8 drawn"));
+  // The symbols' finder pattern: seven dark modules of 16 dots, then the light separator.
+  EXPECT_EQ(std::vector<std::uint8_t>(7 * 16, 1), Region(sheets[0], 0, 0, 7 * 16, 1));
+  EXPECT_EQ(0, sheets[0].At(7 * 16, 0));
+}
+
 }  // namespace
 }  // namespace zvrender::test

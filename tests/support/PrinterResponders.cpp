@@ -4,8 +4,10 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
 #include <map>
+#include <thread>
 
 #include "support/TestSockets.h"
 
@@ -127,8 +129,9 @@ bool DiscoveryResponder::Serve() {
 
 // ---- settings ----------------------------------------------------------------------------------
 
-SettingResponder::SettingResponder(std::array<uint8_t, 6> mac, Answer answer)
-    : mac_(mac), answer_(answer) {}
+SettingResponder::SettingResponder(std::array<uint8_t, 6> mac, Answer answer, int answerFrom,
+                                   int answerDelayMs)
+    : mac_(mac), answer_(answer), answerFrom_(answerFrom), answerDelayMs_(answerDelayMs) {}
 
 std::vector<std::vector<uint8_t>> SettingResponder::Requests() const {
   std::lock_guard<std::mutex> lock(mutex_);
@@ -138,6 +141,7 @@ std::vector<std::vector<uint8_t>> SettingResponder::Requests() const {
 bool SettingResponder::Serve() {
   TestSocket socket = BindUdp("0.0.0.0", 3289, true);
   if (!socket.Valid()) return false;
+  int addressed = 0;  // requests for this printer so far
   for (;;) {
     if (WaitAny({&socket}, stop_.fd()) < 0) return true;
     std::vector<uint8_t> request;
@@ -168,7 +172,10 @@ bool SettingResponder::Serve() {
     if (request.size() < macAt + 6 || std::memcmp(request.data() + macAt, mac_.data(), 6) != 0) {
       continue;  // another printer's request
     }
-    if (answer_ == Answer::kNone) continue;
+    if (answer_ == Answer::kNone || ++addressed < answerFrom_) continue;
+    if (answerDelayMs_ > 0) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(answerDelayMs_));
+    }
     std::vector<uint8_t> answer(14 + payload, 0);
     std::memcpy(answer.data(), request.data(), 10);
     answer[5] = 's';

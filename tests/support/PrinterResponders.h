@@ -65,7 +65,10 @@ class DiscoveryResponder {
 class SettingResponder {
  public:
   enum class Answer { kProper, kOtherMac, kOtherCode, kNone };
-  SettingResponder(std::array<uint8_t, 6> mac, Answer answer);
+  // Answers the requests for `mac` from the `answerFrom`-th on (counted from 1), each
+  // `answerDelayMs` after it arrived.
+  SettingResponder(std::array<uint8_t, 6> mac, Answer answer, int answerFrom = 1,
+                   int answerDelayMs = 0);
   bool Serve();
   void Stop() { stop_.Raise(); }
   // Every request datagram received, in order.
@@ -74,6 +77,8 @@ class SettingResponder {
  private:
   std::array<uint8_t, 6> mac_;
   Answer answer_;
+  int answerFrom_;
+  int answerDelayMs_;
   StopSignal stop_;
   mutable std::mutex mutex_;
   std::vector<std::vector<uint8_t>> requests_;

@@ -26,7 +26,7 @@ RB_HANDLE SimulatedDevice::Open(int32_t statusReportMode) {
   return handle_;
 }
 
-void SimulatedDevice::DropRepliesWhen(std::function<bool(const std::vector<uint8_t>&)> drop) {
+void SimulatedDevice::DropRepliesWhen(std::function<bool(std::vector<uint8_t>&)> drop) {
   std::lock_guard<std::mutex> lock(mutex_);
   drop_ = std::move(drop);
 }

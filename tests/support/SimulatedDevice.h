@@ -31,8 +31,9 @@ class SimulatedDevice {
   // Raw bytes the host sent.
   std::vector<uint8_t> Written() const { return port.Written(); }
 
-  // Decides per reply whether it is lost; counts what it dropped.
-  void DropRepliesWhen(std::function<bool(const std::vector<uint8_t>& reply)> drop);
+  // Decides per reply whether it is lost; counts what it dropped. It may also change the bytes
+  // of a reply that it lets through (a damaged line).
+  void DropRepliesWhen(std::function<bool(std::vector<uint8_t>& reply)> drop);
   // Stops answering altogether.
   void SetSilent(bool silent) { silent_ = silent; }
 
@@ -45,7 +46,7 @@ class SimulatedDevice {
 
   RB_HANDLE handle_ = nullptr;
   std::mutex mutex_;  // the device is used by whichever thread writes
-  std::function<bool(const std::vector<uint8_t>&)> drop_;
+  std::function<bool(std::vector<uint8_t>&)> drop_;
   std::atomic<bool> silent_{false};
 };
 

@@ -122,6 +122,28 @@ TEST(PreviewCommandTest, SeveralReceiptsAreNumberedBeforeTheExtension) {
   }
 }
 
+// Labels of the tallest sheet (on 64-dot paper, to keep the pictures small), each written as
+// it ends under a temporary name and renamed at the end: the files are the usual ones and
+// nothing else is left in the folder.
+TEST(PreviewCommandTest, TallSheetsAreWrittenOneByOne) {
+  TempDir dir;
+  const std::string label("\x1A\x5B\x00\x00\x00\x00\x00\x40\x00\x00\x7D\x00\x1A\x4F\x00\x00", 16);
+  WriteWholeFile(dir.File("labels.bin"), label + label + label);
+  const ToolResult result =
+      RunTool({"preview", dir.File("labels.bin"), "-o", dir.File("l.png"), "--width", "64"});
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.out,
+            dir.File("l-1.png") + "\n" + dir.File("l-2.png") + "\n" + dir.File("l-3.png") + "\n");
+  for (const char* name : {"l-1.png", "l-2.png", "l-3.png"}) {
+    int w = 0, h = 0;
+    ASSERT_TRUE(PngSize(ReadWholeFile(dir.File(name)), w, h)) << name;
+    EXPECT_EQ(w, 64);
+    EXPECT_EQ(h, 32000);
+  }
+  for (int i = 1; i <= 3; ++i)
+    EXPECT_FALSE(Exists(dir.File("l.png.sheet-" + std::to_string(i) + ".tmp")));
+}
+
 TEST(PreviewCommandTest, InputWithoutAnythingToPrintFails) {
   TempDir dir;
   WriteWholeFile(dir.File("empty.bin"), "");
@@ -200,6 +222,38 @@ TEST(SimulatorPreviewTest, ReceiptWithoutCutAppearsWhenTheLineGoesQuiet) {
   const std::string path = sim.OutputAfter("preview ", 20000);
   EXPECT_EQ(path, sim.File("previews/receipt-0001.png")) << sim.Log();
   ExpectReceipt(path, 384);
+}
+
+// Paced at the line's rate the bytes reach the printer after the host has closed the port;
+// they are drawn all the same.
+TEST(SimulatorPreviewTest, ALineAtItsBaudRateDrawsToo) {
+  SimProcess sim({"--line-rate", "--preview-dir", "{dir}/previews"});
+  ASSERT_TRUE(sim.Ready()) << sim.Log();
+  ASSERT_EQ(RunTool(Receipt("serial:" + sim.Link())).status, 0);
+  const std::string path = sim.OutputAfter("preview ", 30000);
+  EXPECT_EQ(path, sim.File("previews/receipt-0001.png")) << sim.Log();
+  ExpectReceipt(path, 576);
+}
+
+// An off-line printer prints nothing: a receipt sent to it, cut or left open when the
+// simulator stops, is not drawn.
+TEST(SimulatorPreviewTest, AnOfflinePrinterDrawsNothing) {
+  for (const char* port : {"serial", "tcp"}) {
+    SimSetup setup;
+    setup.link = std::string(port) == "serial";
+    std::vector<std::string> options = {"--offline", "--preview-dir", "{dir}/previews"};
+    if (!setup.link) options.insert(options.end(), {"--tcp", "0"});
+    SimProcess sim(options, setup);
+    ASSERT_TRUE(sim.Ready()) << sim.Log();
+    const std::string target =
+        setup.link ? "serial:" + sim.Link() : "tcp:" + sim.OutputAfter("ready tcp ");
+    RunTool(Receipt(target));  // the tool may see the off-line status and say so
+    RunTool({"print", "--port", target, "--text", "no cut"});
+    EXPECT_EQ(sim.Stop(), 0);
+    for (const std::string& line : sim.OutputLines())
+      EXPECT_EQ(line.rfind("preview ", 0), std::string::npos) << port << ": " << line;
+    EXPECT_FALSE(Exists(sim.File("previews/receipt-0001.png"))) << port;
+  }
 }
 
 TEST(SimulatorPreviewTest, NumberingGoesOnAfterFilesAlreadyThere) {

@@ -26,8 +26,13 @@ Bitmap MissingGlyph(int width, int height) {
 
 }  // namespace
 
-Printer::Printer(int dotWidth, int maxRows, std::shared_ptr<const Unifont> font, Reporter report)
-    : dotWidth_(dotWidth), maxRows_(maxRows), font_(std::move(font)), report_(std::move(report)) {
+Printer::Printer(int dotWidth, int maxRows, std::shared_ptr<const Unifont> font, Reporter report,
+                 SheetSink sheets)
+    : dotWidth_(dotWidth),
+      maxRows_(maxRows),
+      font_(std::move(font)),
+      report_(std::move(report)),
+      sheets_(std::move(sheets)) {
   sheet_ = MakeBitmap(dotWidth_, 0);
 }
 
@@ -262,8 +267,16 @@ void Printer::Rectangle(int x0, int y0, int x1, int y1, int colour) {
   FillRect(sheet_, x0, y_ + y0, x1, y_ + y1, value);
 }
 
+void Printer::Deliver(Bitmap sheet) {
+  if (sheets_) {
+    sheets_(std::move(sheet));
+  } else {
+    finished_.push_back(std::move(sheet));
+  }
+}
+
 void Printer::FinishSheet() {
-  if (sheet_.height > 0) finished_.push_back(std::move(sheet_));
+  if (sheet_.height > 0) Deliver(std::move(sheet_));
   sheet_ = MakeBitmap(dotWidth_, 0);
   y_ = 0;
   sheetCapped_ = false;
@@ -409,7 +422,7 @@ void Printer::LabelPrint() {
     return;
   }
   Cut();  // whatever receipt output came before is its own sheet
-  finished_.push_back(std::move(label_.canvas));
+  Deliver(std::move(label_.canvas));
   label_ = LabelState{};
 }
 

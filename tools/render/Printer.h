@@ -34,8 +34,12 @@ class Printer {
  public:
   using Reporter = std::function<void(const std::string&)>;
 
-  // Sheets, page areas and labels are cut at maxRows rows.
-  Printer(int dotWidth, int maxRows, std::shared_ptr<const Unifont> font, Reporter report);
+  using SheetSink = std::function<void(Bitmap sheet)>;
+
+  // Sheets, page areas and labels are cut at maxRows rows. Finished sheets go to `sheets` as
+  // they end when it is set, otherwise they wait for TakeSheets.
+  Printer(int dotWidth, int maxRows, std::shared_ptr<const Unifont> font, Reporter report,
+          SheetSink sheets = nullptr);
 
   // Settings of receipt mode, written by the command decoder.
   TextStyle style;
@@ -130,12 +134,14 @@ class Printer {
   bool GrowSheet(int rows);
   void DrawOnSheet(const Bitmap& block, int x, int y);
   void FinishSheet();
+  void Deliver(Bitmap sheet);
   Bitmap& PageCanvas();
 
   int dotWidth_;
   int maxRows_;
   std::shared_ptr<const Unifont> font_;
   Reporter report_;
+  SheetSink sheets_;
   std::map<std::pair<char32_t, int>, Bitmap> glyphCache_;
 
   Bitmap sheet_;

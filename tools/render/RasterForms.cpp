@@ -16,16 +16,26 @@ std::uint32_t BigEndian32(const std::uint8_t* p) {
          static_cast<std::uint32_t>(p[2]) << 8 | p[3];
 }
 
+// The decoded data one entity may make, whatever its header claims: rows of a wide entity
+// count more than rows of a narrow one.
+constexpr std::size_t kMaxDecodedBytes = std::size_t{16} << 20;
+
 struct LineSink {
   Bitmap* image;
-  int maxRows;
+  unsigned long maxRows;
+  bool full = false;  // a row past maxRows came: decoding stops there
 };
 
 int StoreLine(const jbg85_dec_state*, unsigned char* start, std::size_t length, unsigned long y,
               void* file) {
-  const auto* sink = static_cast<LineSink*>(file);
+  auto* sink = static_cast<LineSink*>(file);
   Bitmap* image = sink->image;
-  if (y >= static_cast<unsigned long>(sink->maxRows)) return 0;
+  if (y >= sink->maxRows) {
+    // Returning non-zero interrupts the decoder; it would otherwise go on through every row
+    // the header declares (up to 2^32 - 1 of them) even after the data has ended.
+    sink->full = true;
+    return 1;
+  }
   if (y >= static_cast<unsigned long>(image->height)) {  // rows grow as they arrive
     image->height = static_cast<int>(y) + 1;
     image->dots.resize(static_cast<std::size_t>(image->height) * image->width, 0);
@@ -77,25 +87,29 @@ bool DecodeJbigEntity(const std::uint8_t* data, std::size_t size, int maxWidth, 
   const std::size_t bytesPerLine = (width + 7) / 8;
   std::vector<unsigned char> lines(bytesPerLine * 3);
   std::vector<unsigned char> input(data, data + size);
-  LineSink sink{image, maxRows};
+  // Rows beyond what a sheet holds, or beyond the work one entity may cost, are not decoded.
+  const auto rowLimit = static_cast<unsigned long>(std::max<std::size_t>(
+      1,
+      std::min<std::size_t>(static_cast<std::size_t>(maxRows), kMaxDecodedBytes / bytesPerLine)));
+  LineSink sink{image, rowLimit};
   jbg85_dec_state decoder;
   jbg85_dec_init(&decoder, lines.data(), lines.size(), StoreLine, &sink);
   std::size_t offset = 0;
   int result = JBG_EAGAIN;
-  while (offset < input.size()) {
+  while (offset < input.size() && !sink.full) {
     std::size_t used = 0;
     result = jbg85_dec_in(&decoder, input.data() + offset, input.size() - offset, &used);
     offset += used;
     if (result != JBG_EOK_INTR) break;
   }
-  if (result == JBG_EAGAIN) result = jbg85_dec_end(&decoder);
-  if (result != JBG_EOK) {
-    *problem = std::string("JBIG entity does not decode: ") + jbg85_strerror(result);
+  if (!sink.full && result == JBG_EAGAIN) result = jbg85_dec_end(&decoder);
+  if (sink.full || height > rowLimit) {
+    *problem =
+        "JBIG image of " + std::to_string(height) + " rows cut to " + std::to_string(rowLimit);
     return false;
   }
-  if (height > static_cast<std::uint32_t>(maxRows)) {
-    *problem =
-        "JBIG image of " + std::to_string(height) + " rows cut to " + std::to_string(maxRows);
+  if (result != JBG_EOK) {
+    *problem = std::string("JBIG entity does not decode: ") + jbg85_strerror(result);
     return false;
   }
   return true;

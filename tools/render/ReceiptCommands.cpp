@@ -446,33 +446,40 @@ std::size_t ReceiptRenderer::State::DoubleQr(const std::uint8_t* p, std::size_t 
     end += 6 + Be16(p + end + 2);
     if (n < end) return kNeedMore;
   }
+  // Each symbol is drawn into the row at once and dropped: only the part on the paper is drawn
+  // and the row is at most a sheet tall, so a command of 255 large symbols stays small. The
+  // library sends two; past kMaxDoubleQrSymbols the rest are skipped, which bounds the work.
   std::size_t at = 4;
-  struct Symbol {
-    int x;
-    Bitmap bitmap;
-  };
-  std::vector<Symbol> symbols;
+  Bitmap row = MakeBitmap(options.dotWidth, 0);
+  if (count > kMaxDoubleQrSymbols) {
+    Report("double QR command of " + std::to_string(count) + " symbols: only the first " +
+           std::to_string(kMaxDoubleQrSymbols) + " drawn");
+  }
   for (std::size_t i = 0; i < count; ++i) {
     const int x = Be16(p + at);
     const std::size_t length = Be16(p + at + 2);
     const int level = std::min<int>(p[at + 4], 3);
     const int version = p[at + 5];
+    if (i >= kMaxDoubleQrSymbols || x >= options.dotWidth) {  // not drawn: nothing of it prints
+      at += 6 + length;
+      continue;
+    }
     std::string problem;
-    Bitmap symbol = DrawQrCode(p + at + 6, length, version, level, moduleSize, &problem);
+    const Bitmap symbol = DrawQrCode(p + at + 6, length, version, level, moduleSize, &problem,
+                                     options.dotWidth - x, options.maxSheetRows);
     if (symbol.dots.empty()) {
       Report(problem);
     } else {
-      symbols.push_back({x, std::move(symbol)});
+      if (symbol.height > row.height) {
+        row.height = symbol.height;
+        row.dots.resize(static_cast<std::size_t>(row.width) * row.height, 0);
+      }
+      Blit(row, symbol, x, 0);
     }
     at += 6 + length;
   }
-  int height = 0;
-  for (const auto& s : symbols)
-    height = std::max(height, s.bitmap.height);
+  const int height = row.height;
   if (height > 0) {
-    Bitmap row = MakeBitmap(options.dotWidth, height);
-    for (const auto& s : symbols)
-      Blit(row, s.bitmap, s.x, 0);
     const int saved = printer->alignment;
     printer->alignment = 0;
     printer->PlaceBlock(row, 0);

@@ -28,6 +28,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -47,6 +48,9 @@ struct RenderOptions {
   int dotWidth = 576;        // 384 for 58 mm paper
   std::string fontPath;      // GNU Unifont .hex file; empty: the system's unifont.hex
   int maxSheetRows = 32000;  // longer sheets, page areas and labels are cut (and reported)
+  // When set, each sheet goes here the moment it ends (and TakeSheets returns none), so that
+  // a stream of many sheets never holds more than the one being drawn.
+  std::function<void(Bitmap sheet)> onSheet;
 };
 
 // Something in the stream that could not be drawn: an unknown command, a command cut short,
@@ -72,7 +76,8 @@ class ReceiptRenderer {
   // Ends the stream: a command cut short is reported and dropped, and a sheet with anything
   // on it is finished.
   void Finish();
-  // The sheets finished since the last call, oldest first.
+  // The sheets finished since the last call, oldest first (none when options.onSheet takes
+  // them).
   std::vector<Bitmap> TakeSheets();
   const std::vector<RenderProblem>& Problems() const;
 

@@ -21,6 +21,8 @@ constexpr std::size_t kMaxPayload = 16u << 20;  // larger payloads are skipped, 
 constexpr std::size_t kMaxTerminatedText = 4096;
 constexpr std::size_t kMaxProblems = 200;
 constexpr int kMaxJbigWidth = 1 << 20;
+// Symbols of one double QR command that are drawn (the library sends two).
+constexpr std::size_t kMaxDoubleQrSymbols = 8;
 
 inline std::uint16_t Le16(const std::uint8_t* p) {
   return static_cast<std::uint16_t>(p[0] | p[1] << 8);
@@ -56,8 +58,9 @@ struct ReceiptRenderer::State {
     }
     font = Unifont::Load(options.fontPath, setupError.empty() ? &setupError : nullptr);
     if (!font && setupError.empty()) setupError = "the font cannot be read";
-    printer = std::make_unique<Printer>(options.dotWidth, options.maxSheetRows, font,
-                                        [this](const std::string& what) { Report(what); });
+    printer = std::make_unique<Printer>(
+        options.dotWidth, options.maxSheetRows, font,
+        [this](const std::string& what) { Report(what); }, options.onSheet);
   }
 
   void Report(const std::string& what) {

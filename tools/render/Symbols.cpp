@@ -137,7 +137,7 @@ Bitmap DrawBarcode(const BarcodeRequest& request, std::string* readable, std::st
 }
 
 Bitmap DrawQrCode(const std::uint8_t* data, std::size_t size, int version, int level,
-                  int moduleSize, std::string* problem) {
+                  int moduleSize, std::string* problem, int maxWidth, int maxHeight) {
   if (size == 0 || size > 7089) {
     *problem = "QR code data of " + std::to_string(size) + " bytes";
     return {};
@@ -154,7 +154,9 @@ Bitmap DrawQrCode(const std::uint8_t* data, std::size_t size, int version, int l
     return {};
   }
   const int modules = symbol->width;
-  Bitmap out = MakeBitmap(modules * moduleSize, modules * moduleSize);
+  const int side = modules * moduleSize;
+  Bitmap out =
+      MakeBitmap(std::max(0, std::min(side, maxWidth)), std::max(0, std::min(side, maxHeight)));
   for (int y = 0; y < out.height; ++y) {
     for (int x = 0; x < out.width; ++x) {
       out.dots[static_cast<std::size_t>(y) * out.width + x] =

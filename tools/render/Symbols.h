@@ -2,6 +2,7 @@
 // the library's own symbol code (public RB_Barcode_* exports) and QR codes through libqrencode.
 #pragma once
 
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -29,7 +30,9 @@ bool Code128CommandToSymbolText(const std::string& data, std::string* symbolText
 
 // A QR symbol of `data` in 8-bit mode at `version` (0: the smallest that fits) and `level`
 // (0 L, 1 M, 2 Q, 3 H), each module `moduleSize` dots square; empty with a reason on failure.
+// Only its first `maxWidth` columns and `maxHeight` rows are drawn (the part that can show).
 Bitmap DrawQrCode(const std::uint8_t* data, std::size_t size, int version, int level,
-                  int moduleSize, std::string* problem);
+                  int moduleSize, std::string* problem, int maxWidth = INT_MAX,
+                  int maxHeight = INT_MAX);
 
 }  // namespace zvrender

@@ -113,7 +113,7 @@ void PreviewWriter::Feed(Stream& stream, const std::vector<uint8_t>& bytes) {
     stream.renderer = std::make_unique<zvrender::ReceiptRenderer>(Options());
   }
   stream.renderer->Feed(bytes.data(), bytes.size());
-  WriteSheets(stream);
+  LogProblems(stream);
 }
 
 void PreviewWriter::Finish(Stream& stream) {
@@ -122,44 +122,48 @@ void PreviewWriter::Finish(Stream& stream) {
   Feed(stream, rest);
   if (!stream.renderer) return;
   stream.renderer->Finish();
-  WriteSheets(stream);
+  LogProblems(stream);
   // A finished stream takes no more bytes: the next ones start a fresh renderer.
   stream.renderer.reset();
   stream.problemsSeen = 0;
 }
 
-void PreviewWriter::WriteSheets(Stream& stream) {
+void PreviewWriter::LogProblems(Stream& stream) {
   const std::vector<zvrender::RenderProblem>& problems = stream.renderer->Problems();
   for (; stream.problemsSeen < problems.size(); ++stream.problemsSeen) {
     if (problemsLogged_ >= kProblemsLogged) continue;
     log_("preview: " + problems[stream.problemsSeen].what);
     ++problemsLogged_;
   }
-  for (const zvrender::Bitmap& sheet : stream.renderer->TakeSheets()) {
-    const std::string name = NextFileName();
-    if (name.empty()) {
-      log_("preview: receipt numbers used up; sheet not written");
-      continue;
-    }
-    // Written under a temporary name first: a watcher never sees half a file.
-    const std::string temporary = settings_.dir + "/.writing-" + name;
-    const std::string path = settings_.dir + "/" + name;
-    std::string error;
-    if (!zvrender::WritePng(sheet, temporary, &error) ||
-        std::rename(temporary.c_str(), path.c_str()) != 0) {
-      if (error.empty()) error = std::strerror(errno);
-      std::remove(temporary.c_str());
-      log_("preview: cannot write " + path + ": " + error);
-      continue;
-    }
-    announce_(path);
-  }
 }
 
-zvrender::RenderOptions PreviewWriter::Options() const {
+void PreviewWriter::WriteSheet(const zvrender::Bitmap& sheet) {
+  const std::string name = NextFileName();
+  if (name.empty()) {
+    log_("preview: receipt numbers used up; sheet not written");
+    return;
+  }
+  // Written under a temporary name first: a watcher never sees half a file.
+  const std::string temporary = settings_.dir + "/.writing-" + name;
+  const std::string path = settings_.dir + "/" + name;
+  std::string error;
+  if (!zvrender::WritePng(sheet, temporary, &error) ||
+      std::rename(temporary.c_str(), path.c_str()) != 0) {
+    if (error.empty()) error = std::strerror(errno);
+    std::remove(temporary.c_str());
+    log_("preview: cannot write " + path + ": " + error);
+    return;
+  }
+  announce_(path);
+}
+
+zvrender::RenderOptions PreviewWriter::Options() {
   zvrender::RenderOptions options;
   options.dotWidth = settings_.dotWidth;
   options.fontPath = settings_.fontPath;
+  // Each sheet is written the moment it ends and then freed: a stream of many tall sheets
+  // never piles up in memory.
+  options.onSheet = [this](zvrender::Bitmap sheet) { WriteSheet(sheet); };
   return options;
 }
 

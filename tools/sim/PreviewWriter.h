@@ -57,11 +57,13 @@ class PreviewWriter : public PrintSink, public Service {
   };
 
   void Feed(Stream& stream, const std::vector<uint8_t>& bytes);
-  // Ends the stream's sheet in progress and writes what it finished.
+  // Ends the stream's sheet in progress (which writes it).
   void Finish(Stream& stream);
-  void WriteSheets(Stream& stream);
-  // The renderer settings every source is drawn with.
-  zvrender::RenderOptions Options() const;
+  void LogProblems(Stream& stream);
+  // Writes one finished sheet as the next receipt-NNNN.png.
+  void WriteSheet(const zvrender::Bitmap& sheet);
+  // The renderer settings every source is drawn with; its sheets are written as they end.
+  zvrender::RenderOptions Options();
   std::string NextFileName();
 
   PreviewSettings settings_;

@@ -97,7 +97,9 @@ Verdict SerialSimulator::Handle(const pollfd* fds, int64_t nowNs) {
       return Verdict::kStop;
     }
   } else if (fds[0].revents & POLLHUP) {
-    // No host has the printer end open.
+    // No host has the printer end open. Bytes still on their way at the line's rate were sent
+    // before it closed: the printer takes them all before the host counts as gone.
+    if (!incoming_.empty()) ProcessDueInput(std::max(nowNs, incoming_.back().dueNs));
     if (sink_ != nullptr) sink_->Ended(kSerialSource, nowNs);
     if (hostSeen_ && options_.exitWhenHostCloses) return Verdict::kStop;
     incoming_.clear();

@@ -70,6 +70,8 @@ const char kUsage[] =
     "                        appears. Each connection is drawn on its own; firmware-protocol\n"
     "                        packets are not print data. A sheet ends with a cut or a printed\n"
     "                        label, when the host goes away or is silent for --preview-idle\n"
+    "                        and is at most 32000 dots long (longer ones are cut there);\n"
+    "                        each is written as it ends\n"
     "  --preview-width DOTS  the paper's printable width (default 576; 384 for 58 mm)\n"
     "  --preview-font FILE   a GNU Unifont .hex file (default: the system's unifont)\n"
     "  --preview-idle MS     silence that ends a sheet without a cut (default 2000)\n"
@@ -370,8 +372,10 @@ int main(int argc, char** argv) {
     services.push_back(previews.get());
   }
 
+  // An off-line printer prints nothing, so it draws nothing either.
+  PrintSink* const printSink = status.offline ? nullptr : previews.get();
   SerialSimulator simulator(serial, device, responder, injector, recorder, Log);
-  simulator.SetPrintSink(previews.get());
+  simulator.SetPrintSink(printSink);
   if (!linkPath.empty()) {
     if (!simulator.Start()) return 1;
     if (!link.Publish(simulator.PrinterEndPath(), error)) {
@@ -392,7 +396,7 @@ int main(int argc, char** argv) {
   }
   const std::string bindText = FormatIpv4(network.bind);
   TcpPrintServer tcp(device, status, recorder, Log);
-  tcp.SetPrintSink(previews.get());
+  tcp.SetPrintSink(printSink);
   if (network.tcpPort >= 0) {
     if (!tcp.Start(network.bind, static_cast<uint16_t>(network.tcpPort), error)) {
       Log("tcp: " + error);
@@ -402,7 +406,7 @@ int main(int argc, char** argv) {
     readyLines.push_back("ready tcp " + bindText + ":" + std::to_string(tcp.Port()));
   }
   UdpFirmwareServer udp(device, injector, Log);
-  udp.SetPrintSink(previews.get());
+  udp.SetPrintSink(printSink);
   if (network.udpPort >= 0) {
     if (!udp.Start(network.bind, static_cast<uint16_t>(network.udpPort), error)) {
       Log("udp: " + error);

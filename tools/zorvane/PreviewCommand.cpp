@@ -1,6 +1,10 @@
 #include "PreviewCommand.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
 
 #include "ExitStatus.h"
 #include "ReceiptRenderer.h"
@@ -91,6 +95,27 @@ int RunPreview(const PreviewJob& job) {
   zvrender::RenderOptions options;
   options.dotWidth = job.width;
   options.fontPath = job.font;
+  // Each sheet is written (under a temporary name) the moment it ends and then freed, so a
+  // stream of many tall sheets never piles up in memory; the final names, which depend on how
+  // many sheets there are, are given at the end.
+  std::vector<std::string> written;
+  std::string writeError;
+  options.onSheet = [&](zvrender::Bitmap sheet) {
+    if (!writeError.empty()) return;
+    const std::string temporary =
+        job.output + ".sheet-" + std::to_string(written.size() + 1) + ".tmp";
+    std::string reason;
+    if (!zvrender::WritePng(sheet, temporary, &reason)) {
+      std::remove(temporary.c_str());
+      writeError = "cannot write " + temporary + ": " + reason;
+      return;
+    }
+    written.push_back(temporary);
+  };
+  const auto removeWritten = [&written] {
+    for (const std::string& path : written)
+      std::remove(path.c_str());
+  };
   zvrender::ReceiptRenderer renderer(options);
   if (!renderer.Ready(&error)) {
     Say("cannot draw text: " + error);
@@ -103,7 +128,6 @@ int RunPreview(const PreviewJob& job) {
     renderer.Feed(bytes + at, std::min(kFeedChunk, stream.size() - at));
   }
   renderer.Finish();
-  const std::vector<zvrender::Bitmap> sheets = renderer.TakeSheets();
   const std::vector<zvrender::RenderProblem>& problems = renderer.Problems();
   for (size_t i = 0; i < problems.size() && i < kProblemsShown; ++i) {
     Say(inputName + ": at byte " + std::to_string(problems[i].offset) + ": " + problems[i].what);
@@ -111,15 +135,22 @@ int RunPreview(const PreviewJob& job) {
   if (problems.size() > kProblemsShown) {
     Say(inputName + ": " + std::to_string(problems.size() - kProblemsShown) + " more problems");
   }
-  if (sheets.empty()) {
+  if (!writeError.empty()) {
+    removeWritten();
+    Say(writeError);
+    return kExitFailed;
+  }
+  if (written.empty()) {
     Say(inputName + " holds nothing that prints");
     Say("try: a file written by 'zorvane print --port file:PATH' or RB_Port_OpenFile");
     return kExitFailed;
   }
-  const std::vector<std::string> names = SheetFileNames(job.output, sheets.size());
-  for (size_t i = 0; i < sheets.size(); ++i) {
-    if (!zvrender::WritePng(sheets[i], names[i], &error)) {
-      Say("cannot write " + names[i] + ": " + error);
+  const std::vector<std::string> names = SheetFileNames(job.output, written.size());
+  for (size_t i = 0; i < written.size(); ++i) {
+    if (std::rename(written[i].c_str(), names[i].c_str()) != 0) {
+      Say("cannot write " + names[i] + ": " + std::strerror(errno));
+      for (size_t j = i; j < written.size(); ++j)
+        std::remove(written[j].c_str());
       return kExitFailed;
     }
     std::printf("%s\n", names[i].c_str());

@@ -133,7 +133,6 @@ std::optional<Code128Values> Code128ManualValues(std::string_view text) {
   Code128Values values = {set == Set::kA   ? kCode128StartA
                           : set == Set::kB ? kCode128StartB
                                            : kCode128StartC};
-  bool shifted = false;  // the next data byte is in the other of A and B
   for (; i < text.size(); ++i) {
     const auto byte = static_cast<unsigned char>(text[i]);
     if (set == Set::kC) {
@@ -164,9 +163,7 @@ std::optional<Code128Values> Code128ManualValues(std::string_view text) {
       continue;
     }
     if (byte < 128) {
-      const bool inA = (set == Set::kA) != shifted;
-      shifted = false;
-      if (inA) {
+      if (set == Set::kA) {
         if (byte > 95) return std::nullopt;
         values.push_back(ValueInA(static_cast<char>(byte)));
       } else {
@@ -175,7 +172,6 @@ std::optional<Code128Values> Code128ManualValues(std::string_view text) {
       }
       continue;
     }
-    if (shifted) return std::nullopt;  // SHIFT must be followed by a data byte
     switch (byte) {
       case 0x90:
         values.push_back(kFnc3);
@@ -184,19 +180,20 @@ std::optional<Code128Values> Code128ManualValues(std::string_view text) {
         values.push_back(kFnc2);
         break;
       case 0x92:
+        // The caller places SHIFT where it wants it; what follows is checked in the current set.
         values.push_back(kCode128Shift);
-        shifted = true;
         break;
       case 0x93:
         values.push_back(kCode128CodeC);
         set = Set::kC;
         break;
-      case 0x94:  // in B already: nothing to switch (the value would mean FNC4 there)
-        if (set == Set::kA) values.push_back(kCode128CodeB);
+      case 0x94:
+        // Written as given: in B the value is FNC4, which the caller asked for with this byte.
+        values.push_back(kCode128CodeB);
         set = Set::kB;
         break;
       case 0x95:
-        if (set == Set::kB) values.push_back(kCode128CodeA);
+        values.push_back(kCode128CodeA);
         set = Set::kA;
         break;
       case 0x96:
@@ -206,7 +203,6 @@ std::optional<Code128Values> Code128ManualValues(std::string_view text) {
         return std::nullopt;
     }
   }
-  if (shifted || values.size() < 2) return std::nullopt;
   return values;
 }
 

@@ -23,10 +23,11 @@ inline constexpr int kCode128Shift = 98, kCode128CodeC = 99, kCode128CodeB = 100
 // FNC1 right after the start and starts a text of 1 to 3 digits in B.
 std::optional<Code128Values> Code128AutoValues(std::string_view text, bool gs1);
 
-// Caller-chosen code sets: bytes 0 to 127 are data, 0x90 FNC3, 0x91 FNC2, 0x92 SHIFT (the next
-// data byte in the other of A and B), 0x93 code C, 0x94 code B, 0x95 code A, 0x96 FNC1; a
-// first byte 0x97, 0x98 or 0x99 picks start A, B or C (B otherwise). In C data comes as digit
-// pairs and 0x93 is the value 99.
+// Caller-chosen code sets: bytes 0 to 127 are data, 0x90 FNC3, 0x91 FNC2, 0x92 SHIFT (the value
+// 98; the caller's bytes after it are still checked and valued in the current set), 0x93 code
+// C, 0x94 code B, 0x95 code A (each switch is always written, also in its own set), 0x96 FNC1;
+// a first byte 0x97, 0x98 or 0x99 picks start A, B or C (B otherwise). In C data comes as
+// digit pairs and 0x93 is the value 99. A start byte alone is a valid (empty) symbol.
 std::optional<Code128Values> Code128ManualValues(std::string_view text);
 
 // The check symbol: (start + sum of position x value) modulo 103.

@@ -80,11 +80,13 @@ std::optional<Modules> Interleaved2of5WithCheck(std::string_view text) {
   return DrawInterleaved2of5(digits);
 }
 
+// Exactly 13 digits: those and their check digit (14). More: a leading 0, the first 14 digits
+// and the check digit of the first 13 (16), so the symbol keeps an even digit count.
 std::optional<std::string> Itf14Digits(std::string_view text) {
   if (text.size() < 13 || !AllDigits(text)) return std::nullopt;
-  std::string digits(text.substr(0, 13));
-  digits.push_back(Mod10Weight3FromRight(digits));
-  return digits;
+  const char check = Mod10Weight3FromRight(text.substr(0, 13));
+  if (text.size() == 13) return std::string(text) + check;
+  return "0" + std::string(text.substr(0, 14)) + check;
 }
 
 std::optional<Modules> Codabar(std::string_view text) {

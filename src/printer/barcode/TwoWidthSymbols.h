@@ -16,8 +16,9 @@ std::optional<Modules> Interleaved2of5(std::string_view text);
 // Digits only; an even count gets a leading 0, then the modulo-10 check digit is appended.
 std::optional<Modules> Interleaved2of5WithCheck(std::string_view text);
 
-// The digits of an ITF-14 symbol for a text of at least 13 digits: the first 13 and their
-// check digit (a 14th given digit is replaced, further ones dropped).
+// The digits of an ITF-14 symbol for a text of at least 13 digits: with exactly 13, those and
+// their check digit (14 digits); with more, a leading 0, the first 14 given digits and the
+// check digit of the first 13 (16 digits).
 std::optional<std::string> Itf14Digits(std::string_view text);
 
 // Interleaved 2 of 5 of an even number of digits, as they are.

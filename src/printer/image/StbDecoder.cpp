@@ -3,8 +3,11 @@
 #include <climits>
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include "printer/image/CheckedSize.h"
+#include "printer/image/ImageDataBounds.h"
+#include "util/last_error.h"
 
 // The one place stb_image's implementation is compiled. Its functions stay internal to this
 // file (STB_IMAGE_STATIC), files are read by the library itself (STBI_NO_STDIO), and the
@@ -46,8 +49,19 @@ std::optional<ImageInfo> Info(const uint8_t* data, size_t size) {
   if (stbi_info_from_memory(data, static_cast<int>(size), &width, &height, &components) == 0)
     return std::nullopt;
   if (width <= 0 || height <= 0 || components <= 0) return std::nullopt;
-  if (!IsWorkableImageSize(static_cast<uint32_t>(width), static_cast<uint32_t>(height)))
+  if (!IsWorkableImageSize(static_cast<uint32_t>(width), static_cast<uint32_t>(height))) {
+    last_error::Set("image too large: " + std::to_string(width) + " x " + std::to_string(height) +
+                    " pixels is more than the " + std::to_string(kMaxImagePixels) +
+                    " pixels an image may have");
     return std::nullopt;
+  }
+  // The header's size is taken on trust by the decoder: the data must be able to hold it.
+  const std::string problem =
+      StbImageDataProblem(data, size, static_cast<uint32_t>(width), static_cast<uint32_t>(height));
+  if (!problem.empty()) {
+    last_error::Set(problem);
+    return std::nullopt;
+  }
   return ImageInfo{8 * static_cast<uint32_t>(components), static_cast<uint32_t>(width),
                    static_cast<uint32_t>(height)};
 }
