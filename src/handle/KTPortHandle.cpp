@@ -145,6 +145,7 @@ void KTPortHandle::ReceiveChunk(const uint8_t* data, int32_t count) {
   std::vector<PrinterEventArgs> events;
   {
     std::lock_guard<std::mutex> lock(parserMutex_);
+    const bool datagrams = Type() == kPortTypeUdp;
     uint8_t batch[256];
     int32_t batched = 0;
     const auto flush = [&] {
@@ -161,9 +162,12 @@ void KTPortHandle::ReceiveChunk(const uint8_t* data, int32_t count) {
         if (batched == static_cast<int32_t>(sizeof batch)) flush();
         batch[batched++] = result.data[j];
       }
-      proto_.pushByte(data[i]);
+      if (!datagrams) proto_.pushByte(data[i]);
     }
     flush();
+    // Each datagram of a UDP port is one firmware packet: a damaged or short one must not
+    // swallow the replies that follow in later datagrams.
+    if (datagrams) proto_.PushDatagram(data, count);
     // Every chunk that leaves bytes held moves the release on: the silence starts again.
     if (statusParser_.HeldCount() > 0) port_->CallWhenQuiet(kHeldBytesReleaseMs);
   }

@@ -23,6 +23,13 @@ void ProtoReceiver::AbandonHeldPacket() {
   parser_.AbandonHeldPacket();
 }
 
+void ProtoReceiver::PushDatagram(const uint8_t* data, int32_t count) {
+  std::lock_guard<std::mutex> lock(parserMutex_);
+  for (int32_t i = 0; i < count; ++i)
+    parser_.PushByte(data[i]);
+  parser_.AbandonHeldPacket();
+}
+
 void ProtoReceiver::SetChecks(bool on) {
   std::lock_guard<std::mutex> lock(parserMutex_);
   parser_.SetHeaderCheck(on);

@@ -35,6 +35,9 @@ class ProtoReceiver {
   // cannot be trusted to end (a damaged byte may have made a false start with a long length),
   // so it is given up and the bytes after its start are searched again.
   void AbandonHeldPacket();
+  // Receiving thread of a datagram transport: one whole datagram, parsed on its own. What it
+  // leaves unfinished is given up, never joined to the next datagram.
+  void PushDatagram(const uint8_t* data, int32_t count);
   // Datagram transports deliver whole packets and have their own checks.
   void SetChecks(bool on);
 

@@ -52,7 +52,15 @@ void UdpFirmwareDevice::Serve() {
     std::lock_guard<std::mutex> lock(mutex_);
     const sim::DeviceOutput out = device_.Receive(datagram.data(), datagram.size());
     for (const auto& reply : out.replies) {
-      if (!ReplyIs(reply, behaviour_.unanswered)) socket_.SendTo(reply, from, fromPort);
+      if (ReplyIs(reply, behaviour_.unanswered)) continue;
+      if (replies_ == 0) {
+        for (const auto& stray : behaviour_.strayBeforeFirstReply)
+          socket_.SendTo(stray, from, fromPort);
+      }
+      std::vector<uint8_t> sent = reply;
+      if (behaviour_.damage) behaviour_.damage(replies_, sent);
+      ++replies_;
+      socket_.SendTo(sent, from, fromPort);
     }
   }
 }

@@ -21,6 +21,10 @@ struct UdpFirmwareBehaviour {
   std::function<bool(uint16_t cmd, uint32_t para)> unanswered;
   // The flash contents it starts with; empty reads as erased (0xFF).
   std::vector<uint8_t> flash;
+  // Datagrams sent once, just before the first reply (noise on the network, a broken reply).
+  std::vector<std::vector<uint8_t>> strayBeforeFirstReply;
+  // Applied to the n-th reply (counted from 0) before it is sent, to damage some of them.
+  std::function<void(int n, std::vector<uint8_t>& reply)> damage;
 };
 
 class UdpFirmwareDevice {
@@ -43,6 +47,7 @@ class UdpFirmwareDevice {
   TestSocket socket_;
   std::mutex mutex_;
   sim::FirmwareDevice device_;
+  int replies_ = 0;  // under mutex_
   std::atomic<bool> stop_{false};
   std::thread thread_;
 };
