@@ -18,6 +18,10 @@ packages=(
   jbigkit-bin libjpeg-turbo-progs zbar-tools zxing-cpp-tools
   # receipt previews: a bitmap font covering CJK, and a PNG writer
   unifont
+  # printing from any application: the CUPS driver (filter, backend, PPDs), the printer
+  # application on PAPPL, and the tests' private cupsd with PDF and PostScript input
+  cups cups-filters libcups2-dev libcupsimage2-dev cups-ppdc libpappl-dev ghostscript
+  poppler-utils
 )
 
 missing=()
