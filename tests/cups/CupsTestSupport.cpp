@@ -2,7 +2,9 @@
 
 #include <cups/raster.h>
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
+#include <pwd.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -124,7 +126,7 @@ namespace {
 // In the child: stdin from `input`, stdout and stderr into files, `env` added, then exec.
 [[noreturn]] void Exec(const std::vector<std::string>& argv, const std::vector<std::string>& env,
                        const std::string& input, const std::string& outPath,
-                       const std::string& errPath) {
+                       const std::string& errPath, int uid) {
   const int in = open(input.empty() ? "/dev/null" : input.c_str(), O_RDONLY);
   const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -132,6 +134,13 @@ namespace {
   dup2(in, 0);
   dup2(out, 1);
   dup2(err, 2);
+  if (uid >= 0) {
+    const passwd* user = getpwuid(static_cast<uid_t>(uid));
+    if (user == nullptr || setgroups(0, nullptr) != 0 || setgid(user->pw_gid) != 0 ||
+        setuid(static_cast<uid_t>(uid)) != 0) {
+      _exit(125);
+    }
+  }
   for (const std::string& e : env)
     putenv(const_cast<char*>(e.c_str()));
   std::vector<char*> args;
@@ -144,11 +153,16 @@ namespace {
 
 }  // namespace
 
+bool GiveTo(const std::string& path, int uid) {
+  return chown(path.c_str(), static_cast<uid_t>(uid), static_cast<gid_t>(-1)) == 0;
+}
+
 BackgroundProgram::BackgroundProgram(const std::vector<std::string>& argv,
-                                     const std::vector<std::string>& env,
-                                     const std::string& input) {
+                                     const std::vector<std::string>& env, const std::string& input,
+                                     int uid) {
+  if (uid >= 0 && !GiveTo(dir_.Path(), uid)) return;
   pid_ = fork();
-  if (pid_ == 0) Exec(argv, env, input, dir_.File("out"), dir_.File("err"));
+  if (pid_ == 0) Exec(argv, env, input, dir_.File("out"), dir_.File("err"), uid);
 }
 
 BackgroundProgram::~BackgroundProgram() {
@@ -193,14 +207,15 @@ int BackgroundProgram::Wait(int timeoutMs) {
 }
 
 ProgramResult RunProgram(const std::vector<std::string>& argv, const std::vector<std::string>& env,
-                         const std::string& input, int timeoutMs) {
+                         const std::string& input, int timeoutMs, int uid) {
   ProgramResult result;
   TempDir dir;
   const std::string outPath = dir.File("out");
   const std::string errPath = dir.File("err");
+  if (uid >= 0 && !GiveTo(dir.Path(), uid)) return result;
   const pid_t pid = fork();
   if (pid < 0) return result;
-  if (pid == 0) Exec(argv, env, input, outPath, errPath);
+  if (pid == 0) Exec(argv, env, input, outPath, errPath, uid);
   int status = 0;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
   while (waitpid(pid, &status, WNOHANG) == 0) {

@@ -44,17 +44,20 @@ struct ProgramResult {
 };
 
 // Runs `argv` (argv[0] the program's path) with `env` added, stdin from `input` (a path, or
-// /dev/null when empty); kills it after `timeoutMs`.
+// /dev/null when empty), as user `uid` when it is not -1; kills it after `timeoutMs`.
 ProgramResult RunProgram(const std::vector<std::string>& argv,
                          const std::vector<std::string>& env = {}, const std::string& input = {},
-                         int timeoutMs = 120000);
+                         int timeoutMs = 120000, int uid = -1);
+
+// Makes `uid` the owner of `path`.
+bool GiveTo(const std::string& path, int uid);
 
 // A program running in the background, its stdout and stderr going to files; killed (SIGKILL)
 // when the object goes if it still runs.
 class BackgroundProgram {
  public:
   BackgroundProgram(const std::vector<std::string>& argv, const std::vector<std::string>& env,
-                    const std::string& input);
+                    const std::string& input, int uid = -1);
   ~BackgroundProgram();
   BackgroundProgram(const BackgroundProgram&) = delete;
   BackgroundProgram& operator=(const BackgroundProgram&) = delete;
