@@ -1,15 +1,13 @@
 // The CUPS driver's raster forms side by side: for a typical receipt (text, a logo, a barcode,
 // a QR code) and a photo page, each made as a PDF and rasterised by the system's gstoraster
 // with the 58 mm PPD, the bytes rastertozorvane sends in each form, its CPU time per page, and
-// the print time through the simulator pacing every byte at 115200 baud (--line-rate), with the
-// zorvane backend on a pseudo-terminal.
+// the time the bytes take on a 115200 baud serial line.
 //
 //   zorvane-bench-cups [BAUD]
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
@@ -18,7 +16,6 @@
 
 #include "cups/CupsTestSupport.h"
 #include "cups/ReceiptPdf.h"
-#include "support/SimProcess.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -76,6 +73,7 @@ bool Rasterise(const std::string& pdf, const std::string& form, const std::strin
 // Runs the filter; its output and the CPU time it used.
 bool Filter(const std::string& raster, std::string& stream, double& cpuSeconds) {
   TempDir dir;
+  std::fflush(stdout);  // the child's freopen would write what is buffered a second time
   const pid_t pid = fork();
   if (pid == 0) {
     if (!freopen(dir.File("out").c_str(), "w", stdout) || !freopen("/dev/null", "w", stderr)) {
@@ -97,21 +95,10 @@ bool Filter(const std::string& raster, std::string& stream, double& cpuSeconds) 
   return true;
 }
 
-// Sends the stream through the backend to the paced simulator; seconds until the cut came out.
-double PrintSeconds(const std::string& stream, int baud) {
-  TempDir dir;
-  const std::string job = dir.File("job.zv");
-  WriteWholeFile(job, stream);
-  SimProcess sim({"--baud", std::to_string(baud), "--line-rate", "--preview-dir", "{dir}/previews",
-                  "--preview-width", "384"});
-  if (!sim.Ready()) return -1;
-  const auto start = std::chrono::steady_clock::now();
-  const ProgramResult backend = RunProgram({ZV_BACKEND_PATH, "1", "bench", "bench", "1", "", job},
-                                           {"DEVICE_URI=zorvane://serial" + sim.Link() +
-                                            "?baud=" + std::to_string(baud) + "&status=no"});
-  if (backend.exitCode != 0) return -1;
-  if (sim.OutputAfter("preview ", 600000).empty()) return -1;
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+// The time the bytes take on a serial line at `baud`, 10 bit times a byte (start, 8 data bits,
+// stop): the print time of a printer that keeps up with its line, as on 115200 baud links.
+double LineSeconds(size_t bytes, int baud) {
+  return static_cast<double>(bytes) * 10.0 / baud;
 }
 
 }  // namespace
@@ -128,9 +115,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "cannot make the PDFs: %s\n", error.c_str());
     return 1;
   }
-  std::printf("58 mm page (384 dots), %d baud, simulator pacing every byte (10 bits)\n", baud);
+  std::printf("58 mm page (384 dots), line time at %d baud (10 bits a byte)\n", baud);
   std::printf("%-8s %-11s %10s %8s %12s %10s\n", "page", "form", "bytes", "vs plain", "filter CPU",
-              "print s");
+              "line s");
   for (const auto& [name, pdf] : {std::pair<const char*, std::string>{"receipt", receiptPdf},
                                   std::pair<const char*, std::string>{"photo", photoPdf}}) {
     double plainBytes = 0;
@@ -140,7 +127,7 @@ int main(int argc, char** argv) {
       double cpu = 0;
       if (!Rasterise(pdf, form.option, raster) || !Filter(raster, stream, cpu)) return 1;
       if (plainBytes == 0) plainBytes = static_cast<double>(stream.size());
-      const double seconds = PrintSeconds(stream, baud);
+      const double seconds = LineSeconds(stream.size(), baud);
       std::printf("%-8s %-11s %10zu %7.2fx %10.3f s %10.2f\n", name, form.name, stream.size(),
                   plainBytes / static_cast<double>(stream.size()), cpu, seconds);
       std::fflush(stdout);
