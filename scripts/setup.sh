@@ -20,6 +20,10 @@ packages=(
   unifont
   # the Debian packages (cpack -G DEB runs dpkg-shlibdeps)
   dpkg-dev
+  # printing from any application: the CUPS driver (filter, backend, PPDs), the printer
+  # application on PAPPL, and the tests' private cupsd with PDF and PostScript input
+  cups cups-filters libcups2-dev libcupsimage2-dev cups-ppdc libpappl-dev ghostscript
+  poppler-utils
 )
 
 missing=()

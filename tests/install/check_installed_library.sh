@@ -86,4 +86,23 @@ cmp -s "$scratch/receipt.bin" "$scratch/expected.bin" || { echo "zorvane print: 
 "$scratch/prefix/bin/zorvane-sim" --help > "$scratch/sim-help.txt" ||
   { echo "the installed zorvane-sim does not start"; exit 1; }
 grep -q -- '--preview-dir' "$scratch/sim-help.txt" || { echo "zorvane-sim --help: no --preview-dir"; exit 1; }
+# The CUPS driver, when the build has it: filter and backend under lib/cups, the backend not
+# executable by others (CUPS then runs it as root), the PPDs under share/ppd/zorvane; both
+# programs find the installed library by themselves.
+filter="$scratch/prefix/lib/cups/filter/rastertozorvane"
+backend="$scratch/prefix/lib/cups/backend/zorvane"
+if [ -e "$filter" ] || [ -e "$backend" ]; then
+  [ -x "$filter" ] || { echo "rastertozorvane not installed in lib/cups/filter"; exit 1; }
+  [ "$(stat -c %a "$backend")" = 744 ] || { echo "backend mode $(stat -c %a "$backend"), not 744"; exit 1; }
+  for ppd in zv58.ppd zv80.ppd; do
+    grep -q '^\*cupsFilter: "application/vnd.cups-raster 100 rastertozorvane"' \
+      "$scratch/prefix/share/ppd/zorvane/$ppd" || { echo "$ppd not installed or without the filter"; exit 1; }
+  done
+  "$backend" > "$scratch/devices.txt" || { echo "the installed backend does not list devices"; exit 1; }
+  grep -q '^network zorvane ' "$scratch/devices.txt" || { echo "backend listing: $(cat "$scratch/devices.txt")"; exit 1; }
+  status=0
+  "$filter" 1 user title 1 '' < /dev/null 2> "$scratch/filter.txt" || status=$?
+  [ "$status" = 1 ] && grep -q '^ERROR: ' "$scratch/filter.txt" ||
+    { echo "the installed filter on empty input: $status $(cat "$scratch/filter.txt")"; exit 1; }
+fi
 echo "installed library OK"

@@ -35,8 +35,10 @@ void StatusResponder::Byte(uint8_t byte, int64_t nowMs, DeviceOutput& out) {
   if (settings_.silent) return;
 
   if (EndsWith({0x10, 0x04, kAny}) && Recent(0) >= 1 && Recent(0) <= 4) {
-    uint8_t status = settings_.realTimeStatus[Recent(0) - 1];
-    if (settings_.offline && Recent(0) <= 2) status |= 0x08;
+    const int request = Recent(0);
+    uint8_t status = settings_.realTimeStatus[request - 1];
+    if (settings_.offline && request <= 2) status |= 0x08;
+    if (settings_.media != nullptr) status |= settings_.media->RealTimeBits(request);
     out.replies.push_back({status});
   } else if (EndsWith({0x1F, 0x28, 0x63, 0x0A, 0x00, 0x1B, 0x40, kAny, kAny, kAny, 0x00, kAny, kAny,
                        0x1B, 0x40})) {
@@ -51,7 +53,7 @@ void StatusResponder::Byte(uint8_t byte, int64_t nowMs, DeviceOutput& out) {
   } else if (EndsWith({0x1D, 0x28, 0x48, 0x06, 0x00, 0x30, 0x30, kAny, kAny, kAny, kAny})) {
     // Everything before the request has been printed by now, unless the printer is off-line
     // or in error.
-    if (settings_.offline || settings_.errorBits != 0) return;
+    if (settings_.offline || ErrorBits() != 0) return;
     out.replies.push_back({0x37, 0x22, Recent(3), Recent(2), Recent(1), Recent(0), 0x00});
     if (reportMode_) Counts(out);
   } else if (EndsWith({0x1F, 0x28, 0x4C, 0x04, 0x00, 0x53, kAny, kAny, kAny})) {
@@ -64,9 +66,14 @@ void StatusResponder::Byte(uint8_t byte, int64_t nowMs, DeviceOutput& out) {
 }
 
 void StatusResponder::Report(DeviceOutput& out) {
-  out.replies.push_back(BuildStatusPacket(0, 0, settings_.infoBits, settings_.errorBits,
+  out.replies.push_back(BuildStatusPacket(0, 0, settings_.infoBits, ErrorBits(),
                                           static_cast<uint8_t>(settings_.reportLevel >> 8),
                                           static_cast<uint8_t>(settings_.reportLevel)));
+}
+
+uint8_t StatusResponder::ErrorBits() const {
+  const uint8_t media = settings_.media != nullptr ? settings_.media->ErrorBits() : 0;
+  return static_cast<uint8_t>(settings_.errorBits | media);
 }
 
 void StatusResponder::Counts(DeviceOutput& out) {

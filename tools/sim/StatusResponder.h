@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "DeviceOutput.h"
+#include "MediaState.h"
 #include "StatusPacket.h"
 
 namespace zorvane::sim {
@@ -24,8 +25,9 @@ struct StatusSettings {
   uint8_t resolution1 = 8;
   uint8_t resolution2 = 1;
   uint32_t reportIntervalMs = 1000;
-  bool silent = false;   // answers no status request and sends no report
-  bool offline = false;  // off-line: status bytes say so, nothing gets printed
+  bool silent = false;                // answers no status request and sends no report
+  bool offline = false;               // off-line: status bytes say so, nothing gets printed
+  const MediaState* media = nullptr;  // paper and cover, switched while running (null: ready)
 };
 
 class StatusResponder {
@@ -60,6 +62,8 @@ class StatusResponder {
   bool EndsWith(std::initializer_list<int> pattern) const;  // -1 matches any byte
   uint8_t Recent(size_t fromEnd) const { return window_[window_.size() - 1 - fromEnd]; }
   void Report(DeviceOutput& out);
+  // The error status reported: the configured bits and those of paper and cover.
+  uint8_t ErrorBits() const;
   void Counts(DeviceOutput& out);
 
   StatusSettings settings_;

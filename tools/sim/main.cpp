@@ -17,6 +17,8 @@
 #include "FaultInjector.h"
 #include "FirmwareDevice.h"
 #include "LinkPublisher.h"
+#include "MediaControl.h"
+#include "MediaGate.h"
 #include "NetAddress.h"
 #include "NetworkPackets.h"
 #include "PreviewWriter.h"
@@ -94,6 +96,13 @@ const char kUsage[] =
     "  --dots-per-mm N       dots per millimetre reported (default 8)\n"
     "  --offline             the printer is off-line: nothing is printed\n"
     "  --status-silent       answer no status request and send no status report\n"
+    "  --control PATH        make a FIFO at PATH (it must not exist) that takes one word a line:\n"
+    "                        paper-out, paper-in, cover-open, cover-closed; each is announced\n"
+    "                        as \"media WORD\" on stdout. Without paper or with the cover open\n"
+    "                        the printer is off-line: the real-time status says so (printer\n"
+    "                        status 0x08; off-line cause 0x20 paper, 0x04 cover; paper status\n"
+    "                        0x60), status reports carry the off-line cause as error status,\n"
+    "                        print results are not confirmed and received data is not printed"
     "Faults (reproducible):\n"
     "  --seed N              seed of the fault generator (default 1)\n"
     "  --drop-replies SHARE  lose this share of replies (0..1)\n"
@@ -188,6 +197,7 @@ int main(int argc, char** argv) {
   std::string flashImagePath;
   std::string linkPath;
   std::string recordPath;
+  std::string controlPath;
   NetworkOptions network;
   uint64_t flashPatternSize = 65536;
   UsbFixtureOptions usb;
@@ -292,6 +302,9 @@ int main(int argc, char** argv) {
       status.offline = true;
     } else if (option == "--status-silent") {
       status.silent = true;
+    } else if (option == "--control") {
+      controlPath = value();
+      if (controlPath.empty()) UsageError("--control takes a path");
     } else if (option == "--rt-status") {
       if (!ParseByteList(value(), status.realTimeStatus)) {
         UsageError("--rt-status takes four bytes of 0..255: A,B,C,D");
@@ -356,6 +369,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   FaultInjector injector(faults);
+  MediaState media;
+  status.media = &media;
   StatusResponder responder(status);
   std::vector<Service*> services;
   std::vector<std::string> readyLines;
@@ -371,11 +386,19 @@ int main(int argc, char** argv) {
     }
     services.push_back(previews.get());
   }
-
   // An off-line printer prints nothing, so it draws nothing either.
-  PrintSink* const printSink = status.offline ? nullptr : previews.get();
+  MediaGate printGate(media, status.offline ? nullptr : previews.get(), Log);
+  MediaControl control(media, Log, Announce);
+  if (!controlPath.empty()) {
+    if (!control.Start(controlPath, error)) {
+      Log("control: " + error);
+      return 1;
+    }
+    services.push_back(&control);
+  }
+
   SerialSimulator simulator(serial, device, responder, injector, recorder, Log);
-  simulator.SetPrintSink(printSink);
+  simulator.SetPrintSink(&printGate);
   if (!linkPath.empty()) {
     if (!simulator.Start()) return 1;
     if (!link.Publish(simulator.PrinterEndPath(), error)) {
@@ -396,7 +419,7 @@ int main(int argc, char** argv) {
   }
   const std::string bindText = FormatIpv4(network.bind);
   TcpPrintServer tcp(device, status, recorder, Log);
-  tcp.SetPrintSink(printSink);
+  tcp.SetPrintSink(&printGate);
   if (network.tcpPort >= 0) {
     if (!tcp.Start(network.bind, static_cast<uint16_t>(network.tcpPort), error)) {
       Log("tcp: " + error);
@@ -406,7 +429,7 @@ int main(int argc, char** argv) {
     readyLines.push_back("ready tcp " + bindText + ":" + std::to_string(tcp.Port()));
   }
   UdpFirmwareServer udp(device, injector, Log);
-  udp.SetPrintSink(printSink);
+  udp.SetPrintSink(&printGate);
   if (network.udpPort >= 0) {
     if (!udp.Start(network.bind, static_cast<uint16_t>(network.udpPort), error)) {
       Log("udp: " + error);

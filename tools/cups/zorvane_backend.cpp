@@ -1,0 +1,210 @@
+// zorvane: the CUPS backend of the zorvane receipt printers.
+//   zorvane                                     lists the printers it finds
+//   zorvane job user title copies options [file] copies the job to DEVICE_URI
+// It opens the printer through the library (status reports where the printer gives them),
+// waits without sending while the printer reports paper out, an open cover or another error,
+// and tells CUPS through STATE:, ATTR:, INFO: and DEBUG: lines on standard error.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <unistd.h>
+#include <zorvane/zorvane.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "DeviceUri.h"
+#include "PrinterLink.h"
+#include "StateReasons.h"
+
+namespace {
+
+using namespace zorvane::cups;
+
+// Exit codes of CUPS backends.
+constexpr int kBackendOk = 0;
+constexpr int kBackendFailed = 1;
+constexpr int kBackendStop = 4;
+constexpr int kBackendRetryCurrent = 7;
+
+constexpr int kReconnectMs = 5000;
+constexpr int kStatusPollMs = 1000;
+constexpr int kReportPollMs = 250;
+constexpr uint32_t kWriteTimeoutMs = 60000;
+constexpr size_t kChunk = 16384;
+
+std::atomic<bool> cancelled{false};
+
+void OnTerm(int) {
+  cancelled = true;
+}
+
+// Sleeps `ms` unless the job is cancelled first.
+void Pause(int ms) {
+  for (int slept = 0; slept < ms && !cancelled; slept += 50)
+    poll(nullptr, 0, 50);
+}
+
+std::vector<std::string> NameList(int32_t (*lister)(char*, int32_t, int32_t*)) {
+  int32_t needed = 0;
+  lister(nullptr, 0, &needed);
+  std::vector<std::string> names;
+  if (needed <= 0) return names;
+  std::vector<char> buffer(static_cast<size_t>(needed) + 1, '\0');
+  lister(buffer.data(), needed + 1, &needed);
+  for (const char* at = buffer.data(); *at != '\0'; at += std::strlen(at) + 1)
+    names.emplace_back(at);
+  return names;
+}
+
+void ListDevices() {
+  std::printf(
+      "network zorvane \"Unknown\" \"Zorvane receipt printer (zorvane://tcp/HOST:9100)\"\n");
+  for (const std::string& name : NameList(RB_Port_EnumCom)) {
+    std::printf(
+        "serial zorvane://serial%s?baud=9600 \"Unknown\" \"Zorvane printer on %s\" \"\" \"\"\n",
+        PercentEncode(name).c_str(), name.c_str());
+  }
+  for (const std::string& name : NameList(RB_Port_EnumLpt)) {
+    std::printf("direct zorvane://parallel%s \"Unknown\" \"Zorvane printer on %s\" \"\" \"\"\n",
+                PercentEncode(name).c_str(), name.c_str());
+  }
+  for (const std::string& name : NameList(RB_Port_EnumUsb)) {
+    if (name.rfind("VID:", 0) != 0) continue;  // each printer once, by its identifiers
+    std::printf("direct zorvane://usb/%s \"Unknown\" \"Zorvane USB printer %s\" \"\" \"\"\n",
+                PercentEncode(name).c_str(), name.c_str());
+  }
+  std::fflush(stdout);
+}
+
+// Opens the printer, trying again every few seconds while it cannot be reached.
+bool Connect(PrinterLink& link, const DeviceUri& uri, StateReasons& reasons) {
+  bool said = false;
+  while (!cancelled) {
+    std::string error;
+    if (link.Open(uri, error)) {
+      if (said) reasons.Clear();
+      std::fprintf(stderr, "DEBUG: connected%s\n",
+                   link.InReportMode() ? " in status-report mode" : " without status reports");
+      return true;
+    }
+    std::fprintf(stderr, "DEBUG: cannot open the printer: %s\n", error.c_str());
+    reasons.Set({"connecting-to-device"}, "Waiting for the printer: " + error);
+    said = true;
+    Pause(kReconnectMs);
+  }
+  return false;
+}
+
+// Before the job: asks the printer until it can print. Nothing but status requests is sent.
+bool WaitUntilReady(PrinterLink& link, StateReasons& reasons) {
+  while (!cancelled) {
+    const PrinterState state = link.Query();
+    if (!state.known) {
+      std::fprintf(stderr, "DEBUG: no real-time status answer; printing without it\n");
+      return true;
+    }
+    reasons.Set(state.reasons, state.Message());
+    if (state.CanPrint()) return true;
+    Pause(kStatusPollMs);
+    if (!link.IsOpen()) return false;
+  }
+  return false;
+}
+
+// Inside the job: while the status reports say the printer cannot print, send nothing.
+bool WaitWhileReportedError(PrinterLink& link, StateReasons& reasons) {
+  PrinterState state = link.Reported();
+  while (!cancelled && link.IsOpen() && !state.CanPrint()) {
+    reasons.Set(state.reasons, state.Message());
+    Pause(kReportPollMs);
+    state = link.Reported();
+  }
+  if (!cancelled && link.IsOpen()) reasons.Set(state.reasons, state.Message());
+  return !cancelled && link.IsOpen();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  setvbuf(stderr, nullptr, _IONBF, 0);
+  struct sigaction term {};
+  term.sa_handler = OnTerm;
+  sigaction(SIGTERM, &term, nullptr);
+  signal(SIGPIPE, SIG_IGN);
+
+  if (argc == 1) {
+    ListDevices();
+    return kBackendOk;
+  }
+  if (argc < 6 || argc > 7) {
+    std::fprintf(stderr, "Usage: %s job-id user title copies options [file]\n", argv[0]);
+    return kBackendFailed;
+  }
+  const char* uriText = std::getenv("DEVICE_URI");
+  if (uriText == nullptr) uriText = argv[0];
+  DeviceUri uri;
+  std::string error;
+  if (!ParseDeviceUri(uriText, uri, error)) {
+    std::fprintf(stderr, "ERROR: bad device URI \"%s\": %s\n", uriText, error.c_str());
+    return kBackendStop;
+  }
+  int input = STDIN_FILENO;
+  if (argc == 7) {
+    input = open(argv[6], O_RDONLY | O_CLOEXEC);
+    if (input < 0) {
+      std::fprintf(stderr, "ERROR: cannot open %s: %s\n", argv[6], std::strerror(errno));
+      return kBackendFailed;
+    }
+  }
+
+  StateReasons reasons(stderr);
+  PrinterLink link;
+  if (!Connect(link, uri, reasons)) return kBackendOk;  // cancelled
+  while (!WaitUntilReady(link, reasons)) {
+    if (cancelled) return kBackendOk;
+    std::fprintf(stderr, "DEBUG: the printer went away while waiting; connecting again\n");
+    if (!Connect(link, uri, reasons)) return kBackendOk;
+  }
+
+  std::vector<uint8_t> chunk(kChunk);
+  uint64_t sent = 0;
+  while (!cancelled) {
+    const ssize_t n = read(input, chunk.data(), chunk.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      std::fprintf(stderr, "ERROR: cannot read the job: %s\n", std::strerror(errno));
+      return kBackendFailed;
+    }
+    if (n == 0) break;
+    if (link.InReportMode() && !WaitWhileReportedError(link, reasons)) break;
+    if (!link.WriteAll(chunk.data(), static_cast<size_t>(n), kWriteTimeoutMs)) {
+      std::fprintf(stderr, "ERROR: the printer stopped taking data after %llu bytes: %s\n",
+                   static_cast<unsigned long long>(sent), RB_Library_GetLastErrorText());
+      return kBackendRetryCurrent;
+    }
+    sent += static_cast<uint64_t>(n);
+    std::fprintf(stderr, "DEBUG: %llu bytes sent\n", static_cast<unsigned long long>(sent));
+  }
+  if (cancelled) {
+    std::fprintf(stderr, "INFO: Job cancelled after %llu bytes\n",
+                 static_cast<unsigned long long>(sent));
+    return kBackendOk;
+  }
+  if (!link.IsOpen()) {
+    std::fprintf(stderr, "ERROR: the printer closed the connection after %llu bytes\n",
+                 static_cast<unsigned long long>(sent));
+    return kBackendRetryCurrent;
+  }
+  reasons.Clear();
+  std::fprintf(stderr, "ATTR: job-impressions-completed=1\n");
+  std::fprintf(stderr, "INFO: %llu bytes sent to the printer\n",
+               static_cast<unsigned long long>(sent));
+  if (input != STDIN_FILENO) close(input);
+  return kBackendOk;
+}

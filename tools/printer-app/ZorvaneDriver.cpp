@@ -1,0 +1,247 @@
+#include "ZorvaneDriver.h"
+
+#include <poll.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "JobOptions.h"
+#include "RasterJob.h"
+
+namespace zorvane::printerapp {
+namespace {
+
+using cups::CutKind;
+using cups::CutWhen;
+using cups::DrawerKick;
+using cups::JobOptions;
+using cups::RasterForm;
+using cups::RasterJob;
+using cups::RowFormat;
+
+constexpr int kDpi = 203;
+constexpr int kStatusPollMs = 1000;
+// What stops printing: the job waits while any of these is reported.
+constexpr int kBlocking = PAPPL_PREASON_MEDIA_EMPTY | PAPPL_PREASON_COVER_OPEN |
+                          PAPPL_PREASON_MEDIA_JAM | PAPPL_PREASON_OTHER;
+
+const char* const kForms[] = {"jbig", "run-length", "plain"};
+const char* const kCuts[] = {"full", "partial", "none"};
+const char* const kDrawer[] = {"none", "before", "after"};
+
+struct Model {
+  const char* name;
+  const char* makeAndModel;
+  int widthMm;
+  int sideMargin;  // hundredths of mm: leaves exactly the printable dots
+  const char* media[4];
+};
+
+const Model kModels[] = {
+    {"zorvane_58",
+     "Zorvane Receipt 58mm",
+     58,
+     497,
+     {"om_58x100mm_58x100mm", "om_58x210mm_58x210mm", "roll_max_58x1000mm", "roll_min_58x25mm"}},
+    {"zorvane_80",
+     "Zorvane Receipt 80mm",
+     80,
+     396,
+     {"om_80x100mm_80x100mm", "om_80x210mm_80x210mm", "roll_max_80x1000mm", "roll_min_80x25mm"}},
+};
+
+const Model* ModelNamed(const char* name) {
+  for (const Model& model : kModels)
+    if (std::strcmp(model.name, name) == 0) return &model;
+  return nullptr;
+}
+
+// One job's state: the raster-job core writing to the printer.
+struct JobState {
+  std::unique_ptr<RasterJob> raster;
+};
+
+std::string VendorOption(pappl_pr_options_t* options, const char* name, const char* fallback) {
+  const char* value = cupsGetOption(name, options->num_vendor, options->vendor);
+  return value != nullptr ? value : fallback;
+}
+
+JobOptions OptionsOf(pappl_pr_options_t* options) {
+  JobOptions job;
+  const std::string form = VendorOption(options, "zorvane-raster-form", "jbig");
+  job.form = form == "plain"        ? RasterForm::kPlain
+             : form == "run-length" ? RasterForm::kRunLength
+                                    : RasterForm::kJbig;
+  const std::string cut = VendorOption(options, "zorvane-cut", "full");
+  job.cut = cut == "none" ? CutKind::kNone : cut == "partial" ? CutKind::kPartial : CutKind::kFull;
+  job.cutWhen = CutWhen::kJob;
+  const std::string drawer = VendorOption(options, "zorvane-drawer", "none");
+  job.drawer = drawer == "before"  ? DrawerKick::kBefore
+               : drawer == "after" ? DrawerKick::kAfter
+                                   : DrawerKick::kNone;
+  // print-darkness -100..100 onto the printer's density 0..8; 0 leaves the printer's own.
+  if (options->print_darkness != 0) job.density = 1 + (options->print_darkness + 100) * 8 / 200;
+  return job;
+}
+
+// Waits while the printer reports what stops printing; the reasons show on the printer.
+bool WaitUntilReady(pappl_job_t* job, pappl_device_t* device) {
+  pappl_printer_t* printer = papplJobGetPrinter(job);
+  while (!papplJobIsCanceled(job)) {
+    const int reasons = papplDeviceGetStatus(device);
+    papplPrinterSetReasons(printer, static_cast<pappl_preason_t>(reasons),
+                           static_cast<pappl_preason_t>(PAPPL_PREASON_DEVICE_STATUS & ~reasons));
+    if ((reasons & kBlocking) == 0) return true;
+    papplJobSetMessage(job, "Waiting for the printer: %s",
+                       (reasons & PAPPL_PREASON_MEDIA_EMPTY)  ? "out of paper"
+                       : (reasons & PAPPL_PREASON_COVER_OPEN) ? "the cover is open"
+                                                              : "it reports an error");
+    poll(nullptr, 0, kStatusPollMs);
+  }
+  return false;
+}
+
+bool StartJob(pappl_job_t* job, pappl_pr_options_t* options, pappl_device_t* device) {
+  if (!WaitUntilReady(job, device)) return false;
+  papplJobSetMessage(job, "Printing");
+  auto* state = new JobState();
+  state->raster =
+      std::make_unique<RasterJob>(OptionsOf(options), [device](const uint8_t* data, size_t length) {
+        return papplDeviceWrite(device, data, length) == static_cast<ssize_t>(length);
+      });
+  papplJobSetData(job, state);
+  return state->raster->Begin();
+}
+
+RasterJob* RasterOf(pappl_job_t* job) {
+  auto* state = static_cast<JobState*>(papplJobGetData(job));
+  return state != nullptr ? state->raster.get() : nullptr;
+}
+
+bool StartPage(pappl_job_t* job, pappl_pr_options_t* options, pappl_device_t*, unsigned) {
+  RasterJob* raster = RasterOf(job);
+  if (raster == nullptr) return false;
+  const RowFormat format =
+      options->header.cupsBitsPerPixel == 1 ? RowFormat::kBlackBits : RowFormat::kGrey;
+  return raster->BeginPage(static_cast<int>(options->header.cupsWidth), format);
+}
+
+bool WriteLine(pappl_job_t* job, pappl_pr_options_t* options, pappl_device_t*, unsigned,
+               const unsigned char* line) {
+  RasterJob* raster = RasterOf(job);
+  if (raster == nullptr) return false;
+  if (options->header.cupsBitsPerPixel == 1 && options->header.cupsColorSpace != CUPS_CSPACE_K) {
+    // 1-bit luminance: 1 is white.
+    std::string inverted(reinterpret_cast<const char*>(line), options->header.cupsBytesPerLine);
+    for (char& c : inverted)
+      c = static_cast<char>(~c);
+    return raster->AddRow(reinterpret_cast<const uint8_t*>(inverted.data()));
+  }
+  return raster->AddRow(line);
+}
+
+bool EndPage(pappl_job_t* job, pappl_pr_options_t*, pappl_device_t*, unsigned) {
+  RasterJob* raster = RasterOf(job);
+  return raster != nullptr && raster->EndPage();
+}
+
+bool EndJob(pappl_job_t* job, pappl_pr_options_t*, pappl_device_t*) {
+  auto* state = static_cast<JobState*>(papplJobGetData(job));
+  const bool done = state != nullptr && state->raster->End();
+  if (state != nullptr && !state->raster->Error().empty()) {
+    papplLogJob(job, PAPPL_LOGLEVEL_ERROR, "%s", state->raster->Error().c_str());
+  }
+  delete state;
+  papplJobSetData(job, nullptr);
+  return done;
+}
+
+// Asks the printer when idle, so that paper out shows before a job comes.
+bool Status(pappl_printer_t* printer) {
+  pappl_device_t* device = papplPrinterOpenDevice(printer);
+  if (device == nullptr) return true;  // busy printing or unreachable: keep what is known
+  const int reasons = papplDeviceGetStatus(device);
+  papplPrinterCloseDevice(printer);
+  papplPrinterSetReasons(printer, static_cast<pappl_preason_t>(reasons),
+                         static_cast<pappl_preason_t>(PAPPL_PREASON_DEVICE_STATUS & ~reasons));
+  return true;
+}
+
+void AddKeywords(ipp_t* attributes, const char* name, const char* const* values, int count) {
+  const std::string supported = std::string(name) + "-supported";
+  const std::string defaults = std::string(name) + "-default";
+  ippAddStrings(attributes, IPP_TAG_PRINTER, IPP_TAG_KEYWORD, supported.c_str(), count, nullptr,
+                values);
+  ippAddString(attributes, IPP_TAG_PRINTER, IPP_TAG_KEYWORD, defaults.c_str(), nullptr, values[0]);
+}
+
+}  // namespace
+
+pappl_pr_driver_t kDrivers[2] = {
+    {"zorvane_58", "Zorvane Receipt 58mm", "MFG:Zorvane;MDL:Receipt 58mm;CMD:ESC/POS;", nullptr},
+    {"zorvane_80", "Zorvane Receipt 80mm", "MFG:Zorvane;MDL:Receipt 80mm;CMD:ESC/POS;", nullptr},
+};
+
+bool DriverCallback(pappl_system_t*, const char* driverName, const char*, const char*,
+                    pappl_pr_driver_data_t* data, ipp_t** attributes, void*) {
+  const Model* model = ModelNamed(driverName);
+  if (model == nullptr) return false;
+  data->rstartjob_cb = StartJob;
+  data->rstartpage_cb = StartPage;
+  data->rwriteline_cb = WriteLine;
+  data->rendpage_cb = EndPage;
+  data->rendjob_cb = EndJob;
+  data->status_cb = Status;
+  data->format = "application/vnd.zorvane-receipt";
+  std::snprintf(data->make_and_model, sizeof data->make_and_model, "%s", model->makeAndModel);
+  data->ppm = 20;
+  data->kind = PAPPL_KIND_RECEIPT;
+  data->color_supported = PAPPL_COLOR_MODE_MONOCHROME;
+  data->color_default = PAPPL_COLOR_MODE_MONOCHROME;
+  // 8-bit grey: the core binarises it with the library's error diffusion.
+  data->raster_types = static_cast<pappl_raster_type_t>(PAPPL_PWG_RASTER_TYPE_BLACK_1 |
+                                                        PAPPL_PWG_RASTER_TYPE_SGRAY_8);
+  data->force_raster_type = PAPPL_PWG_RASTER_TYPE_SGRAY_8;
+  data->num_resolution = 1;
+  data->x_resolution[0] = data->y_resolution[0] = kDpi;
+  data->x_default = data->y_default = kDpi;
+  data->left_right = model->sideMargin;
+  data->bottom_top = 0;
+  data->num_media = 4;
+  for (int i = 0; i < 4; ++i)
+    data->media[i] = model->media[i];
+  data->num_source = 1;
+  data->source[0] = "main-roll";
+  pappl_media_col_t& media = data->media_default;
+  std::snprintf(media.size_name, sizeof media.size_name, "%s", model->media[1]);
+  media.size_width = model->widthMm * 100;
+  media.size_length = 21000;
+  media.left_margin = media.right_margin = model->sideMargin;
+  media.top_margin = media.bottom_margin = 0;
+  std::snprintf(media.source, sizeof media.source, "main-roll");
+  std::snprintf(media.type, sizeof media.type, "continuous");
+  media.tracking = PAPPL_MEDIA_TRACKING_CONTINUOUS;
+  data->media_ready[0] = media;
+  data->tracking_supported = PAPPL_MEDIA_TRACKING_CONTINUOUS;
+  data->num_type = 1;
+  data->type[0] = "continuous";
+  data->darkness_supported = 9;
+  data->darkness_default = 0;
+  data->num_vendor = 3;
+  data->vendor[0] = "zorvane-raster-form";
+  data->vendor[1] = "zorvane-cut";
+  data->vendor[2] = "zorvane-drawer";
+  *attributes = ippNew();
+  AddKeywords(*attributes, "zorvane-raster-form", kForms, 3);
+  AddKeywords(*attributes, "zorvane-cut", kCuts, 3);
+  AddKeywords(*attributes, "zorvane-drawer", kDrawer, 3);
+  return true;
+}
+
+const char* AutoAddCallback(const char*, const char*, const char* deviceId, void*) {
+  return deviceId != nullptr && std::strstr(deviceId, "58mm") != nullptr ? "zorvane_58"
+                                                                         : "zorvane_80";
+}
+
+}  // namespace zorvane::printerapp
