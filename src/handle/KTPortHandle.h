@@ -94,7 +94,7 @@ class KTPortHandle : public ProtoLink, public StatusLink {
   // The write time-out of the receipt and label command objects.
   void SetPrinterWriteTimeout(uint32_t timeoutMs);
   // The text, barcode and page settings last sent through this handle.
-  KTPosLayoutSettings& Layout() { return layout_; }
+  PosLayoutStore& Layout() { return layout_; }
 
  private:
   static void OnPortReceived(const uint8_t* data, int32_t count, void* context);
@@ -133,7 +133,7 @@ class KTPortHandle : public ProtoLink, public StatusLink {
   KTPosPrinter posPrinter_;
   KTLabelPrinter labelPrinter_;
   KTIOSettingPackage settingPackage_;
-  KTPosLayoutSettings layout_;
+  PosLayoutStore layout_;
 
   KTIO* activePort_ = nullptr;
   RB_HANDLE value_ = nullptr;
