@@ -9,7 +9,8 @@ extern "C" {
 
 int RB_Airkiss_ConfigWireless(const char* ssid, const char* password, uint32_t timeout_ms) {
   return Guarded(0, [&] {
-    return KTAirKissContext::Instance().Configure(ssid, password, timeout_ms) ? 1 : 0;
+    return Outcome(KTAirKissContext::Instance().Configure(ssid, password, timeout_ms),
+                   "no printer confirmed the Wi-Fi configuration in time");
   });
 }
 

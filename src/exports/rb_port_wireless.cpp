@@ -13,6 +13,8 @@ bool IsBleProtoV2(const KTPortHandle& handle) {
   return handle.Type() == kPortTypeBtBleProtoV2;
 }
 
+constexpr char kNotBleProtoV2[] = "the handle is not a Bluetooth LE protocol-2 port";
+
 }  // namespace
 
 extern "C" {
@@ -68,7 +70,7 @@ RB_HANDLE RB_Port_OpenBtBleProtoV3(const char* address, int32_t status_report_mo
 
 int RB_Port_ClearBtBleProtoV2PacketSendTimesList(RB_HANDLE handle) {
   return WithHandle(handle, 0, [](KTPortHandle& h) {
-    if (!IsBleProtoV2(h)) return 0;
+    if (!IsBleProtoV2(h)) return Failed(0, kNotBleProtoV2);
     h.EmbeddedPorts().btBleProtoV2.ClearPacketSendTimesList();
     return 1;
   });
@@ -76,7 +78,8 @@ int RB_Port_ClearBtBleProtoV2PacketSendTimesList(RB_HANDLE handle) {
 
 int32_t RB_Port_GetBtBleProtoV2PacketSendTimesListLength(RB_HANDLE handle) {
   return WithHandle(handle, 0, [](KTPortHandle& h) {
-    return IsBleProtoV2(h) ? h.EmbeddedPorts().btBleProtoV2.GetPacketSendTimesListLength() : 0;
+    return IsBleProtoV2(h) ? h.EmbeddedPorts().btBleProtoV2.GetPacketSendTimesListLength()
+                           : Failed(0, kNotBleProtoV2);
   });
 }
 
@@ -85,7 +88,7 @@ int32_t RB_Port_GetBtBleProtoV2PacketSendTimesListValue(RB_HANDLE handle, uint64
   return WithHandle(handle, 0, [&](KTPortHandle& h) {
     return IsBleProtoV2(h)
                ? h.EmbeddedPorts().btBleProtoV2.GetPacketSendTimesListValue(values, count)
-               : 0;
+               : Failed(0, kNotBleProtoV2);
   });
 }
 
@@ -104,7 +107,7 @@ int32_t RB_Port_EnumWiFiP2PDevice(char* /*name_list*/, int32_t /*list_size*/,
 }
 
 int RB_Port_WiFiP2P_Connect(const char* /*device_address*/, uint32_t /*timeout*/) {
-  return 0;
+  return Refused(0, "Wi-Fi Direct is not available on this platform");
 }
 
 int RB_Port_WiFiP2P_IsConnected(void) {

@@ -81,7 +81,7 @@ int RB_Printer_GetPrinterLabelPositionAdjustmentInfo(RB_HANDLE handle, double* a
                                                      uint64_t* adjustment_time) {
   return WithHandle(handle, 0, [&](KTPortHandle& h) {
     const PrinterStatusValues v = h.Status().Snapshot();
-    if (v.dotsPerMm == 0) return 0;
+    if (v.dotsPerMm == 0) return Failed(0, "the printer has not reported its resolution yet");
     Store(adjustment1, static_cast<double>(v.labelAdjustment1) / v.dotsPerMm);
     Store(adjustment2, static_cast<double>(v.labelAdjustment2) / v.dotsPerMm);
     Store(adjustment_time, v.labelAdjustmentTimeMs);
