@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <mutex>
 
-#include "handle/KTIOPortConfiguration.h"
 #include "handle/PortType.h"
 #include "io/InputRing.h"
 #include "io/linux/Transports.h"
@@ -21,6 +20,7 @@
 #include "status/PrinterStatusStore.h"
 #include "status/StatusLink.h"
 #include "zorvane/zorvane.h"
+#include "zorvane_records/KTIOPortConfiguration.h"
 
 namespace zorvane {
 
