@@ -12,32 +12,11 @@
 #include <cstdint>
 
 #include "zorvane/zorvane.h"
+#include "zorvane_records/KTIOPortConfiguration.h"
 
-// The port a user chose: its kind, the names and line settings the matching RB_Proto_Open*
-// call takes, and the text shown for it. Fields are zero-terminated texts of at most
-// kTextSize - 1 bytes.
-struct KTIOPortConfiguration {
-  static constexpr int kTextSize = 300;
-
-  char displayName[kTextSize] = {};
-  int32_t portType = 0;  // a kPortKind* code
-  char serialPortName[kTextSize] = {};
-  int32_t baudrate = 0;
-  int32_t dataBits = 0;
-  int32_t parity = 0;
-  int32_t stopBits = 0;
-  int32_t flowControl = 0;
-  char networkAddress[kTextSize] = {};
-  int32_t tcpPort = 0;
-  int32_t udpPort = 0;
-  char usbName[kTextSize] = {};
-  char parallelPortName[kTextSize] = {};
-  char filePath[kTextSize] = {};
-  char btSppAddress[kTextSize] = {};
-  char btBleAddress[kTextSize] = {};
-};
-
-// Port kinds the updater puts into KTIOPortConfiguration::portType.
+// The port a user chose is a KTIOPortConfiguration (zorvane_records): its kind, the names and
+// line settings the matching RB_Proto_Open* call takes, and the text shown for it.
+// Port kinds the updater puts into KTIOPortConfiguration::portType (the library's codes).
 enum : int32_t {
   kPortKindNone = 0,
   kPortKindSerial = 1,

@@ -32,6 +32,19 @@ Result Refused(Result failure, const char* reason) noexcept {
   return failure;
 }
 
+// A failure found while doing the work: `reason`, unless the layer below already said why (a
+// write that timed out, a full memory buffer, a text that cannot be converted).
+template <typename Result>
+Result Failed(Result failure, const char* reason) {
+  last_error::SetIfEmpty(reason);
+  return failure;
+}
+
+// 1 for an operation that succeeded; 0 with the reason for one that did not.
+inline int Outcome(bool succeeded, const char* reason) {
+  return succeeded ? 1 : Failed(0, reason);
+}
+
 // Runs body(KTPortHandle&) with a reference held; `failure` for a null or unknown handle.
 template <typename Result, typename Body>
 Result WithHandle(RB_HANDLE value, Result failure, Body&& body) noexcept {

@@ -1,36 +1,38 @@
-// The frame of the receipt-command exports: validate the handle and hold it for the call, build
-// the command, write it with one call through the handle's KTPosPrinter, and only when the
-// printer port accepted every byte record what was sent in the handle's layout settings.
+// The frame of the exports that send receipt, page-mode and black-mark commands: validate the
+// handle and hold it for the call, run one printer operation on the handle's KTPosPrinter and
+// layout settings, and say why when it failed.
 #pragma once
 
-#include <initializer_list>
 #include <utility>
 
 #include "exports/ExportGuard.h"
-#include "printer/CommandBytes.h"
+#include "printer/receipt/ReceiptOperations.h"
 
 namespace zorvane {
 
-// `build()` returns the Command; `onSent(KTPosLayoutSettings&)` runs after a complete write.
-// 1 on success; 0 for a bad handle, a short or failed write, or when building throws.
-template <typename Build, typename OnSent>
-int SendPosCommand(RB_HANDLE value, Build&& build, OnSent&& onSent) noexcept {
+inline constexpr char kCommandNotSent[] = "the printer port did not take the whole command";
+
+// `operation(KTPortHandle&)` returns true when the printer port took everything it sent.
+template <typename Operation>
+int PosOperation(RB_HANDLE value, Operation&& operation) noexcept {
   return WithHandle(value, 0, [&](KTPortHandle& handle) {
-    const Command command = std::forward<Build>(build)();
-    if (!handle.PosPrinter().SendCommand(command)) return 0;
-    std::forward<OnSent>(onSent)(handle.Layout());
-    return 1;
+    return Outcome(std::forward<Operation>(operation)(handle), kCommandNotSent);
   });
 }
 
-template <typename Build>
-int SendPosCommand(RB_HANDLE value, Build&& build) noexcept {
-  return SendPosCommand(value, std::forward<Build>(build), [](KTPosLayoutSettings&) {});
+// One command of the receipt table (remembering its layout setting, if it has one).
+inline int SendReceiptCommand(RB_HANDLE value, receipt::Code code, int32_t parameter = 0) noexcept {
+  return PosOperation(value, [&](KTPortHandle& handle) {
+    return receipt::Send(handle.PosPrinter(), handle.Layout(), code, parameter);
+  });
 }
 
-// A command of fixed bytes, copied inside the frame so that running out of memory gives 0.
-inline int SendFixedPosCommand(RB_HANDLE value, std::initializer_list<uint8_t> bytes) noexcept {
-  return SendPosCommand(value, [bytes] { return Command(bytes); });
+// A command built by the printer layer, sent as it is.
+template <typename Build>
+int SendPosCommand(RB_HANDLE value, Build&& build) noexcept {
+  return PosOperation(value, [&](KTPortHandle& handle) {
+    return SendWhole(handle.PosPrinter(), std::forward<Build>(build)());
+  });
 }
 
 }  // namespace zorvane

@@ -34,7 +34,8 @@ int RB_Airkiss_ConfigWireless(const char* ssid, const char* password, uint32_t t
   return Guarded(0, [&] {
     const std::string problem = CredentialsProblem(ssid, password);
     if (!problem.empty()) return Refused(0, problem.c_str());
-    return KTAirKissContext::Instance().Configure(ssid, password, timeout_ms) ? 1 : 0;
+    return Outcome(KTAirKissContext::Instance().Configure(ssid, password, timeout_ms),
+                   "no printer confirmed the Wi-Fi configuration in time");
   });
 }
 

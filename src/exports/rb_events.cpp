@@ -8,10 +8,15 @@ extern "C" {
 
 #define ZV_EVENT_EXPORTS(AddName, RemoveName, HandlerType, list)                          \
   int AddName(HandlerType handler, void* user_data) {                                     \
-    return Guarded(0, [&] { return PortEvents().list.Add(handler, user_data) ? 1 : 0; }); \
+    return Guarded(0, [&] {                                                               \
+      return Outcome(PortEvents().list.Add(handler, user_data),                           \
+                     "the handler is null or registered already");                        \
+    });                                                                                   \
   }                                                                                       \
   int RemoveName(HandlerType handler) {                                                   \
-    return Guarded(0, [&] { return PortEvents().list.Remove(handler) ? 1 : 0; });         \
+    return Guarded(0, [&] {                                                               \
+      return Outcome(PortEvents().list.Remove(handler), "the handler is not registered"); \
+    });                                                                                   \
   }
 
 ZV_EVENT_EXPORTS(RB_Port_AddOnPortOpenedEvent, RB_Port_RemoveOnPortOpenedEvent,

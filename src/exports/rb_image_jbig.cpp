@@ -20,9 +20,11 @@ image::PixelSource Source(const void* pixels, int32_t size, int32_t width, int32
           format};
 }
 
-// A length for the 32-bit result; 0 when it does not fit.
+// A length for the 32-bit result; 0 (with the reason) when there is none or it does not fit.
 int32_t AsResult(size_t length) {
-  return length > static_cast<size_t>(INT32_MAX) ? 0 : static_cast<int32_t>(length);
+  if (length == 0) return Failed(0, "the pixels cannot be compressed (arguments or capacity)");
+  if (length > static_cast<size_t>(INT32_MAX)) return Failed(0, "the JBIG data exceeds 2 GiB");
+  return static_cast<int32_t>(length);
 }
 
 void SetSize(int32_t* width, int32_t* height, uint32_t w, uint32_t h) {
@@ -48,7 +50,7 @@ int32_t RB_Image_GetCompressToJBIGDataBytes(const void* pixels, int32_t data_siz
                                             int32_t height, int32_t stride, int32_t pixel_format,
                                             int32_t binarization_method, uint8_t* buffer,
                                             int32_t capacity) {
-  if (buffer == nullptr || capacity <= 0) return 0;
+  if (buffer == nullptr || capacity <= 0) return Refused(0, "buffer is null or its capacity 0");
   return Guarded(0, [&] {
     return AsResult(
         image::CompressPixelsToJbig(Source(pixels, data_size, width, height, stride, pixel_format),
@@ -59,11 +61,11 @@ int32_t RB_Image_GetCompressToJBIGDataBytes(const void* pixels, int32_t data_siz
 int RB_Image_DecodeImageSizeFromJBIGData(const void* data, int32_t data_size, int32_t* width,
                                          int32_t* height) {
   SetSize(width, height, 0, 0);
-  if (data == nullptr || data_size <= 0) return 0;
+  if (data == nullptr || data_size <= 0) return Refused(0, "JBIG data is null or empty");
   return Guarded(0, [&] {
     const auto decoded =
         image::DecodeJbig(static_cast<const uint8_t*>(data), static_cast<size_t>(data_size), false);
-    if (!decoded) return 0;
+    if (!decoded) return Failed(0, "the data is not a JBIG entity that can be decoded");
     SetSize(width, height, decoded->width, decoded->height);
     return 1;
   });
@@ -73,12 +75,14 @@ int RB_Image_DecodeRGBAImageFromJBIGData(const void* data, int32_t data_size, ui
                                          uint32_t black, uint32_t* pixels, int32_t* width,
                                          int32_t* height) {
   SetSize(width, height, 0, 0);
-  if (data == nullptr || data_size <= 0 || pixels == nullptr) return 0;
+  if (data == nullptr || data_size <= 0 || pixels == nullptr) {
+    return Refused(0, "JBIG data or pixels are null, or the data is empty");
+  }
   return Guarded(0, [&] {
     uint32_t w = 0, h = 0;
     if (!image::DecodeJbigToColours(static_cast<const uint8_t*>(data),
                                     static_cast<size_t>(data_size), white, black, pixels, w, h))
-      return 0;
+      return Failed(0, "the data is not a JBIG entity that can be decoded");
     SetSize(width, height, w, h);
     return 1;
   });

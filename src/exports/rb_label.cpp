@@ -14,18 +14,19 @@ using namespace zorvane;
 
 namespace {
 
-// `build()` returns the command, or nullopt when there is nothing to send.
+// `build()` returns the command, or nullopt when there is nothing to send (the builder said why).
 template <typename Build>
 int SendLabelCommand(RB_HANDLE handle, Build&& build) noexcept {
   return WithHandle(handle, 0, [&](KTPortHandle& h) {
     const std::optional<Command> command = build();
-    if (!command) return 0;
-    return h.LabelPrinter().SendCommand(*command) ? 1 : 0;
+    if (!command) return Failed(0, "the label command cannot be built from these arguments");
+    return Outcome(h.LabelPrinter().SendCommand(*command), kCommandNotSent);
   });
 }
 
-int SendFixedLabelCommand(RB_HANDLE handle, std::initializer_list<uint8_t> bytes) noexcept {
-  return SendLabelCommand(handle, [bytes] { return std::optional<Command>(Command(bytes)); });
+template <typename Build>
+int SendBuiltLabelCommand(RB_HANDLE handle, Build&& build) noexcept {
+  return SendLabelCommand(handle, [&] { return std::optional<Command>(build()); });
 }
 
 int DrawConvertedText(RB_HANDLE handle, int32_t x, int32_t y, int32_t p3, int32_t p4,
@@ -48,8 +49,13 @@ int DrawImage(RB_HANDLE handle, int32_t x, int32_t y, int32_t binarization, int3
   if (!form) return Refused(0, "unknown compression method");
   return SendLabelCommand(handle, [&]() -> std::optional<Command> {
     const std::optional<image::Bitmap> bitmap = makeBitmap(*method);
-    if (!bitmap) return std::nullopt;
-    return label::ImageCommand(x, y, *bitmap, *form);
+    if (!bitmap) {
+      last_error::SetIfEmpty("the image cannot be read or sized");
+      return std::nullopt;
+    }
+    auto command = label::ImageCommand(x, y, *bitmap, *form);
+    if (!command) last_error::SetIfEmpty("the image cannot be coded for the label command");
+    return command;
   });
 }
 
@@ -58,46 +64,42 @@ int DrawImage(RB_HANDLE handle, int32_t x, int32_t y, int32_t binarization, int3
 extern "C" {
 
 int RB_Label_EnableLabelMode(RB_HANDLE handle) {
-  return SendFixedLabelCommand(handle, {0x1F, 0x28, 0x4C, 0x01, 0x00, 0x31});
+  return SendBuiltLabelCommand(handle, [] { return label::LabelModeCommand(true); });
 }
 
 int RB_Label_DisableLabelMode(RB_HANDLE handle) {
-  return SendFixedLabelCommand(handle, {0x1F, 0x28, 0x4C, 0x01, 0x00, 0x00});
+  return SendBuiltLabelCommand(handle, [] { return label::LabelModeCommand(false); });
 }
 
 int RB_Label_CalibrateLabel(RB_HANDLE handle) {
-  return SendFixedLabelCommand(handle, {0x1F, 0x63});
+  return SendBuiltLabelCommand(handle, [] { return label::CalibrateCommand(); });
 }
 
 int RB_Label_FeedLabel(RB_HANDLE handle) {
-  return SendFixedLabelCommand(handle, {0x1A, 0x0C, 0x30});
+  return SendBuiltLabelCommand(handle, [] { return label::FeedLabelCommand(); });
 }
 
 int RB_Label_PageBegin(RB_HANDLE handle, int32_t x, int32_t y, int32_t width, int32_t height,
                        int32_t rotation) {
-  return SendLabelCommand(handle, [&] {
-    return std::optional<Command>(label::PageBeginCommand(x, y, width, height, rotation));
-  });
+  return SendBuiltLabelCommand(
+      handle, [&] { return label::PageBeginCommand(x, y, width, height, rotation); });
 }
 
 int RB_Label_PagePrint(RB_HANDLE handle, int32_t print_parameter) {
-  return SendLabelCommand(
-      handle, [&] { return std::optional<Command>(label::PagePrintCommand(print_parameter)); });
+  return SendBuiltLabelCommand(handle, [&] { return label::PagePrintCommand(print_parameter); });
 }
 
 int RB_Label_DrawText(RB_HANDLE handle, int32_t x, int32_t y, int32_t p3, int32_t p4,
                       const char* text) {
   if (text == nullptr) return Refused(0, "text is null");
-  return SendLabelCommand(
-      handle, [&] { return std::optional<Command>(label::TextCommand(x, y, p3, p4, text)); });
+  return SendBuiltLabelCommand(handle, [&] { return label::TextCommand(x, y, p3, p4, text); });
 }
 
 int RB_Label_DrawTextInBytes(RB_HANDLE handle, int32_t x, int32_t y, int32_t p3, int32_t p4,
                              const void* data, int32_t length) {
   if (data == nullptr || length < 0) return Refused(0, "data is null or its length negative");
   const std::string_view bytes(static_cast<const char*>(data), static_cast<size_t>(length));
-  return SendLabelCommand(
-      handle, [&] { return std::optional<Command>(label::TextCommand(x, y, p3, p4, bytes)); });
+  return SendBuiltLabelCommand(handle, [&] { return label::TextCommand(x, y, p3, p4, bytes); });
 }
 
 int RB_Label_DrawTextInGBK(RB_HANDLE handle, int32_t x, int32_t y, int32_t p3, int32_t p4,
@@ -130,27 +132,29 @@ int RB_Label_DrawBarcode(RB_HANDLE handle, int32_t x, int32_t y, int32_t p3,
                          const char* data) {
   if (data == nullptr) return Refused(0, "data is null");
   return WithHandle(handle, 0, [&](KTPortHandle& h) {
-    // The label command has no field for the readable text; the receipt command sets it.
-    (void)h.PosPrinter().SendCommand(Command{0x1D, 0x48, LowByte(readable_text_position)});
-    return h.LabelPrinter().SendCommand(label::BarcodeCommand(x, y, p3, p5, p6, p7, data)) ? 1 : 0;
+    // The label command has no field for the readable text; the receipt command sets it. Only
+    // the label command's result counts.
+    (void)SendWhole(h.PosPrinter(), receipt::Build(receipt::Code::kBarcodeReadableTextPosition,
+                                                   readable_text_position));
+    last_error::Clear();
+    return Outcome(h.LabelPrinter().SendCommand(label::BarcodeCommand(x, y, p3, p5, p6, p7, data)),
+                   kCommandNotSent);
   });
 }
 
 int RB_Label_DrawQRCode(RB_HANDLE handle, int32_t x, int32_t y, int32_t p3, int32_t p4, int32_t p5,
                         int32_t p6, const char* text) {
   if (text == nullptr) return Refused(0, "text is null");
-  return SendLabelCommand(handle, [&] {
-    return std::optional<Command>(label::QrCodeCommand(x, y, p3, p4, p5, p6, text));
-  });
+  return SendBuiltLabelCommand(handle,
+                               [&] { return label::QrCodeCommand(x, y, p3, p4, p5, p6, text); });
 }
 
 int RB_Label_DrawQRCodeInBytes(RB_HANDLE handle, int32_t x, int32_t y, int32_t p3, int32_t p4,
                                int32_t p5, int32_t p6, const void* data, int32_t length) {
   if (data == nullptr || length < 0) return Refused(0, "data is null or its length negative");
   const std::string_view bytes(static_cast<const char*>(data), static_cast<size_t>(length));
-  return SendLabelCommand(handle, [&] {
-    return std::optional<Command>(label::QrCodeCommand(x, y, p3, p4, p5, p6, bytes));
-  });
+  return SendBuiltLabelCommand(handle,
+                               [&] { return label::QrCodeCommand(x, y, p3, p4, p5, p6, bytes); });
 }
 
 int RB_Label_DrawQRCodeInUTF8(RB_HANDLE handle, int32_t x, int32_t y, int32_t p3, int32_t p4,
@@ -166,30 +170,26 @@ int RB_Label_DrawQRCodeInUTF8(RB_HANDLE handle, int32_t x, int32_t y, int32_t p3
 int RB_Label_DrawPDF417Code(RB_HANDLE handle, int32_t x, int32_t y, int32_t p3, int32_t p4,
                             int32_t p5, int32_t p6, int32_t p7, const char* text) {
   if (text == nullptr) return Refused(0, "text is null");
-  return SendLabelCommand(handle, [&] {
-    return std::optional<Command>(label::Pdf417Command(x, y, p3, p4, p5, p6, p7, text));
-  });
+  return SendBuiltLabelCommand(
+      handle, [&] { return label::Pdf417Command(x, y, p3, p4, p5, p6, p7, text); });
 }
 
 int RB_Label_DrawLine(RB_HANDLE handle, int32_t x0, int32_t y0, int32_t x1, int32_t y1,
                       int32_t line_width, int32_t colour) {
-  return SendLabelCommand(handle, [&] {
-    return std::optional<Command>(label::LineCommand(x0, y0, x1, y1, line_width, colour));
-  });
+  return SendBuiltLabelCommand(
+      handle, [&] { return label::LineCommand(x0, y0, x1, y1, line_width, colour); });
 }
 
 int RB_Label_DrawRect(RB_HANDLE handle, int32_t x, int32_t y, int32_t width, int32_t height,
                       int32_t colour) {
-  return SendLabelCommand(handle, [&] {
-    return std::optional<Command>(label::RectCommand(x, y, width, height, colour));
-  });
+  return SendBuiltLabelCommand(handle,
+                               [&] { return label::RectCommand(x, y, width, height, colour); });
 }
 
 int RB_Label_DrawBox(RB_HANDLE handle, int32_t x, int32_t y, int32_t width, int32_t height,
                      int32_t border_width, int32_t colour) {
-  return SendLabelCommand(handle, [&] {
-    return std::optional<Command>(label::BoxCommand(x, y, width, height, border_width, colour));
-  });
+  return SendBuiltLabelCommand(
+      handle, [&] { return label::BoxCommand(x, y, width, height, border_width, colour); });
 }
 
 int RB_Label_DrawImageFromData(RB_HANDLE handle, int32_t x, int32_t y, int32_t target_width,

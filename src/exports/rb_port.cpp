@@ -19,7 +19,10 @@ bool ValidBuffer(const void* buffer, int32_t length) {
 extern "C" {
 
 RB_HANDLE RB_Port_OpenMemoryBuffer(int32_t capacity) {
-  return Guarded<RB_HANDLE>(nullptr, [&] { return OpenPortHandle(MemoryPortOpener(capacity), 0); });
+  return Guarded<RB_HANDLE>(nullptr, [&] {
+    if (capacity <= 0) return Refused(RB_HANDLE{nullptr}, "memory buffer capacity is not positive");
+    return OpenPortHandle(MemoryPortOpener(capacity), 0);
+  });
 }
 
 RB_HANDLE RB_Port_OpenFile(const char* path) {
@@ -30,7 +33,7 @@ RB_HANDLE RB_Port_OpenFile(const char* path) {
 int RB_Port_Close(RB_HANDLE handle) {
   return WithHandle(handle, 0, [](KTPortHandle& h) {
     // Claim first, so the automatic close that this close sets off leaves the release to us.
-    if (!h.ClaimRegistration()) return 0;
+    if (!h.ClaimRegistration()) return Failed(0, "the handle is being closed already");
     h.CloseActivePort();
     h.ReleaseClaimedRegistration();
     return 1;
@@ -42,15 +45,16 @@ int RB_Port_IsOpened(RB_HANDLE handle) {
 }
 
 int32_t RB_Port_Write(RB_HANDLE handle, const void* data, int32_t length, uint32_t timeout) {
+  if (!ValidBuffer(data, length)) return Refused(-1, "data is null or its length negative");
   return WithHandle(handle, -1, [&](KTPortHandle& h) -> int32_t {
-    if (!ValidBuffer(data, length)) return -1;
-    return h.Write(static_cast<const uint8_t*>(data), length, timeout);
+    const int32_t written = h.Write(static_cast<const uint8_t*>(data), length, timeout);
+    return written < 0 ? Failed(-1, "the port refused the write") : written;
   });
 }
 
 int32_t RB_Port_Read(RB_HANDLE handle, void* buffer, int32_t length, uint32_t timeout) {
+  if (!ValidBuffer(buffer, length)) return Refused(-1, "buffer is null or its length negative");
   return WithHandle(handle, -1, [&](KTPortHandle& h) -> int32_t {
-    if (!ValidBuffer(buffer, length)) return -1;
     return h.Input().Read(static_cast<uint8_t*>(buffer), length, timeout,
                           [&h] { return h.IsActivePortOpen(); });
   });
@@ -58,8 +62,8 @@ int32_t RB_Port_Read(RB_HANDLE handle, void* buffer, int32_t length, uint32_t ti
 
 int32_t RB_Port_ReadUntilByte(RB_HANDLE handle, void* buffer, int32_t length, uint32_t timeout,
                               uint8_t stop_byte) {
+  if (!ValidBuffer(buffer, length)) return Refused(-1, "buffer is null or its length negative");
   return WithHandle(handle, -1, [&](KTPortHandle& h) -> int32_t {
-    if (!ValidBuffer(buffer, length)) return -1;
     const int stop = stop_byte;
     return h.Input().Read(
         static_cast<uint8_t*>(buffer), length, timeout, [&h] { return h.IsActivePortOpen(); },
@@ -107,7 +111,9 @@ const uint8_t* RB_Port_GetMemoryBufferDataPointer(RB_HANDLE handle) {
 }
 
 int RB_Port_ClearMemoryBufferData(RB_HANDLE handle) {
-  return WithHandle(handle, 0, [](KTPortHandle& h) { return h.ClearMemory() ? 1 : 0; });
+  return WithHandle(handle, 0, [](KTPortHandle& h) {
+    return Outcome(h.ClearMemory(), "the handle is not a memory buffer");
+  });
 }
 
 }  // extern "C"

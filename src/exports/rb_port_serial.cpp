@@ -24,8 +24,10 @@ RB_HANDLE RB_Port_OpenLpt(const char* name) {
 }
 
 int RB_Port_SetComBaudrate(RB_HANDLE handle, int32_t baudrate) {
-  return WithHandle(handle, 0,
-                    [baudrate](KTPortHandle& h) { return h.SetSerialBaudrate(baudrate) ? 1 : 0; });
+  return WithHandle(handle, 0, [baudrate](KTPortHandle& h) {
+    return Outcome(h.SetSerialBaudrate(baudrate),
+                   "the handle is not a serial port or the rate was refused");
+  });
 }
 
 }  // extern "C"

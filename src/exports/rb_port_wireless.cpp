@@ -7,6 +7,12 @@
 
 using namespace zorvane;
 
+namespace {
+
+constexpr char kNotBleProtoV2[] = "the handle is not a Bluetooth LE protocol-2 port";
+
+}  // namespace
+
 extern "C" {
 
 RB_HANDLE RB_Port_OpenBtSpp(const char* address, int32_t status_report_mode) {
@@ -36,7 +42,7 @@ RB_HANDLE RB_Port_OpenBtBleProtoV3(const char* address, int32_t status_report_mo
 int RB_Port_ClearBtBleProtoV2PacketSendTimesList(RB_HANDLE handle) {
   return WithHandle(handle, 0, [](KTPortHandle& h) {
     auto* port = h.PortAs<KTBleProtoV2IO>();
-    if (port == nullptr) return 0;
+    if (port == nullptr) return Failed(0, kNotBleProtoV2);
     port->ClearPacketSendTimesList();
     return 1;
   });
@@ -45,7 +51,7 @@ int RB_Port_ClearBtBleProtoV2PacketSendTimesList(RB_HANDLE handle) {
 int32_t RB_Port_GetBtBleProtoV2PacketSendTimesListLength(RB_HANDLE handle) {
   return WithHandle(handle, 0, [](KTPortHandle& h) {
     auto* port = h.PortAs<KTBleProtoV2IO>();
-    return port != nullptr ? port->GetPacketSendTimesListLength() : 0;
+    return port != nullptr ? port->GetPacketSendTimesListLength() : Failed(0, kNotBleProtoV2);
   });
 }
 
@@ -53,7 +59,8 @@ int32_t RB_Port_GetBtBleProtoV2PacketSendTimesListValue(RB_HANDLE handle, uint64
                                                         int32_t count) {
   return WithHandle(handle, 0, [&](KTPortHandle& h) {
     auto* port = h.PortAs<KTBleProtoV2IO>();
-    return port != nullptr ? port->GetPacketSendTimesListValue(values, count) : 0;
+    return port != nullptr ? port->GetPacketSendTimesListValue(values, count)
+                           : Failed(0, kNotBleProtoV2);
   });
 }
 
@@ -72,7 +79,7 @@ int32_t RB_Port_EnumWiFiP2PDevice(char* /*name_list*/, int32_t /*list_size*/,
 }
 
 int RB_Port_WiFiP2P_Connect(const char* /*device_address*/, uint32_t /*timeout*/) {
-  return 0;
+  return Refused(0, "Wi-Fi Direct is not available on this platform");
 }
 
 int RB_Port_WiFiP2P_IsConnected(void) {

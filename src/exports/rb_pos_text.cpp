@@ -1,6 +1,6 @@
 // The RB_Pos_PrintTextIn* exports: UTF-16 text converted to the encoding the printer expects
 // and sent as it is. Selecting the printer's multi-byte mode and encoding is the caller's job.
-#include "exports/ExportGuard.h"
+#include "exports/PosCommandExport.h"
 #include "printer/text/TextEncoding.h"
 
 using namespace zorvane;
@@ -11,10 +11,9 @@ namespace {
 // with a character the encoding lacks sends nothing.
 int PrintConverted(RB_HANDLE handle, const char16_t* text, const char* encoding) {
   if (text == nullptr) return Refused(0, "text is null");
-  return WithHandle(handle, 0, [&](KTPortHandle& h) {
+  return PosOperation(handle, [&](KTPortHandle& h) {
     const std::optional<std::string> bytes = text::ConvertFromUtf16(text, encoding);
-    if (!bytes) return 0;
-    return h.PosPrinter().SendCommand(std::string_view(*bytes)) ? 1 : 0;
+    return bytes && h.PosPrinter().SendCommand(std::string_view(*bytes));
   });
 }
 

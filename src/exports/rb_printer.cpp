@@ -1,11 +1,11 @@
 // The RB_Printer_* exports: the values of the status store, the firmware identification, the
 // label position adjustment and two control commands.
-#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "exports/ExportGuard.h"
+#include "exports/PosCommandExport.h"
+#include "printer/label/LabelCommands.h"
 
 using namespace zorvane;
 
@@ -14,14 +14,6 @@ namespace {
 template <typename T>
 void Store(T* out, T value) {
   if (out != nullptr) *out = value;
-}
-
-// An adjustment in millimetres as the one signed byte of dots the printer takes: truncated
-// toward zero, then its low byte; values that are not numbers, or absurdly large, send 0.
-uint8_t AdjustmentByte(double millimetres, uint8_t dotsPerMm) {
-  const double dots = std::trunc(millimetres * dotsPerMm);
-  if (!std::isfinite(dots) || std::fabs(dots) > 1e15) return 0;
-  return static_cast<uint8_t>(static_cast<int64_t>(dots));
 }
 
 }  // namespace
@@ -89,7 +81,7 @@ int RB_Printer_GetPrinterLabelPositionAdjustmentInfo(RB_HANDLE handle, double* a
                                                      uint64_t* adjustment_time) {
   return WithHandle(handle, 0, [&](KTPortHandle& h) {
     const PrinterStatusValues v = h.Status().Snapshot();
-    if (v.dotsPerMm == 0) return 0;
+    if (v.dotsPerMm == 0) return Failed(0, "the printer has not reported its resolution yet");
     Store(adjustment1, static_cast<double>(v.labelAdjustment1) / v.dotsPerMm);
     Store(adjustment2, static_cast<double>(v.labelAdjustment2) / v.dotsPerMm);
     Store(adjustment_time, v.labelAdjustmentTimeMs);
@@ -101,28 +93,19 @@ int RB_Printer_SetPrinterLabelPositionAdjustmentInfo(RB_HANDLE handle, double ad
                                                      double adjustment2) {
   return WithHandle(handle, 0, [&](KTPortHandle& h) {
     const uint8_t dotsPerMm = h.Status().Snapshot().dotsPerMm;
-    const uint8_t b6 = AdjustmentByte(adjustment2, dotsPerMm);
-    const uint8_t b7 = AdjustmentByte(adjustment1, dotsPerMm);
-    const std::vector<uint8_t> command = {
-        0x1F, 0x28, 0x4C, 0x04, 0x00, 0x53, b6, b7, static_cast<uint8_t>(0x53 ^ b6 ^ b7)};
-    return h.LabelPrinter().SendCommand(command) ? 1 : 0;
+    return Outcome(h.LabelPrinter().SendCommand(label::PositionAdjustmentCommand(
+                       label::AdjustmentDots(adjustment1, dotsPerMm),
+                       label::AdjustmentDots(adjustment2, dotsPerMm))),
+                   kCommandNotSent);
   });
 }
 
 int RB_Printer_ClearPrinterBuffer(RB_HANDLE handle) {
-  return WithHandle(handle, 0, [](KTPortHandle& h) {
-    return h.PosPrinter().SendCommand({0x10, 0x05, 0xFF, 0x01, 0x02}) ? 1 : 0;
-  });
+  return SendReceiptCommand(handle, receipt::Code::kClearPrinterBuffer);
 }
 
 int RB_Printer_ClearPrinterError(RB_HANDLE handle) {
-  return WithHandle(handle, 0, [](KTPortHandle& h) {
-    std::vector<uint8_t> command(64, 0x00);
-    command[0] = 0x10;
-    command[1] = 0x05;
-    command[2] = 0x01;
-    return h.PosPrinter().SendCommand(command) ? 1 : 0;
-  });
+  return SendPosCommand(handle, [] { return receipt::ClearPrinterErrorCommand(); });
 }
 
 }  // extern "C"

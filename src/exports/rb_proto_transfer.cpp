@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "exports/ExportGuard.h"
+#include "proto/ProtoOperations.h"
 #include "proto/ProtoTransfer.h"
 
 using namespace zorvane;
@@ -29,11 +30,13 @@ int RB_Proto_SendPackageAndRecvResponseWithRetry(RB_HANDLE handle, uint8_t sendh
                                                  uint32_t recvtimeout, int32_t reply_size,
                                                  uint8_t* reply, int32_t* reply_length,
                                                  int32_t maxretry) {
+  if (data == nullptr && data_length > 0) return Refused(0, "data is null");
   return WithHandle(handle, 0, [&](KTPortHandle& h) {
-    if (data == nullptr && data_length > 0) return 0;
     std::vector<uint8_t> replyData;
-    if (!ExchangeWithRetry(h, sendhead, cmd, para, data, data_length, sendtimeout, recvtimeout,
-                           maxretry, &replyData)) {
+    if (!proto::Explain(h,
+                        ExchangeWithRetry(h, sendhead, cmd, para, data, data_length, sendtimeout,
+                                          recvtimeout, maxretry, &replyData),
+                        "exchange")) {
       return 0;
     }
     int32_t copied = 0;
@@ -51,9 +54,14 @@ int RB_Proto_SendDataWithRetry(RB_HANDLE handle, uint8_t sendhead, uint16_t cmd,
                                uint32_t data_length, const uint8_t* data, uint16_t pktsize,
                                uint32_t pktsendtimeout, uint32_t pktrecvtimeout,
                                int32_t pktmaxretry) {
+  if (data_length > 0 && (data == nullptr || pktsize == 0)) {
+    return Refused(0, "data is null or the packet size 0");
+  }
   return WithHandle(handle, 0, [&](KTPortHandle& h) {
-    return SendBlockWithRetry(h, sendhead, cmd, para, data, data_length, pktsize, pktsendtimeout,
-                              pktrecvtimeout, pktmaxretry)
+    return proto::Explain(h,
+                          SendBlockWithRetry(h, sendhead, cmd, para, data, data_length, pktsize,
+                                             pktsendtimeout, pktrecvtimeout, pktmaxretry),
+                          "block write")
                ? 1
                : 0;
   });
@@ -63,11 +71,13 @@ int RB_Proto_RecvDataWithRetry(RB_HANDLE handle, uint8_t sendhead, uint16_t cmd,
                                uint32_t pktsendtimeout, uint32_t pktrecvtimeout,
                                uint32_t data_length, uint8_t* buffer, uint32_t* received,
                                int32_t pktmaxretry) {
+  if (buffer == nullptr && data_length > 0) return Refused(0, "buffer is null");
   return WithHandle(handle, 0, [&](KTPortHandle& h) {
-    if (buffer == nullptr && data_length > 0) return 0;
     std::vector<uint8_t> data;
-    if (!RecvBlockWithRetry(h, sendhead, cmd, para, pktsendtimeout, pktrecvtimeout, data_length,
-                            data, pktmaxretry)) {
+    if (!proto::Explain(h,
+                        RecvBlockWithRetry(h, sendhead, cmd, para, pktsendtimeout, pktrecvtimeout,
+                                           data_length, data, pktmaxretry),
+                        "block read")) {
       return 0;
     }
     if (!data.empty()) std::memcpy(buffer, data.data(), data.size());

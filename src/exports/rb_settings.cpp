@@ -13,7 +13,8 @@ int RB_Settings_Hardware_SetPrintSpeed(RB_HANDLE handle, int32_t speed) {
     KTHardwareSettings settings;
     settings.flags[KTHardwareSettings::kPrintSpeedFlag] = 1;
     settings.values[KTHardwareSettings::kPrintSpeedValue] = speed;
-    return h.SettingPackage().SendCommand(settings.BuildPacket()) ? 1 : 0;
+    return Outcome(h.SettingPackage().SendCommand(settings.BuildPacket()),
+                   "the printer port did not take the whole settings packet");
   });
 }
 

@@ -27,7 +27,10 @@ size_t Capacity(int32_t capacity) {
 extern "C" {
 
 int32_t RB_Barcode_GetBarcodeWidth(int32_t type, int32_t unit_width, const char* text) {
-  return Guarded(0, [&] { return barcode::BarcodeWidth(type, unit_width, BarcodeText(text)); });
+  return Guarded(0, [&] {
+    const int32_t width = barcode::BarcodeWidth(type, unit_width, BarcodeText(text));
+    return width > 0 ? width : Failed(0, "the text cannot be drawn as this barcode");
+  });
 }
 
 int RB_Barcode_GetBarcodeRGBAData(int32_t type, int32_t unit_width, int32_t height,
@@ -39,7 +42,7 @@ int RB_Barcode_GetBarcodeRGBAData(int32_t type, int32_t unit_width, int32_t heig
                                                bar_colour};
     int32_t w = 0, h = 0;
     if (!barcode::DrawBarcodeImage(request, BarcodeText(text), pixels, Capacity(capacity), w, h))
-      return 0;
+      return Failed(0, "the barcode cannot be drawn (text, type, sizes or capacity)");
     if (width != nullptr) *width = w;
     if (out_height != nullptr) *out_height = h;
     return 1;
@@ -49,7 +52,7 @@ int RB_Barcode_GetBarcodeRGBAData(int32_t type, int32_t unit_width, int32_t heig
 int32_t RB_Qrcode_GetQrcodeWidth(const char* text, int32_t version, int32_t level) {
   return Guarded(0, [&] {
     const auto symbol = barcode::EncodeQr(text, version, level);
-    return symbol ? symbol->width : 0;
+    return symbol ? symbol->width : Failed(0, "the text cannot be encoded as this QR code");
   });
 }
 
@@ -60,7 +63,7 @@ int RB_Qrcode_GetQrcodeRGBAData(const char* text, int32_t version, int32_t level
     int32_t w = 0;
     if (!barcode::DrawQrImage(text, version, level, light_colour, dark_colour, pixels,
                               Capacity(capacity), w))
-      return 0;
+      return Failed(0, "the QR code cannot be drawn (text, version, level or capacity)");
     if (width != nullptr) *width = w;
     if (height != nullptr) *height = w;
     return 1;

@@ -16,14 +16,13 @@ bool ValidPorts(int32_t localPort, int32_t destinationPort) {
 int RunSetting(const char* mac, broadcast::SettingRequest request, const char* localAddress,
                int32_t localPort, const char* destination, int32_t destinationPort,
                uint32_t answerWaitMs, uint32_t totalMs) {
-  if (!ValidPorts(localPort, destinationPort)) return 0;
+  if (!ValidPorts(localPort, destinationPort)) return Refused(0, "a UDP port is out of range");
   const std::string macProblem = broadcast::MacTextProblem(mac);
   if (!macProblem.empty()) return Refused(0, macProblem.c_str());
   KTUdpSettingCommand command(std::move(request));
-  return command.Run(localAddress, static_cast<uint16_t>(localPort), destination,
-                     static_cast<uint16_t>(destinationPort), answerWaitMs, totalMs)
-             ? 1
-             : 0;
+  return Outcome(command.Run(localAddress, static_cast<uint16_t>(localPort), destination,
+                             static_cast<uint16_t>(destinationPort), answerWaitMs, totalMs),
+                 "no printer answered the setting command in time");
 }
 
 }  // namespace

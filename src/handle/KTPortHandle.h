@@ -9,7 +9,6 @@
 #include <memory>
 #include <mutex>
 
-#include "handle/KTIOPortConfiguration.h"
 #include "handle/PortType.h"
 #include "io/InputRing.h"
 #include "io/KTFilter.h"
@@ -22,6 +21,7 @@
 #include "status/PrinterStatusStore.h"
 #include "status/StatusLink.h"
 #include "zorvane/zorvane.h"
+#include "zorvane_records/KTIOPortConfiguration.h"
 
 namespace zorvane {
 
@@ -101,7 +101,7 @@ class KTPortHandle : public ProtoLink, public StatusLink {
   // The write time-out of the receipt and label command objects.
   void SetPrinterWriteTimeout(uint32_t timeoutMs);
   // The text, barcode and page settings last sent through this handle.
-  KTPosLayoutSettings& Layout() { return layout_; }
+  PosLayoutStore& Layout() { return layout_; }
 
  private:
   static void OnPortReceived(const uint8_t* data, int32_t count, void* context);
@@ -141,7 +141,7 @@ class KTPortHandle : public ProtoLink, public StatusLink {
   KTPosPrinter posPrinter_;
   KTLabelPrinter labelPrinter_;
   KTIOSettingPackage settingPackage_;
-  KTPosLayoutSettings layout_;
+  PosLayoutStore layout_;
 
   RB_HANDLE value_ = nullptr;
   std::atomic<bool> automaticCloseStarted_{false};

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "io/KTFilter.h"
+#include "util/last_error.h"
 
 namespace zorvane {
 
@@ -81,7 +82,11 @@ int32_t KTIOBase::WriteRaw(const uint8_t*, int32_t, uint32_t) {
 }
 
 int32_t KTIOBase::Write(const uint8_t* data, int32_t length, uint32_t timeoutMs) {
-  if (WriteRefused()) return -1;
+  if (WriteRefused()) {
+    last_error::Set(opened_ ? "write: the port refuses writes after an error or a cancel"
+                            : "write: the port is not open");
+    return -1;
+  }
   if (length < 0 || (data == nullptr && length > 0)) return -1;
 
   int32_t result;

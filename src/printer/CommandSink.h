@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 namespace zorvane {
 
@@ -11,5 +12,8 @@ class CommandSink {
   virtual ~CommandSink() = default;
   virtual bool SendCommand(const uint8_t* data, int32_t length) = 0;
 };
+
+// One whole command with one call; false also for a command too long for one write.
+bool SendWhole(CommandSink& sink, const std::vector<uint8_t>& command);
 
 }  // namespace zorvane

@@ -21,11 +21,13 @@ TEST(RegistryTest, AtMostOneHundredHandlesAreOpen) {
     ASSERT_NE(handles.back(), nullptr) << i;
   }
   EXPECT_EQ(RB_Port_OpenMemoryBuffer(4), nullptr);
+  EXPECT_STREQ(RB_Library_GetLastErrorText(), "too many open handles (at most 100)");
 
   test::TempDir dir;
   test::EventRecorder recorder;
   const std::string path = dir.File("101st.bin");
   EXPECT_EQ(RB_Port_OpenFile(path.c_str()), nullptr);  // the file port is closed again
+  EXPECT_STREQ(RB_Library_GetLastErrorText(), "too many open handles (at most 100)");
   ASSERT_TRUE(recorder.WaitFor("openFailed"));
   EXPECT_EQ(recorder.Events("openFailed")[0].name, path);
 

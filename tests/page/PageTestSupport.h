@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "support/FailureReason.h"
 #include "support/Hex.h"
 #include "support/MemoryBufferHandle.h"
 #include "zorvane/zorvane.h"

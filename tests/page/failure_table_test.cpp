@@ -100,9 +100,9 @@ void ExpectClosedHandleSendsNothing(const ExportCall& call) {
   RB_HANDLE handle = OpenScriptedHandle(port);
   ASSERT_NE(handle, nullptr);
   ASSERT_EQ(RB_Port_Close(handle), 1);
-  EXPECT_EQ(call.call(handle), 0);
+  EXPECT_FAILS_WITH_REASON(call.call(handle));
   EXPECT_EQ(port.WriteCalls(), 0);
-  EXPECT_EQ(call.call(nullptr), 0);
+  EXPECT_FAILS_WITH_REASON(call.call(nullptr));
 }
 
 void ExpectShortWriteFails(const ExportCall& call) {
@@ -110,7 +110,7 @@ void ExpectShortWriteFails(const ExportCall& call) {
   port.SetWriteResult(0);  // every write accepts nothing
   RB_HANDLE handle = OpenScriptedHandle(port);
   ASSERT_NE(handle, nullptr);
-  EXPECT_EQ(call.call(handle), 0);
+  EXPECT_FAILS_WITH_REASON(call.call(handle));
   EXPECT_GE(port.WriteCalls(), 1);
   RB_Port_Close(handle);
 }

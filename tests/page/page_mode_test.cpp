@@ -213,32 +213,34 @@ TEST_F(PageMode, ImageIsPlacedByItsBottomRowInTheGraphicsBuffer) {
 TEST_F(PageMode, ImageFailuresSendNothing) {
   UseArea();
   const uint8_t pixels[4] = {};
-  EXPECT_EQ(RB_Page_DrawRasterImageFromPixels(h(), 0, 0, pixels, 4, 0, 2, 2, 1, 0), 0);
-  EXPECT_EQ(RB_Page_DrawRasterImageFromPixels(h(), 0, 0, pixels, 4, 16, 2, 2, 1, 7), 0);
-  EXPECT_EQ(RB_Page_DrawRasterImageFromPixels(h(), 0, 0, pixels, 4, 16, 3, 2, 1, 0), 0);
+  EXPECT_FAILS_WITH_REASON(RB_Page_DrawRasterImageFromPixels(h(), 0, 0, pixels, 4, 0, 2, 2, 1, 0));
+  EXPECT_FAILS_WITH_REASON(RB_Page_DrawRasterImageFromPixels(h(), 0, 0, pixels, 4, 16, 2, 2, 1, 7));
+  EXPECT_FAILS_WITH_REASON(RB_Page_DrawRasterImageFromPixels(h(), 0, 0, pixels, 4, 16, 3, 2, 1, 0));
   const uint8_t garbage[8] = {1, 2, 3, 4, 5, 6, 7, 8};
-  EXPECT_EQ(RB_Page_DrawRasterImageFromData(h(), 0, 0, 0, 0, garbage, 8, 0), 0);
-  EXPECT_EQ(RB_Page_DrawRasterImageFromFile(h(), 0, 0, 0, 0, "/nonexistent/image.png", 0), 0);
+  EXPECT_FAILS_WITH_REASON(RB_Page_DrawRasterImageFromData(h(), 0, 0, 0, 0, garbage, 8, 0));
+  EXPECT_FAILS_WITH_REASON(
+      RB_Page_DrawRasterImageFromFile(h(), 0, 0, 0, 0, "/nonexistent/image.png", 0));
   EXPECT_EQ(Sent(), "");
 }
 
 TEST_F(PageMode, NullTextOrDataSendsNothing) {
   UseArea();
-  EXPECT_EQ(RB_Page_DrawText(h(), 0, 0, nullptr), 0);
-  EXPECT_EQ(RB_Page_DrawTextInGBK(h(), 0, 0, nullptr), 0);
-  EXPECT_EQ(RB_Page_DrawTextInUTF8(h(), 0, 0, nullptr), 0);
-  EXPECT_EQ(RB_Page_DrawBarcode(h(), 0, 0, 73, nullptr), 0);
-  EXPECT_EQ(RB_Page_DrawQRCode(h(), 0, 0, 1, 1, nullptr), 0);
-  EXPECT_EQ(RB_Page_DrawRasterImageFromData(h(), 0, 0, 0, 0, nullptr, 10, 0), 0);
-  EXPECT_EQ(RB_Page_DrawRasterImageFromFile(h(), 0, 0, 0, 0, nullptr, 0), 0);
-  EXPECT_EQ(RB_Page_DrawRasterImageFromPixels(h(), 0, 0, nullptr, 10, 8, 1, 1, 1, 0), 0);
+  EXPECT_FAILS_WITH_REASON(RB_Page_DrawText(h(), 0, 0, nullptr));
+  EXPECT_FAILS_WITH_REASON(RB_Page_DrawTextInGBK(h(), 0, 0, nullptr));
+  EXPECT_FAILS_WITH_REASON(RB_Page_DrawTextInUTF8(h(), 0, 0, nullptr));
+  EXPECT_FAILS_WITH_REASON(RB_Page_DrawBarcode(h(), 0, 0, 73, nullptr));
+  EXPECT_FAILS_WITH_REASON(RB_Page_DrawQRCode(h(), 0, 0, 1, 1, nullptr));
+  EXPECT_FAILS_WITH_REASON(RB_Page_DrawRasterImageFromData(h(), 0, 0, 0, 0, nullptr, 10, 0));
+  EXPECT_FAILS_WITH_REASON(RB_Page_DrawRasterImageFromFile(h(), 0, 0, 0, 0, nullptr, 0));
+  EXPECT_FAILS_WITH_REASON(
+      RB_Page_DrawRasterImageFromPixels(h(), 0, 0, nullptr, 10, 8, 1, 1, 1, 0));
   EXPECT_EQ(Sent(), "");
 }
 
 TEST_F(PageMode, UnconvertibleTextSendsOnlyThePosition) {
   UseArea();
   // A Hangul syllable has no form in Shift-JIS: the positions went out, the text cannot.
-  EXPECT_EQ(RB_Page_DrawTextInShiftJIS(h(), 0, 0, u"\uAC00"), 0);
+  EXPECT_FAILS_WITH_REASON(RB_Page_DrawTextInShiftJIS(h(), 0, 0, u"\uAC00"));
   EXPECT_EQ(Sent(), Normal(Position(0, 21)));
 }
 
@@ -247,11 +249,11 @@ TEST(PageModeChain, StopsAtTheFirstFailedCommand) {
   port.SetWriteResult(3);  // every position command is 4 bytes
   RB_HANDLE handle = OpenScriptedHandle(port);
   ASSERT_NE(handle, nullptr);
-  EXPECT_EQ(RB_Page_DrawText(handle, 0, 0, "AB"), 0);
+  EXPECT_FAILS_WITH_REASON(RB_Page_DrawText(handle, 0, 0, "AB"));
   EXPECT_EQ(port.WriteCalls(), 1);
-  EXPECT_EQ(RB_Page_DrawBarcode(handle, 0, 0, 73, "AB"), 0);
+  EXPECT_FAILS_WITH_REASON(RB_Page_DrawBarcode(handle, 0, 0, 73, "AB"));
   EXPECT_EQ(port.WriteCalls(), 2);
-  EXPECT_EQ(RB_Page_SelectPageModeEx(handle, 0, 0, 0, 0, 384, 800), 0);
+  EXPECT_FAILS_WITH_REASON(RB_Page_SelectPageModeEx(handle, 0, 0, 0, 0, 384, 800));
   EXPECT_EQ(port.WriteCalls(), 3);
   RB_Port_Close(handle);
 }
@@ -276,7 +278,7 @@ TEST(PageModeChain, TheElementCommandDecidesTheResult) {
   port.SetWriteResult(4);  // the positions pass, the text of five bytes does not
   RB_HANDLE handle = OpenScriptedHandle(port);
   ASSERT_NE(handle, nullptr);
-  EXPECT_EQ(RB_Page_DrawText(handle, 0, 0, "ABCDE"), 0);
+  EXPECT_FAILS_WITH_REASON(RB_Page_DrawText(handle, 0, 0, "ABCDE"));
   EXPECT_EQ(port.WriteCalls(), 3);
   EXPECT_EQ(RB_Page_DrawText(handle, 0, 0, "ABCD"), 1);
   RB_Port_Close(handle);

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "support/FailureReason.h"
 #include "support/Hex.h"
 #include "support/MemoryBufferHandle.h"
 #include "zorvane/zorvane.h"

@@ -31,7 +31,7 @@ TEST_P(CommandTableTest, FailsWhenAWriteIsShort) {
   port.SetWriteResult(perWrite - 1);
   RB_HANDLE handle = OpenScriptedHandle(port);
   ASSERT_NE(handle, nullptr);
-  EXPECT_EQ(GetParam().call(handle), 0);
+  EXPECT_FAILS_WITH_REASON(GetParam().call(handle));
   RB_Port_Close(handle);
 }
 
@@ -40,7 +40,7 @@ TEST_P(CommandTableTest, FailsWhenThePortRefusesTheWrite) {
   port.SetWriteResult(-1);
   RB_HANDLE handle = OpenScriptedHandle(port);
   ASSERT_NE(handle, nullptr);
-  EXPECT_EQ(GetParam().call(handle), 0);
+  EXPECT_FAILS_WITH_REASON(GetParam().call(handle));
   RB_Port_Close(handle);
 }
 
@@ -49,12 +49,24 @@ TEST_P(CommandTableTest, AClosedHandleSendsNothing) {
   RB_HANDLE handle = OpenScriptedHandle(port);
   ASSERT_NE(handle, nullptr);
   ASSERT_EQ(RB_Port_Close(handle), 1);
-  EXPECT_EQ(GetParam().call(handle), 0);
+  EXPECT_FAILS_WITH_REASON(GetParam().call(handle));
   EXPECT_EQ(port.WriteCalls(), 0);
 }
 
+// A buffer one byte short of the command, pre-filled so that even a one-byte command misses.
+TEST_P(CommandTableTest, AFullMemoryBufferFailsAndSaysSo) {
+  const auto size = static_cast<int32_t>(FromHex(GetParam().hex).size());
+  MemoryBufferHandle memory(size);
+  ASSERT_NE(memory.get(), nullptr);
+  ASSERT_EQ(RB_Port_Write(memory.get(), "x", 1, 0), 1);
+  const int result = GetParam().call(memory.get());
+  const std::string text = RB_Library_GetLastErrorText();
+  EXPECT_EQ(result, 0);
+  EXPECT_NE(text.find("memory buffer full"), std::string::npos) << text;
+}
+
 TEST_P(CommandTableTest, ANullHandleFails) {
-  EXPECT_EQ(GetParam().call(nullptr), 0);
+  EXPECT_FAILS_WITH_REASON(GetParam().call(nullptr));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <thread>
 #include <vector>
 
@@ -52,9 +53,46 @@ TEST(PrinterConcurrencyTest, CommandsFromSeveralThreadsArriveWhole) {
 
   HandleRef handle(memory.get());
   ASSERT_TRUE(handle);
-  const int32_t last = handle->Layout().barcodeHeight;
+  const int32_t last = handle->Layout().Snapshot().barcodeHeight;
   EXPECT_GE(last, 100);
   EXPECT_LT(last, 100 + kThreads);
+}
+
+// Page layout reads the page area while other threads set it: every snapshot holds one
+// caller's whole area (the writers set x, y, width and height to the same value), never a mix.
+TEST(PrinterConcurrencyTest, LayoutSeesThePageAreaAsOneValue) {
+  constexpr int kWriters = 2;
+  constexpr int kRounds = 2000;
+  MemoryBufferHandle memory(1 << 22);
+  std::atomic<bool> writing{true};
+  std::vector<std::thread> writers;
+  for (int t = 0; t < kWriters; ++t) {
+    writers.emplace_back([&memory, t] {
+      for (int i = 0; i < kRounds; ++i) {
+        const int32_t value = 1 + t * kRounds + i;
+        EXPECT_EQ(RB_Page_SetPageArea(memory.get(), value, value, value, value), 1);
+      }
+    });
+  }
+  HandleRef handle(memory.get());
+  ASSERT_TRUE(handle);
+  int torn = 0;
+  int reads = 0;
+  std::thread reader([&] {
+    while (writing.load()) {
+      const PageAreaSettings area = handle->Layout().Snapshot().pageArea;
+      ++reads;
+      if (area.x != area.y || area.x != area.width || area.x != area.height) ++torn;
+    }
+  });
+  for (auto& writer : writers)
+    writer.join();
+  writing = false;
+  reader.join();
+  EXPECT_EQ(torn, 0) << "of " << reads << " snapshots";
+  const PageAreaSettings last = handle->Layout().Snapshot().pageArea;
+  EXPECT_EQ(last.width, last.x);
+  EXPECT_TRUE(last.x == kRounds || last.x == 2 * kRounds) << last.x;
 }
 
 }  // namespace

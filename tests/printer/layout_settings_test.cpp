@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,11 +16,17 @@
 namespace zorvane::test {
 namespace {
 
-using Field = std::atomic<int32_t> KTPosLayoutSettings::*;
+using Field = int32_t KTPosLayoutSettings::*;
 
 int32_t Read(RB_HANDLE value, Field field) {
   HandleRef handle(value);
-  return handle ? (handle->Layout().*field).load() : -12345;
+  return handle ? handle->Layout().Snapshot().*field : -12345;
+}
+
+std::optional<PageAreaSettings> ReadPageArea(RB_HANDLE value) {
+  HandleRef handle(value);
+  if (!handle) return std::nullopt;
+  return handle->Layout().Snapshot().pageArea;
 }
 
 TEST(LayoutSettingsTest, AFreshHandleHoldsTheDefaults) {
@@ -39,16 +46,18 @@ TEST(LayoutSettingsTest, AFreshHandleHoldsTheDefaults) {
       {&KTPosLayoutSettings::barcodeHeight, 60},
       {&KTPosLayoutSettings::barcodeReadableTextPosition, 2},
       {&KTPosLayoutSettings::barcodeReadableTextFontType, 0},
-      {&KTPosLayoutSettings::pageAreaX, 0},
-      {&KTPosLayoutSettings::pageAreaY, 0},
-      {&KTPosLayoutSettings::pageAreaWidth, 0},
-      {&KTPosLayoutSettings::pageAreaHeight, 0},
-      {&KTPosLayoutSettings::pageDrawDirection, 0},
   };
   MemoryBufferHandle memory;
   for (size_t i = 0; i < defaults.size(); ++i) {
     EXPECT_EQ(Read(memory.get(), defaults[i].first), defaults[i].second) << "field " << i;
   }
+  const auto area = ReadPageArea(memory.get());
+  ASSERT_TRUE(area.has_value());
+  EXPECT_EQ(area->x, 0);
+  EXPECT_EQ(area->y, 0);
+  EXPECT_EQ(area->width, 0);
+  EXPECT_EQ(area->height, 0);
+  EXPECT_EQ(area->direction, 0);
 }
 
 struct SetterCase {
@@ -78,7 +87,7 @@ TEST_P(LayoutSetterTest, KeepsThePreviousValuesWhenTheWriteIsShort) {
   for (const auto& stored : GetParam().stored)
     before.push_back(Read(handle, stored.first));
   port.SetWriteResult(1);
-  EXPECT_EQ(GetParam().call(handle), 0);
+  EXPECT_FAILS_WITH_REASON(GetParam().call(handle));
   for (size_t i = 0; i < before.size(); ++i) {
     EXPECT_EQ(Read(handle, GetParam().stored[i].first), before[i]);
   }

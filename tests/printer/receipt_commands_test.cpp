@@ -132,15 +132,15 @@ INSTANTIATE_TEST_SUITE_P(Receipt, CommandTableTest, ::testing::ValuesIn(ReceiptC
 
 TEST(ReceiptTextTest, NullTextOrDataSendsNothing) {
   MemoryBufferHandle memory;
-  EXPECT_EQ(RB_Pos_PrintText(memory.get(), nullptr), 0);
-  EXPECT_EQ(RB_Pos_PrintTextInBytes(memory.get(), nullptr, 0), 0);
-  EXPECT_EQ(RB_Pos_PrintTextInBytes(memory.get(), nullptr, 4), 0);
+  EXPECT_FAILS_WITH_REASON(RB_Pos_PrintText(memory.get(), nullptr));
+  EXPECT_FAILS_WITH_REASON(RB_Pos_PrintTextInBytes(memory.get(), nullptr, 0));
+  EXPECT_FAILS_WITH_REASON(RB_Pos_PrintTextInBytes(memory.get(), nullptr, 4));
   EXPECT_EQ(memory.Hex(), "");
 }
 
 TEST(ReceiptTextTest, NegativeLengthSendsNothing) {
   MemoryBufferHandle memory;
-  EXPECT_EQ(RB_Pos_PrintTextInBytes(memory.get(), "AB", -1), 0);
+  EXPECT_FAILS_WITH_REASON(RB_Pos_PrintTextInBytes(memory.get(), "AB", -1));
   EXPECT_EQ(memory.Hex(), "");
 }
 
@@ -173,7 +173,7 @@ TEST(ReceiptUnderlineTest, ShortFirstWriteFailsButTheSecondIsStillSent) {
   port.OnWrite([&port](const std::vector<uint8_t>&) { port.SetWriteResult(-2); });
   RB_HANDLE handle = OpenScriptedHandle(port);
   ASSERT_NE(handle, nullptr);
-  EXPECT_EQ(RB_Pos_SetTextUnderline(handle, 1), 0);
+  EXPECT_FAILS_WITH_REASON(RB_Pos_SetTextUnderline(handle, 1));
   EXPECT_EQ(port.WriteCalls(), 2);
   EXPECT_EQ(ToHex(port.Written()), "1B 1C 2D 01");
   RB_Port_Close(handle);
@@ -184,7 +184,7 @@ TEST(ReceiptUnderlineTest, ShortSecondWriteFails) {
   port.OnWrite([&port](const std::vector<uint8_t>&) { port.SetWriteResult(2); });
   RB_HANDLE handle = OpenScriptedHandle(port);
   ASSERT_NE(handle, nullptr);
-  EXPECT_EQ(RB_Pos_SetTextUnderline(handle, 1), 0);
+  EXPECT_FAILS_WITH_REASON(RB_Pos_SetTextUnderline(handle, 1));
   EXPECT_EQ(ToHex(port.Written()), "1B 2D 01 1C 2D");
   RB_Port_Close(handle);
 }

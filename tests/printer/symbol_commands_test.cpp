@@ -152,7 +152,7 @@ class RefusedSymbolTest : public ::testing::TestWithParam<RefusedCase> {};
 
 TEST_P(RefusedSymbolTest, SendsNothing) {
   MemoryBufferHandle memory;
-  EXPECT_EQ(GetParam().call(memory.get()), 0);
+  EXPECT_FAILS_WITH_REASON(GetParam().call(memory.get()));
   EXPECT_EQ(memory.Hex(), "");
 }
 

@@ -7,14 +7,14 @@
 #include <thread>
 
 #include "AirKissDecoder.h"
-#include "IsolatedNetwork.h"
 #include "NetHost.h"
+#include "support/NetNamespace.h"
 #include "support/SimProcess.h"
 
 namespace zorvane {
 namespace {
 
-using test::IsolatedNetwork;
+using test::NetNamespacePair;
 using test::SimProcess;
 using test::net::Udp;
 
@@ -112,14 +112,14 @@ TEST(AirKissBlockCheckTest, IgnoresABlockWithAWrongCheck) {
 }
 
 TEST(AirKissReceiverTest, AnswersTheSenderWithTheRandomByte) {
-  IsolatedNetwork network;
+  NetNamespacePair network;
   ASSERT_TRUE(network.Ok()) << network.Error();
   test::SimSetup setup;
   setup.link = false;
-  setup.netns = network.Printer();
+  setup.netns = network.PrinterNamespace();
   SimProcess sim({"--airkiss"}, setup);
   ASSERT_TRUE(sim.Ready()) << sim.Log();
-  Udp host("0.0.0.0", 10000, network.Host(), true);
+  Udp host("0.0.0.0", 10000, network.HostNamespace(), true);
   ASSERT_TRUE(host.IsOpen());
 
   const uint8_t random = 0xC7;
@@ -132,7 +132,7 @@ TEST(AirKissReceiverTest, AnswersTheSenderWithTheRandomByte) {
     bool any = false;
     while (host.Receive(datagram, timeoutMs, &from)) {
       any = true;
-      if (from.rfind(IsolatedNetwork::kPrinterAddress, 0) != 0) continue;
+      if (from.rfind(NetNamespacePair::kPrinterAddress, 0) != 0) continue;
       for (uint8_t byte : datagram)
         answers += byte == random;
       if (answers >= 20) break;

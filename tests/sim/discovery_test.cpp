@@ -8,15 +8,15 @@
 #include <string>
 #include <thread>
 
-#include "IsolatedNetwork.h"
 #include "NetHost.h"
 #include "support/Hex.h"
+#include "support/NetNamespace.h"
 #include "support/SimProcess.h"
 
 namespace zorvane {
 namespace {
 
-using test::IsolatedNetwork;
+using test::NetNamespacePair;
 using test::SimProcess;
 using test::SimSetup;
 using test::ToHex;
@@ -24,10 +24,10 @@ using test::net::Udp;
 
 const char kBroadcast[] = "255.255.255.255";
 
-SimSetup InPrinterNamespace(const IsolatedNetwork& network) {
+SimSetup InPrinterNamespace(const NetNamespacePair& network) {
   SimSetup setup;
   setup.link = false;
-  setup.netns = network.Printer();
+  setup.netns = network.PrinterNamespace();
   return setup;
 }
 
@@ -96,8 +96,9 @@ class DiscoveryTest : public testing::Test {
         InPrinterNamespace(network_));
     ASSERT_TRUE(printer1_->Ready()) << printer1_->Log();
     ASSERT_TRUE(printer2_->Ready()) << printer2_->Log();
-    host_ = std::make_unique<Udp>(IsolatedNetwork::kHostAddress, 0, network_.Host(), true);
-    ASSERT_TRUE(host_->IsOpen()) << "cannot open a socket in " << network_.Host();
+    host_ =
+        std::make_unique<Udp>(NetNamespacePair::kHostAddress, 0, network_.HostNamespace(), true);
+    ASSERT_TRUE(host_->IsOpen()) << "cannot open a socket in " << network_.HostNamespace();
   }
 
   // Family A answers to a search, by MAC.
@@ -117,7 +118,7 @@ class DiscoveryTest : public testing::Test {
     return host_->ReceiveAll(500);
   }
 
-  IsolatedNetwork network_;
+  NetNamespacePair network_;
   std::unique_ptr<SimProcess> printer1_, printer2_;
   std::unique_ptr<Udp> host_;
 };

@@ -186,7 +186,8 @@ int RunStatus(const StatusJob& job) {
   std::string cause;
   RB_HANDLE handle = OpenPort(job.port, job.baud, true, cause);
   if (handle == nullptr) {
-    if (cause.empty()) {
+    // The library says so when the port opened but the status-report handshake failed.
+    if (cause.empty() || cause.find("status-report handshake") != std::string::npos) {
       Say(job.port.text + " opened, but no printer answered in status-report mode");
       Say(job.port.kind == PortKind::kSerial
               ? "try: check the cable and the rate (--baud, tried " + std::to_string(job.baud) +

@@ -1,5 +1,6 @@
 #include "printer/label/LabelCommands.h"
 
+#include <cmath>
 #include <limits>
 
 #include "printer/image/JbigCodec.h"
@@ -30,6 +31,30 @@ Command Corners(Command command, int32_t x, int32_t y, int32_t width, int32_t he
 }
 
 }  // namespace
+
+Command LabelModeCommand(bool enabled) {
+  return Command{0x1F, 0x28, 0x4C, 0x01, 0x00, enabled ? uint8_t{0x31} : uint8_t{0x00}};
+}
+
+Command CalibrateCommand() {
+  return Command{0x1F, 0x63};
+}
+
+Command FeedLabelCommand() {
+  return Command{0x1A, 0x0C, 0x30};
+}
+
+uint8_t AdjustmentDots(double millimetres, uint8_t dotsPerMm) {
+  const double dots = std::trunc(millimetres * dotsPerMm);
+  if (!std::isfinite(dots) || std::fabs(dots) > 1e15) return 0;
+  return static_cast<uint8_t>(static_cast<int64_t>(dots));
+}
+
+Command PositionAdjustmentCommand(uint8_t adjustment1, uint8_t adjustment2) {
+  return Command{0x1F,        0x28,        0x4C,
+                 0x04,        0x00,        0x53,
+                 adjustment2, adjustment1, static_cast<uint8_t>(0x53 ^ adjustment2 ^ adjustment1)};
+}
 
 Command PageBeginCommand(int32_t x, int32_t y, int32_t width, int32_t height, int32_t rotation) {
   Command command{0x1A, 0x5B, 0x01};

@@ -13,6 +13,18 @@
 
 namespace zorvane::label {
 
+// 1F 28 4C 01 00 31 / 00.
+Command LabelModeCommand(bool enabled);
+// 1F 63.
+Command CalibrateCommand();
+// 1A 0C 30.
+Command FeedLabelCommand();
+// An adjustment in millimetres as the one signed byte of dots the printer takes: truncated
+// toward zero, then its low byte; values that are not numbers, or absurdly large, give 0.
+uint8_t AdjustmentDots(double millimetres, uint8_t dotsPerMm);
+// 1F 28 4C 04 00 53 a2 a1 (53 ^ a2 ^ a1): the label position adjustments, in dots.
+Command PositionAdjustmentCommand(uint8_t adjustment1, uint8_t adjustment2);
+
 Command PageBeginCommand(int32_t x, int32_t y, int32_t width, int32_t height, int32_t rotation);
 Command PagePrintCommand(int32_t parameter);
 

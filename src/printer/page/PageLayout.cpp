@@ -43,14 +43,14 @@ std::optional<int32_t> SoftwareSymbology(int32_t type) {
 }
 
 int32_t ReadableTextLineHeight(const KTPosLayoutSettings& settings) {
-  return settings.barcodeReadableTextFontType.load() == 0 ? 24 : 18;
+  return settings.barcodeReadableTextFontType == 0 ? 24 : 18;
 }
 
 }  // namespace
 
 PageArea AreaFrom(const KTPosLayoutSettings& settings) {
-  return PageArea{settings.pageAreaWidth.load(), settings.pageAreaHeight.load(),
-                  settings.pageDrawDirection.load()};
+  const PageAreaSettings& area = settings.pageArea;
+  return PageArea{area.width, area.height, area.direction};
 }
 
 Point ResolvePosition(const PageArea& area, int32_t x, int32_t y, int32_t width, int32_t height) {
@@ -65,12 +65,12 @@ Point ResolvePosition(const PageArea& area, int32_t x, int32_t y, int32_t width,
 }
 
 TextSize MeasureUtf16(const KTPosLayoutSettings& settings, const char16_t* text) {
-  const int32_t sw = settings.textWidthScale.load();
-  const int32_t sh = settings.textHeightScale.load();
-  const int32_t singleWidth = Scaled(settings.asciiCharWidth.load(), sw);
-  const int32_t singleHeight = Scaled(settings.asciiCharHeight.load(), sh);
-  const int32_t multiWidth = Scaled(settings.kanjiCharWidth.load(), sw);
-  const int32_t multiHeight = Scaled(settings.kanjiCharHeight.load(), sh);
+  const int32_t sw = settings.textWidthScale;
+  const int32_t sh = settings.textHeightScale;
+  const int32_t singleWidth = Scaled(settings.asciiCharWidth, sw);
+  const int32_t singleHeight = Scaled(settings.asciiCharHeight, sh);
+  const int32_t multiWidth = Scaled(settings.kanjiCharWidth, sw);
+  const int32_t multiHeight = Scaled(settings.kanjiCharHeight, sh);
   int64_t width = 0;
   for (const char16_t* c = text; c != nullptr && *c >= 0x20; ++c)
     width += *c < 0x100 ? singleWidth : multiWidth;
@@ -119,27 +119,27 @@ std::optional<std::u16string> Utf8ToUtf16(std::string_view text) {
 
 int32_t TextBaselineY(const KTPosLayoutSettings& settings, int32_t y, int32_t textHeight) {
   if (y < 0) return y;
-  return Clamp32(static_cast<int64_t>(y) + textHeight - settings.textBaselineOffset.load());
+  return Clamp32(static_cast<int64_t>(y) + textHeight - settings.textBaselineOffset);
 }
 
 BarcodeBox MeasureBarcode(const KTPosLayoutSettings& settings, int32_t type,
                           std::string_view data) {
-  const int32_t position = settings.barcodeReadableTextPosition.load() & 3;
+  const int32_t position = settings.barcodeReadableTextPosition & 3;
   const int32_t lines = position == 0 ? 0 : position == 3 ? 2 : 1;
   BarcodeBox box;
   if (const auto symbology = SoftwareSymbology(type)) {
-    box.width = Clamp32(static_cast<int64_t>(settings.barcodeUnitWidth.load()) *
+    box.width = Clamp32(static_cast<int64_t>(settings.barcodeUnitWidth) *
                         barcode::BarcodeWidthAtUnitWidth1(*symbology, data));
   }
-  box.height = Clamp32(static_cast<int64_t>(settings.barcodeHeight.load()) +
+  box.height = Clamp32(static_cast<int64_t>(settings.barcodeHeight) +
                        static_cast<int64_t>(lines) * ReadableTextLineHeight(settings));
   return box;
 }
 
 int32_t BarcodeBaselineY(const KTPosLayoutSettings& settings, int32_t y) {
   if (y < 0) return y;
-  const int32_t textAbove = settings.barcodeReadableTextPosition.load() & 1;
-  return Clamp32(static_cast<int64_t>(y) + settings.barcodeHeight.load() +
+  const int32_t textAbove = settings.barcodeReadableTextPosition & 1;
+  return Clamp32(static_cast<int64_t>(y) + settings.barcodeHeight +
                  static_cast<int64_t>(textAbove) * ReadableTextLineHeight(settings) - 1);
 }
 
@@ -149,7 +149,7 @@ int32_t MeasureQr(const KTPosLayoutSettings& settings, const char* data, int32_t
   if (level < 1 || level > 4) return 0;
   const auto symbol = barcode::EncodeQr(data, version, level - 1);
   if (!symbol) return 0;
-  return Clamp32(static_cast<int64_t>(settings.barcodeUnitWidth.load()) * symbol->width);
+  return Clamp32(static_cast<int64_t>(settings.barcodeUnitWidth) * symbol->width);
 }
 
 int32_t ImageBaselineY(int32_t y, int32_t imageHeight) {

@@ -8,6 +8,7 @@
 #include <new>
 
 #include "util/debug_log.h"
+#include "util/last_error.h"
 
 namespace zorvane::text {
 namespace {
@@ -27,7 +28,10 @@ std::optional<std::string> ConvertFromUtf16(const char16_t* text, const char* ta
   if (text == nullptr || targetEncoding == nullptr) return std::nullopt;
 
   const iconv_t descriptor = iconv_open(targetEncoding, kSourceEncoding);
-  if (descriptor == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
+  if (descriptor == reinterpret_cast<iconv_t>(-1)) {
+    last_error::Set(std::string("no converter from UTF-16 to ") + targetEncoding);
+    return std::nullopt;
+  }
   IconvCloser closer{descriptor};
 
   size_t units = 0;
@@ -39,7 +43,10 @@ std::optional<std::string> ConvertFromUtf16(const char16_t* text, const char* ta
   // in one call.
   const size_t capacity = 4 * units + 4;
   std::unique_ptr<char[]> output(new (std::nothrow) char[capacity]());
-  if (!output) return std::nullopt;
+  if (!output) {
+    last_error::Set("out of memory");
+    return std::nullopt;
+  }
 
   char* in = reinterpret_cast<char*>(const_cast<char16_t*>(text));
   size_t inLeft = sourceBytes;
@@ -49,17 +56,21 @@ std::optional<std::string> ConvertFromUtf16(const char16_t* text, const char* ta
     const int error = errno;
     debug::Printf("iconv failed to convert str from %s to %s. errno %d\r\n", kSourceEncoding,
                   targetEncoding, error);
+    last_error::Set(std::string("the text cannot be converted to ") + targetEncoding +
+                    (error == EILSEQ ? ": a character has no form in it" : ""));
     return std::nullopt;
   }
   if (inLeft != 0) {
     debug::Printf("iconv incomplete convert str from %s to %s. srcbyteslen:%d inbytesleft: %d",
                   kSourceEncoding, targetEncoding, static_cast<int>(sourceBytes),
                   static_cast<int>(inLeft));
+    last_error::Set(std::string("the text cannot be converted to ") + targetEncoding);
     return std::nullopt;
   }
   try {
     return std::string(output.get(), capacity - outLeft);
   } catch (const std::bad_alloc&) {
+    last_error::Set("out of memory");
     return std::nullopt;
   }
 }
