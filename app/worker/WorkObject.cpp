@@ -282,10 +282,9 @@ bool WorkObject::doSendData(uint8_t sendhead, uint16_t cmd, uint32_t para, uint3
     int32_t attempt = 0;
     if (!withAttempts(tr("the data at 0x%1").arg(at, 0, 16), pktmaxretry, [&] {
           if (++attempt > 1) {
-            emit onMessage(ProgressText(progress_hint, offset, data_length) +
-                           QStringLiteral(" no answer, retrying (attempt %1 of %2)")
-                               .arg(attempt)
-                               .arg(total));
+            emit onMessage(
+                ProgressText(progress_hint, offset, data_length) +
+                QStringLiteral(" no answer, retrying (attempt %1 of %2)").arg(attempt).arg(total));
           }
           return RB_Proto_SendDataWithRetry(handle(), sendhead, cmd, at, chunk,
                                             data_buffer + offset, pktsize, pktsendtimeout,
