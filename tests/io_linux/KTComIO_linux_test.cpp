@@ -350,8 +350,7 @@ void AskForQuietAgain(void* port) {
 }
 
 TEST_F(OpenSerialPort, EveryChunkThatAsksAgainMovesTheQuietCall) {
-  probe.onReceived = &AskForQuietAgain;
-  probe.onReceivedContext = &port;
+  probe.SetOnReceived(&AskForQuietAgain, &port);
   for (int i = 0; i < 10; ++i) {
     pty.Send("y");
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -500,14 +499,13 @@ TEST(KTComIOLinuxTest, AReceivedCallbackMayCloseItsOwnPort) {
   PortProbe probe;
   KTComIO_linux port;
   probe.Attach(port);
-  probe.onReceived = [](void* context) { static_cast<KTComIO_linux*>(context)->Close(); };
-  probe.onReceivedContext = &port;
+  probe.SetOnReceived([](void* context) { static_cast<KTComIO_linux*>(context)->Close(); }, &port);
   ASSERT_TRUE(port.Open(pty.SlaveName().c_str()));
   pty.Send("bye");
   ASSERT_TRUE(probe.WaitForClosed());
   EXPECT_FALSE(port.IsOpened());
   // The port opens again with a new reader once the old one has gone.
-  probe.onReceived = nullptr;
+  probe.SetOnReceived(nullptr, nullptr);
   const size_t before = probe.Received().size();
   ASSERT_TRUE(port.Open(pty.SlaveName().c_str()));
   pty.Send("again");

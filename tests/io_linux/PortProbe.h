@@ -67,20 +67,28 @@ class PortProbe {
     return closedCalls_;
   }
 
-  // Runs inside the received callback, after the chunk was recorded.
-  void (*onReceived)(void* context) = nullptr;
-  void* onReceivedContext = nullptr;
+  // Runs inside the received callback, after the chunk was recorded. May be set while the
+  // reader runs.
+  void SetOnReceived(void (*reaction)(void* context), void* context) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    onReceived_ = reaction;
+    onReceivedContext_ = context;
+  }
 
  private:
   static void OnReceived(const uint8_t* data, int32_t count, void* context) {
     auto* probe = static_cast<PortProbe*>(context);
+    void (*reaction)(void*) = nullptr;
+    void* reactionContext = nullptr;
     {
       std::lock_guard<std::mutex> lock(probe->mutex_);
       probe->received_.insert(probe->received_.end(), data, data + count);
       probe->receiveThread_ = std::this_thread::get_id();
+      reaction = probe->onReceived_;
+      reactionContext = probe->onReceivedContext_;
       probe->changed_.notify_all();
     }
-    if (probe->onReceived != nullptr) probe->onReceived(probe->onReceivedContext);
+    if (reaction != nullptr) reaction(reactionContext);
   }
   static void OnQuiet(void* context) {
     auto* probe = static_cast<PortProbe*>(context);
@@ -102,6 +110,8 @@ class PortProbe {
   std::vector<uint8_t> received_;
   std::thread::id receiveThread_;
   int closedCalls_ = 0;
+  void (*onReceived_)(void* context) = nullptr;
+  void* onReceivedContext_ = nullptr;
   int quietCalls_ = 0;
   size_t receivedAtQuiet_ = 0;
   std::thread::id quietThread_;
