@@ -220,12 +220,16 @@ TEST(HandlerRobustness, AnExceptionInAReceivedHandlerLeavesThePortWorking) {
   ASSERT_NE(handle, nullptr);
   g_throwingCalls = 0;
   ASSERT_EQ(RB_Port_AddOnPortReceivedEvent(&ThrowsOnFirstChunk, nullptr), 1);
+  // Added after the throwing handler, so it runs after it on the same thread.
+  test::EventRecorder recorder;
   printer.Send("first");
   char buffer[16] = {};
   EXPECT_EQ(RB_Port_Read(handle, buffer, 5, 5000), 5);
   printer.Send("again");
   EXPECT_EQ(RB_Port_Read(handle, buffer, 5, 5000), 5);
   EXPECT_EQ(std::string(buffer, 5), "again");
+  // The data reaches the ring before the event is raised: wait for the handlers' second call.
+  EXPECT_TRUE(recorder.WaitFor("received", 2));
   EXPECT_GE(g_throwingCalls.load(), 2);
   EXPECT_TRUE(debug.Contains("stopped by an exception"));
   EXPECT_EQ(RB_Port_IsOpened(handle), 1);
