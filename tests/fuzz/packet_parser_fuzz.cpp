@@ -1,10 +1,13 @@
 // Feeds the firmware packet parser one byte at a time. Every packet it reports must be a
-// contiguous piece of the input that ends at the byte which completed it, and rebuilding that
-// packet from what the parser reported must give back those very bytes (apart from the check
-// bytes whose check is switched off, and the data check byte of a packet without data, which
-// the parser does not examine).
+// contiguous piece of the input received so far, after the packet reported before it (the
+// parser reads again the bytes of a packet that failed its data check, so a packet hidden in
+// them is reported when that failure shows, not when its own last byte came), and rebuilding
+// that packet from what the parser reported must give back those very bytes (apart from the
+// check bytes whose check is switched off, and the data check byte of a packet without data,
+// which the parser does not examine).
 //
 // Input: one mode byte (bit 0: header check off, bit 1: data check off), then the stream.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -36,36 +39,40 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, size_t size) {
   const uint8_t* stream = input + 1;
   const size_t length = size - 1;
 
-  size_t position = 0;  // the index of the byte being pushed
-  size_t reported = 0;
+  size_t position = 0;     // the index of the byte being pushed
+  size_t earliestEnd = 0;  // a packet ends at this index or later: after the one before it
   KTProtoPacketParser parser(
       [&](uint16_t cmd, uint32_t para, const uint8_t* data, uint16_t dataLength) {
-        ++reported;
         const size_t packetSize = static_cast<size_t>(kProtoHeaderSize) + dataLength;
         if (packetSize > position + 1) Fail("packet longer than the input so far", position);
-        const uint8_t* received = stream + position + 1 - packetSize;
-        const std::vector<uint8_t> rebuilt =
-            BuildProtoPacket(received[1], cmd, para, dataLength > 0 ? data : nullptr, dataLength);
-        if (rebuilt.size() != packetSize) Fail("rebuilt packet has another size", position);
-        for (size_t i = 0; i < packetSize; ++i) {
-          if (i == kHeaderCheckByte && !headerCheck) continue;
-          // Without data nothing is checked against the data check byte: the packet is complete
-          // with its header.
-          if (i == kDataCheckByte && (!dataCheck || dataLength == 0)) continue;
-          if (rebuilt[i] != received[i]) Fail("packet differs from the input bytes", position);
+        // The earliest run of input bytes that this packet rebuilds to.
+        for (size_t end = std::max(earliestEnd, packetSize - 1); end <= position; ++end) {
+          const uint8_t* received = stream + end + 1 - packetSize;
+          const std::vector<uint8_t> rebuilt =
+              BuildProtoPacket(received[1], cmd, para, dataLength > 0 ? data : nullptr, dataLength);
+          if (rebuilt.size() != packetSize) Fail("rebuilt packet has another size", position);
+          bool same = true;
+          for (size_t i = 0; i < packetSize && same; ++i) {
+            if (i == kHeaderCheckByte && !headerCheck) continue;
+            // Without data nothing is checked against the data check byte: the packet is
+            // complete with its header.
+            if (i == kDataCheckByte && (!dataCheck || dataLength == 0)) continue;
+            same = rebuilt[i] == received[i];
+          }
+          if (same) {
+            earliestEnd = end + 1;
+            return;
+          }
         }
+        Fail("packet is no piece of the input after the packet before it", position);
       });
   parser.SetHeaderCheck(headerCheck);
   parser.SetDataCheck(dataCheck);
 
   for (position = 0; position < length; ++position) {
-    const size_t before = reported;
     parser.PushByte(stream[position]);
-    if (reported - before > 1) Fail("two packets from one byte", position);
     const int held = parser.HeaderCount();
     if (held < 0 || held > kProtoHeaderSize) Fail("header count out of range", position);
-    // A packet is reported the moment its last byte arrives, so nothing stays held after it.
-    if (reported != before && held != 0) Fail("bytes held after a completed packet", position);
   }
   return 0;
 }
