@@ -16,6 +16,7 @@
 #include <sstream>
 
 #include "ReceiptRenderer.h"
+#include "support/SimProcess.h"
 #include "support/TempDir.h"
 
 namespace zorvane::test::cups {
@@ -340,6 +341,15 @@ std::vector<std::string> SymbolsInStream(const std::string& stream, int dotWidth
 
 bool HaveProgram(const std::string& name) {
   return system(("command -v '" + name + "' >/dev/null 2>&1").c_str()) == 0;
+}
+
+bool SendControl(SimProcess& sim, const std::string& word) {
+  const int fd = open(sim.File("control").c_str(), O_WRONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const std::string line = word + "\n";
+  const bool ok = write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size());
+  close(fd);
+  return ok && sim.WaitForOutput("media " + word);
 }
 
 }  // namespace zorvane::test::cups

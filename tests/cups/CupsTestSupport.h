@@ -9,6 +9,10 @@
 
 #include "support/TempDir.h"
 
+namespace zorvane::test {
+class SimProcess;
+}  // namespace zorvane::test
+
 namespace zorvane::test::cups {
 
 // One page of 8-bit grey (0 black, 255 white), `width` dots a row.
@@ -96,5 +100,9 @@ std::vector<std::string> SymbolsInStream(const std::string& stream, int dotWidth
 std::vector<std::string> SymbolsInPicture(const std::string& path);
 
 bool HaveProgram(const std::string& name);
+
+// Writes a word ("paper-out", "paper-in", "cover-open", "cover-closed") to the simulator's
+// control FIFO (started with --control <its folder>/control) and waits until it took it.
+bool SendControl(SimProcess& sim, const std::string& word);
 
 }  // namespace zorvane::test::cups

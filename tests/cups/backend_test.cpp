@@ -54,15 +54,6 @@ std::vector<std::string> BackendArgs(const std::string& file = {}) {
   return args;
 }
 
-bool SendControl(SimProcess& sim, const std::string& word) {
-  const int fd = open(sim.File("control").c_str(), O_WRONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  const std::string line = word + "\n";
-  const bool ok = write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size());
-  close(fd);
-  return ok && sim.WaitForOutput("media " + word);
-}
-
 // The most bytes the simulator dropped in one piece while it could not print: the opening of
 // a status-report session comes to tens of bytes, a job to far more.
 size_t LargestDrop(const std::string& log) {

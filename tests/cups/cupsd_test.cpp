@@ -118,15 +118,6 @@ SimSetup NetworkOnly() {
   return setup;
 }
 
-bool SendControl(SimProcess& sim, const std::string& word) {
-  const int fd = open(sim.File("control").c_str(), O_WRONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  const std::string line = word + "\n";
-  const bool ok = write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size());
-  close(fd);
-  return ok && sim.WaitForOutput("media " + word);
-}
-
 TEST_F(CupsdTest, ListsTheBackendAndPrintsAPdfOverTcpAsRunLengthWithAPartialCut) {
   SimProcess sim({"--tcp", "0", "--record", "{dir}/record.bin", "--preview-dir", "{dir}/previews",
                   "--preview-width", "384"},

@@ -47,15 +47,6 @@ int FreePort() {
   return port;
 }
 
-bool SendControl(SimProcess& sim, const std::string& word) {
-  const int fd = open(sim.File("control").c_str(), O_WRONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  const std::string line = word + "\n";
-  const bool ok = write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size());
-  close(fd);
-  return ok && sim.WaitForOutput("media " + word);
-}
-
 // The PNG the test submits: a Code 128 barcode and a QR code, 384 dots wide.
 bool WriteReceiptPng(const std::string& path) {
   GreyPage page;
