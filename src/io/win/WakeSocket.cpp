@@ -7,7 +7,8 @@
 namespace zorvane {
 
 WakeSocket::~WakeSocket() {
-  if (socket_ != INVALID_SOCKET) ::closesocket(socket_);
+  const SOCKET s = socket_.exchange(INVALID_SOCKET);
+  if (s != INVALID_SOCKET) ::closesocket(s);
 }
 
 bool WakeSocket::Prepare() {
@@ -46,16 +47,18 @@ bool WakeSocket::Prepare() {
 }
 
 void WakeSocket::Signal() const {
-  if (socket_ == INVALID_SOCKET) return;
+  const SOCKET s = socket_;
+  if (s == INVALID_SOCKET) return;
   const char one = 1;
   // Fails only when bytes are queued already, and then the socket is readable anyway.
-  ::send(socket_, &one, 1, 0);
+  ::send(s, &one, 1, 0);
 }
 
 void WakeSocket::Drain() const {
-  if (socket_ == INVALID_SOCKET) return;
+  const SOCKET s = socket_;
+  if (s == INVALID_SOCKET) return;
   char bytes[64];
-  while (::recv(socket_, bytes, sizeof bytes, 0) > 0) {
+  while (::recv(s, bytes, sizeof bytes, 0) > 0) {
   }
 }
 

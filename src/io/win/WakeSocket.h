@@ -6,6 +6,8 @@
 
 #include <winsock2.h>
 
+#include <atomic>
+
 namespace zorvane {
 
 class WakeSocket {
@@ -26,7 +28,8 @@ class WakeSocket {
   SOCKET Handle() const { return socket_; }
 
  private:
-  SOCKET socket_ = INVALID_SOCKET;
+  // Made by the opening thread while others may signal.
+  std::atomic<SOCKET> socket_{INVALID_SOCKET};
 };
 
 }  // namespace zorvane
