@@ -322,10 +322,15 @@ TEST_F(WinSocketTest, AWriteWithTimeOutZeroTakesWhatTheSocketAcceptsAndReturns) 
   EXPECT_LT(written, static_cast<int32_t>(data.size()));
 }
 
-TEST_F(WinSocketTest, ACloseEndsAWriteThatWaitsForAPrinterThatReadsNothing) {
+// With the graceful close the shutdown of the sending side already ends the write; without
+// it only the close's wake-up does.
+class CloseDuringWriteTest : public WinSocketTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(CloseDuringWriteTest, ACloseEndsAWriteThatWaitsForAPrinterThatReadsNothing) {
   StuckPrinter printer;
   ASSERT_TRUE(printer.Valid());
   KTTcpClientIO_win port;
+  port.SetGracefulClose(GetParam());
   ASSERT_TRUE(port.Open(nullptr, "127.0.0.1", printer.Port(), 5000)) << last_error::Text();
   const std::vector<uint8_t> data(64u << 20, 'x');
   auto write = std::async(std::launch::async, [&] {
@@ -341,6 +346,8 @@ TEST_F(WinSocketTest, ACloseEndsAWriteThatWaitsForAPrinterThatReadsNothing) {
   EXPECT_LT(write.get(), static_cast<int32_t>(data.size()));
   EXPECT_FALSE(port.IsOpened());
 }
+
+INSTANTIATE_TEST_SUITE_P(GracefulOrNot, CloseDuringWriteTest, ::testing::Bool());
 
 // UDP.
 
