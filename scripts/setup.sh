@@ -24,6 +24,11 @@ packages=(
   # application on PAPPL, and the tests' private cupsd with PDF and PostScript input
   cups cups-filters libcups2-dev libcupsimage2-dev cups-ppdc libpappl-dev ghostscript
   poppler-utils
+  # the Windows cross build (posix thread model for std::thread) and its tests under Wine
+  mingw-w64 g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine wine64
+  # scripts/windows-deps.sh: Debian's GoogleTest sources, and unpacking Debian source packages
+  # (dpkg-source from dpkg-dev above)
+  googletest bzip2 xz-utils
 )
 
 missing=()

@@ -6,6 +6,10 @@
 #include <cstring>
 #include <mutex>
 
+#if defined(_WIN32)
+#include <windows.h>
+#endif
+
 namespace zorvane::debug {
 namespace {
 
@@ -36,6 +40,10 @@ void Printf(const char* format, ...) {
   std::vsnprintf(line, sizeof line, format, args);
   va_end(args);
 
+#if defined(_WIN32)
+  // The debugger output channel: a debugger or DebugView shows the lines.
+  ::OutputDebugStringA(line);
+#endif
   if (EnabledByEnvironment()) std::fputs(line, stderr);
   std::lock_guard<std::mutex> lock(SinkMutex());
   if (CurrentSink()) CurrentSink()(line);

@@ -9,7 +9,11 @@
 namespace zorvane::debug {
 
 // printf-style; the text is written as formatted (callers supply their own line ends).
+#if defined(__MINGW32__)
+void Printf(const char* format, ...) __attribute__((format(gnu_printf, 1, 2)));
+#else
 void Printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+#endif
 
 // Replaces the observer of the channel (empty function removes it). For tests.
 using Sink = std::function<void(const std::string& line)>;

@@ -9,8 +9,11 @@
 namespace zorvane {
 
 std::string ErrnoName(int error) {
+#if defined(__GLIBC__)
   const char* name = ::strerrorname_np(error);
-  return name != nullptr ? name : "E" + std::to_string(error);
+  if (name != nullptr) return name;
+#endif
+  return "errno " + std::to_string(error);
 }
 
 void ReportOsError(const char* call, const std::string& target, int error) {

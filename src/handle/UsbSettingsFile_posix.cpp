@@ -182,6 +182,10 @@ std::string UsbSettingsFile::FolderPath() {
 
 UsbSettingsFile::UsbSettingsFile() : fd_(OpenTrustedFile()) {}
 
+bool UsbSettingsFile::Usable() const {
+  return fd_ >= 0;
+}
+
 UsbSettingsFile::~UsbSettingsFile() {
   if (fd_ >= 0) ::close(fd_);
 }
