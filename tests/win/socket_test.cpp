@@ -202,7 +202,10 @@ class StuckPrinter {
   std::thread thread_;
 };
 
-TEST_F(WinSocketTest, TcpBytesGoBothWaysAndAGracefulCloseIsQuick) {
+// The printer by address and by host name.
+class TcpExchangeTest : public WinSocketTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(TcpExchangeTest, BytesGoBothWaysAndAGracefulCloseIsQuick) {
   DebugLines debug;
   Socket listener = Listener();
   ASSERT_TRUE(listener.Valid());
@@ -219,7 +222,7 @@ TEST_F(WinSocketTest, TcpBytesGoBothWaysAndAGracefulCloseIsQuick) {
   Observed seen;
   KTTcpClientIO_win port;
   seen.Watch(port);
-  ASSERT_TRUE(port.Open(nullptr, "127.0.0.1", listener.Port(), 5000)) << last_error::Text();
+  ASSERT_TRUE(port.Open(nullptr, GetParam(), listener.Port(), 5000)) << last_error::Text();
   EXPECT_TRUE(port.IsOpened());
   EXPECT_TRUE(port.SetKeepAliveValues(1, 6000, 2000, 3));
   EXPECT_EQ(port.Write(Bytes("hello"), 5, 2000), 5);
@@ -235,6 +238,9 @@ TEST_F(WinSocketTest, TcpBytesGoBothWaysAndAGracefulCloseIsQuick) {
   EXPECT_FALSE(debug.Contains("force closesocket"));
   EXPECT_FALSE(port.SetKeepAliveValues(1, 6000, 2000, 3)) << "no socket after the close";
 }
+
+INSTANTIATE_TEST_SUITE_P(ByAddressAndByName, TcpExchangeTest,
+                         ::testing::Values("127.0.0.1", "localhost"));
 
 TEST_F(WinSocketTest, WhenThePrinterClosesThePortClosesItself) {
   DebugLines debug;
