@@ -135,7 +135,7 @@ int32_t KTTcpClientIO_win::Recv(uint8_t* buffer, int32_t size) {
       return -1;
     }
     if (waited == WaitResult::kWoken) {
-      if (IsReadCancel() || StopRequested() || !IsOpened()) return 0;
+      if (IsReadCancel() || StopRequested() || !IsOpened() || Closing()) return 0;
       ReadWake().Drain();
     }
   }

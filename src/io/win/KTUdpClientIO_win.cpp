@@ -206,7 +206,7 @@ int32_t KTUdpClientIO_win::RecvFrom(uint8_t* buffer, int32_t size, uint32_t* add
       return -1;
     }
     if (waited == WaitResult::kWoken) {
-      if (IsReadCancel() || StopRequested() || !IsOpened()) return 0;
+      if (IsReadCancel() || StopRequested() || !IsOpened() || Closing()) return 0;
       ReadWake().Drain();
     }
   }
