@@ -4,6 +4,7 @@
  * same bytes, which is how the Windows build is checked against the Linux one.
  *
  *   portable_receipt OUTPUT_FILE
+ *   portable_receipt tcp:ADDRESS:PORT     (a printer's raw-print port)
  */
 #include <stdio.h>
 #include <string.h>
@@ -93,11 +94,18 @@ static int receipt(RB_HANDLE h) {
 
 int main(int argc, char** argv) {
   if (argc != 2) {
-    fprintf(stderr, "usage: portable_receipt OUTPUT_FILE\n");
+    fprintf(stderr, "usage: portable_receipt OUTPUT_FILE | tcp:ADDRESS:PORT\n");
     return 2;
   }
-  remove(argv[1]);
-  RB_HANDLE file = RB_Port_OpenFile(argv[1]);
+  char address[64];
+  int tcp_port = 0;
+  RB_HANDLE file = NULL;
+  if (sscanf(argv[1], "tcp:%63[^:]:%d", address, &tcp_port) == 2) {
+    file = RB_Port_OpenTcp("", address, tcp_port, 5000, 0);
+  } else {
+    remove(argv[1]);
+    file = RB_Port_OpenFile(argv[1]);
+  }
   if (file == NULL) {
     fprintf(stderr, "portable_receipt: cannot open %s: %s\n", argv[1],
             RB_Library_GetLastErrorText());

@@ -50,3 +50,16 @@ target_compile_definitions(zorvane_nojbig_tests PRIVATE ZORVANE_WITH_JBIG=0)
 # Cases that read the commands back with a Linux tool run in the Linux suite only.
 set_tests_properties(page PROPERTIES ENVIRONMENT
   "GTEST_FILTER=-LabelImage.JbigEntityIsReadBackByJbgtopbm")
+
+# The transports under Wine against the Linux simulator, and the Windows build's bytes against
+# the Linux build's (tests/win/run_against_simulator.sh). ZORVANE_LINUX_BUILD is a Linux build
+# of this tree (scripts/test.sh gives its sanitizer build); without it these tests fail and
+# say so.
+set(ZORVANE_LINUX_BUILD "" CACHE PATH "A Linux build of this tree, for the simulator")
+foreach(case compare tcp com udp)
+  add_test(NAME wine_${case} COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/win/run_against_simulator.sh
+    ${case} $<TARGET_FILE_DIR:zorvane-portable-receipt> "${ZORVANE_LINUX_BUILD}"
+    ${CMAKE_CROSSCOMPILING_EMULATOR})
+  set_tests_properties(wine_${case} PROPERTIES LABELS windows)
+endforeach()
+set_tests_properties(wine_com PROPERTIES RESOURCE_LOCK wine_com9)
