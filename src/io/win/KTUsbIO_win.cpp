@@ -43,14 +43,16 @@ bool KTUsbBaseOnVidPidIO_win::OpenVidPid(int32_t vid, int32_t pid, int32_t mi) {
   ResetStateFlags();
   std::vector<char> list(kPathListSize, '\0');
   const int32_t count = EnumerateUsbPrinterPaths(list.data(), kPathListSize, nullptr);
-  const char* path = list.data();
-  for (int32_t i = 0; i < count; ++i, path += std::char_traits<char>::length(path) + 1) {
-    if (!PathMatchesVidPid(path, vid, pid, mi)) continue;
-    // The first match is the one: a busy printer is not swapped for another.
-    if (OpenDevicePath(path)) SetOpenedDevicePath(path);
-    return IsOpened();
+  std::vector<std::string> paths;
+  for (const char* path = list.data(); static_cast<int32_t>(paths.size()) < count;
+       path += paths.back().size() + 1) {
+    paths.emplace_back(path);
   }
-  return false;
+  // The first match is the one: a busy printer is not swapped for another.
+  const std::string path = FirstPathWithIds(paths, vid, pid, mi);
+  if (path.empty()) return false;
+  if (OpenDevicePath(path)) SetOpenedDevicePath(path.c_str());
+  return IsOpened();
 }
 
 KTUsbProductSerialNumberIO_win::~KTUsbProductSerialNumberIO_win() {

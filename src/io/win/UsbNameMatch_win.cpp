@@ -22,12 +22,9 @@ bool PrinterPathMatchesName(const std::string& devicePath, const std::string& na
   if (devicePath.empty()) return false;
   VidPidName wanted;
   if (ParseVidPidName(name, wanted)) {
-    for (const std::string& path : PresentInterfacePaths(kUsbPrinterInterfaceClass)) {
-      if (PathMatchesVidPid(path, wanted.vid, wanted.pid, wanted.mi)) {
-        return SamePath(path, devicePath);
-      }
-    }
-    return false;
+    const std::string chosen = FirstPathWithIds(PresentInterfacePaths(kUsbPrinterInterfaceClass),
+                                                 wanted.vid, wanted.pid, wanted.mi);
+    return !chosen.empty() && SamePath(chosen, devicePath);
   }
   auto list = std::make_unique<KTUsbDeviceList>();
   BuildUsbDeviceList(*list);

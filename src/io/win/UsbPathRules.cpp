@@ -61,6 +61,14 @@ bool PathMatchesVidPid(const std::string& path, int32_t vid, int32_t pid, int32_
   return mi < 0 || path.find(MiSearchText(mi)) != std::string::npos;
 }
 
+std::string FirstPathWithIds(const std::vector<std::string>& paths, int32_t vid, int32_t pid,
+                             int32_t mi) {
+  for (const std::string& path : paths) {
+    if (PathMatchesVidPid(path, vid, pid, mi)) return path;
+  }
+  return std::string();
+}
+
 bool ReadPathIds(const std::string& path, UsbPathIds& ids) {
   uint32_t vid = 0;
   uint32_t pid = 0;

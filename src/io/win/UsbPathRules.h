@@ -23,6 +23,11 @@ std::string MiSearchText(int32_t mi);
 // Case-sensitive substring tests.
 bool PathMatchesVidPid(const std::string& path, int32_t vid, int32_t pid, int32_t mi);
 
+// The first of `paths` that matches (PathMatchesVidPid); empty when none does. The
+// vendor/product open takes this one, even when another would match too.
+std::string FirstPathWithIds(const std::vector<std::string>& paths, int32_t vid, int32_t pid,
+                             int32_t mi);
+
 struct UsbPathIds {
   uint16_t vid = 0;
   uint16_t pid = 0;
