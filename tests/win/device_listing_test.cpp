@@ -143,8 +143,9 @@ TEST(UsbUnderWine, OpensByNameFindNoPrinter) {
         << name;
   }
   KTUsbIO_win byPath;
-  EXPECT_FALSE(byPath.Open("\\\\?\\usb#vid_0483&pid_5720#none#{28d78fad-5a12-11d1-ae5b-"
-                           "0000f803a8c2}"));
+  EXPECT_FALSE(
+      byPath.Open("\\\\?\\usb#vid_0483&pid_5720#none#{28d78fad-5a12-11d1-ae5b-"
+                  "0000f803a8c2}"));
   EXPECT_FALSE(byPath.Open(""));
   EXPECT_FALSE(byPath.Open(static_cast<const char*>(nullptr)));
   EXPECT_FALSE(byPath.IsOpened());
@@ -156,8 +157,8 @@ class PipePrinter {
  public:
   explicit PipePrinter(const std::string& path)
       : pipe_(::CreateNamedPipeA(path.c_str(), PIPE_ACCESS_DUPLEX,
-                                 PIPE_TYPE_BYTE | PIPE_READMODE_BYTE | PIPE_WAIT, 1, 4096, 4096,
-                                 0, nullptr)) {}
+                                 PIPE_TYPE_BYTE | PIPE_READMODE_BYTE | PIPE_WAIT, 1, 4096, 4096, 0,
+                                 nullptr)) {}
   ~PipePrinter() {
     if (pipe_ != INVALID_HANDLE_VALUE) ::CloseHandle(pipe_);
   }
@@ -182,8 +183,7 @@ class PipePrinter {
   }
   bool Send(const std::string& bytes) {
     DWORD written = 0;
-    return ::WriteFile(pipe_, bytes.data(), static_cast<DWORD>(bytes.size()), &written,
-                       nullptr) &&
+    return ::WriteFile(pipe_, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
            written == bytes.size();
   }
 
@@ -250,7 +250,8 @@ void ExchangeThroughPipe(Port& port, const std::string& path) {
 
 TEST(UsbPortsOnAPipe, OpenedByDevicePathWriteAndRead) {
   KTUsbIO_win port;
-  ExchangeThroughPipe(port, "\\\\.\\pipe\\zorvane-usb-path-" + std::to_string(::GetCurrentProcessId()));
+  ExchangeThroughPipe(port,
+                      "\\\\.\\pipe\\zorvane-usb-path-" + std::to_string(::GetCurrentProcessId()));
 }
 
 // A product/serial name that no device list entry takes is opened as a device path itself;

@@ -22,16 +22,16 @@ TEST(PortFriendlyName, PortNameIsTheTextInsideTheMarkersParentheses) {
       {"ECP Printer Port (LPT1)", kLptMarker, "LPT1"},
       {"ECP Printer Port (LPT1)", kComMarker, nullptr},
       {"Communications Port (COM1)", kLptMarker, nullptr},
-      {"Port (COM)", kComMarker, nullptr},       // nothing after the letters
-      {"Port (COM", kComMarker, nullptr},        // no ")"
+      {"Port (COM)", kComMarker, nullptr},  // nothing after the letters
+      {"Port (COM", kComMarker, nullptr},   // no ")"
       {"Port (COM3", kComMarker, nullptr},
-      {"Port (com3)", kComMarker, nullptr},      // case-sensitive
+      {"Port (com3)", kComMarker, nullptr},  // case-sensitive
       {"Port COM3", kComMarker, nullptr},
       {"", kComMarker, nullptr},
       {"(COM3)", kComMarker, "COM3"},
-      {"Port (COM3) (COM4)", kComMarker, "COM3"},    // the first marker
-      {"Port (COM3 x) y)", kComMarker, "COM3 x"},    // up to the first ")" after it
-      {"Adapter (v2) (COM5)", kComMarker, "COM5"},   // an earlier ")" is not the end
+      {"Port (COM3) (COM4)", kComMarker, "COM3"},   // the first marker
+      {"Port (COM3 x) y)", kComMarker, "COM3 x"},   // up to the first ")" after it
+      {"Adapter (v2) (COM5)", kComMarker, "COM5"},  // an earlier ")" is not the end
       {"Bluetooth link (COM9) (v2)", kComMarker, "COM9"},
   };
   for (const FriendlyCase& c : cases) {

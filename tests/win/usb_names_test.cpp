@@ -69,18 +69,18 @@ TEST(UsbPathMatch, VendorProductNamesChooseTheFirstMatchingPath) {
   // The composite device comes first: a name without interface number takes it.
   const std::vector<std::string> present = {kEpson, kComposite, kPlain};
   const NameCase cases[] = {
-      {"VID:0x0483,PID:0x5720", kComposite},
-      {"VID:0x0483,PID:0x5720,MI:01", kComposite},
-      {"VID:0x0483,PID:0x5720,MI:00", ""},
-      {"VID:0x04B8,PID:0x0E15", kEpson},
-      {"VID:0x04b8,PID:0x0e15", kEpson},        // only the number fields are read
-      {"vid:0x04B8;pid:0x0E15", kEpson},        // the other characters are not examined
-      {"VID:0x483,PID:0x5720", ""},             // 20 characters
-      {"VID:0x0483,PID:0x5720,MI:1", ""},       // 26 characters
-      {"VID:0x0483,PID:0x5720,MI:01 ", ""},     // 28 characters
-      {"VID:0x0G83,PID:0x5720", ""},            // not a number
-      {"VID:0x0483,PID:0x5720,MI:0x", ""},
-      {"", ""},
+      {"VID:0x0483,PID:0x5720", kComposite},        // any interface: the first path
+      {"VID:0x0483,PID:0x5720,MI:01", kComposite},  // mi_01 required
+      {"VID:0x0483,PID:0x5720,MI:00", ""},          // no path with mi_00
+      {"VID:0x04B8,PID:0x0E15", kEpson},            // searched as vid_04b8, pid_0e15
+      {"VID:0x04b8,PID:0x0e15", kEpson},            // only the number fields are read
+      {"vid:0x04B8;pid:0x0E15", kEpson},            // the other characters are not examined
+      {"VID:0x483,PID:0x5720", ""},                 // 20 characters
+      {"VID:0x0483,PID:0x5720,MI:1", ""},           // 26 characters
+      {"VID:0x0483,PID:0x5720,MI:01 ", ""},         // 28 characters
+      {"VID:0x0G83,PID:0x5720", ""},                // not a number
+      {"VID:0x0483,PID:0x5720,MI:0x", ""},          // not a decimal number
+      {"", ""},                                     // empty
   };
   for (const NameCase& c : cases) {
     VidPidName parsed;
@@ -107,13 +107,13 @@ TEST(UsbPathNames, ListingNamesComeFromTheIdsInThePath) {
       {"\\\\?\\usb#vid_1fc9&pid_2016&mi_00#7&x" + kGuid, "VID:0x1FC9,PID:0x2016,MI:00"},
       {"\\\\?\\usb#vid_1fc9&pid_2016&mi_12#7&x" + kGuid, "VID:0x1FC9,PID:0x2016,MI:12"},
       {"pid_5720&vid_0483", "VID:0x0483,PID:0x5720"},  // order does not matter
-      {"\\\\?\\lpt#printer#1" + kGuid, ""},             // no vid_ and pid_
-      {"\\\\?\\usb#vid_0483#x" + kGuid, ""},            // no pid_
-      {"\\\\?\\USB#VID_0483&PID_5720#x" + kGuid, ""},   // upper-case keys are not found
-      {"\\\\?\\usb#vid_&pid_5720#x", ""},               // no digits
-      {"\\\\?\\usb#vid_12345&pid_5720#x", ""},          // beyond four hexadecimal digits
-      {"\\\\?\\usb#vid_0483&pid_5720&mi_#x", ""},       // mi_ without a number
-      {"\\\\?\\usb#vid_0483&pid_5720&mi_123#x", ""},    // no two-digit form for it
+      {"\\\\?\\lpt#printer#1" + kGuid, ""},            // no vid_ and pid_
+      {"\\\\?\\usb#vid_0483#x" + kGuid, ""},           // no pid_
+      {"\\\\?\\USB#VID_0483&PID_5720#x" + kGuid, ""},  // upper-case keys are not found
+      {"\\\\?\\usb#vid_&pid_5720#x", ""},              // no digits
+      {"\\\\?\\usb#vid_12345&pid_5720#x", ""},         // beyond four hexadecimal digits
+      {"\\\\?\\usb#vid_0483&pid_5720&mi_#x", ""},      // mi_ without a number
+      {"\\\\?\\usb#vid_0483&pid_5720&mi_123#x", ""},   // no two-digit form for it
       {"", ""},
   };
   for (const ListingCase& c : cases) {
@@ -168,14 +168,14 @@ TEST(UsbProductSerial, ExactKeyFirstThenTheFirstProductThatStartsTheName) {
   const ChoiceCase cases[] = {
       {"POS-80\\S1,MI:01", 1},
       {"POS-80\\S1,MI:00", 0},
-      {"POS-80\\S1", 0},         // no exact key: the first product that starts the name
+      {"POS-80\\S1", 0},  // no exact key: the first product that starts the name
       {"POS-58\\S2", 2},
-      {"POS-58\\S9", 2},         // other serial: product prefix
-      {"POS-58", 2},             // the product string alone
-      {"POS-5", -1},             // a name shorter than the product
-      {"pos-58\\S2", -1},        // case-sensitive
-      {"\\S3", 3},               // an empty product still has its exact key
-      {"Other", -1},             // but it starts no name
+      {"POS-58\\S9", 2},   // other serial: product prefix
+      {"POS-58", 2},       // the product string alone
+      {"POS-5", -1},       // a name shorter than the product
+      {"pos-58\\S2", -1},  // case-sensitive
+      {"\\S3", 3},         // an empty product still has its exact key
+      {"Other", -1},       // but it starts no name
       {"", -1},
   };
   for (const ChoiceCase& c : cases) {

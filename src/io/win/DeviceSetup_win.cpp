@@ -63,7 +63,8 @@ bool InterfacePath(HDEVINFO set, SP_DEVICE_INTERFACE_DATA& interfaceData, std::s
   const size_t maxUnits =
       (size - offsetof(SP_DEVICE_INTERFACE_DETAIL_DATA_W, DevicePath)) / sizeof(wchar_t);
   size_t units = 0;
-  while (units < maxUnits && detail->DevicePath[units] != L'\0') ++units;
+  while (units < maxUnits && detail->DevicePath[units] != L'\0')
+    ++units;
   path = Utf8FromWide(detail->DevicePath, units);
   return !path.empty();
 }
@@ -121,14 +122,14 @@ bool DeviceTextProperty(HDEVINFO set, SP_DEVINFO_DATA& device, DWORD property, s
   // One unit stays zero, so the text is terminated even when the property fills the rest.
   const DWORD bytes = static_cast<DWORD>((maxUnits - 1) * sizeof(wchar_t));
   DWORD type = 0;
-  if (!::SetupDiGetDeviceRegistryPropertyW(set, &device, property, &type,
-                                           reinterpret_cast<BYTE*>(buffer.data()), bytes,
-                                           nullptr)) {
+  if (!::SetupDiGetDeviceRegistryPropertyW(
+          set, &device, property, &type, reinterpret_cast<BYTE*>(buffer.data()), bytes, nullptr)) {
     return false;
   }
   if (type != REG_SZ && type != REG_EXPAND_SZ) return false;
   size_t units = 0;
-  while (units < maxUnits && buffer[units] != L'\0') ++units;
+  while (units < maxUnits && buffer[units] != L'\0')
+    ++units;
   text = Utf8FromWide(buffer.data(), units);
   return true;
 }
@@ -144,7 +145,8 @@ bool ParentDriverKey(const SP_DEVINFO_DATA& device, std::string& driverKey) {
     return false;
   }
   size_t units = 0;
-  while (units < 255 && buffer[units] != L'\0') ++units;
+  while (units < 255 && buffer[units] != L'\0')
+    ++units;
   driverKey = Utf8FromWide(buffer, units);
   return !driverKey.empty();
 }

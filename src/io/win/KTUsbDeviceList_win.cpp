@@ -82,12 +82,12 @@ bool QueryName(HANDLE device, DWORD code, Prepare prepare, NameOf nameOf, std::s
   prepare(*record);
   if (!Control(device, code, record, length, returned)) return false;
   const wchar_t* text = nameOf(*record);
-  const size_t maxUnits =
-      (length - static_cast<size_t>(reinterpret_cast<const char*>(text) -
-                                    reinterpret_cast<const char*>(record))) /
-      sizeof(wchar_t);
+  const size_t maxUnits = (length - static_cast<size_t>(reinterpret_cast<const char*>(text) -
+                                                        reinterpret_cast<const char*>(record))) /
+                          sizeof(wchar_t);
   size_t units = 0;
-  while (units < maxUnits && text[units] != L'\0') ++units;
+  while (units < maxUnits && text[units] != L'\0')
+    ++units;
   name = Utf8FromWide(text, units);
   return !name.empty();
 }
@@ -154,7 +154,8 @@ bool ReadString(HANDLE hub, ULONG port, UCHAR index, std::string& text) {
 std::string CutUtf8(const std::string& text, size_t limit) {
   if (text.size() <= limit) return text;
   size_t end = limit;
-  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+    --end;
   return text.substr(0, end);
 }
 
@@ -187,8 +188,8 @@ class Walk {
     if (!Control(hub.get(), IOCTL_USB_GET_NODE_INFORMATION, &node, sizeof node, returned)) return;
     const ULONG ports = node.u.HubInformation.HubDescriptor.bNumberOfPorts;
     for (ULONG port = 1; port <= ports; ++port) {
-      alignas(ULONG) unsigned char buffer[sizeof(USB_NODE_CONNECTION_INFORMATION) +
-                                          kMaxPipes * sizeof(USB_PIPE_INFO)] = {};
+      alignas(ULONG) unsigned char
+          buffer[sizeof(USB_NODE_CONNECTION_INFORMATION) + kMaxPipes * sizeof(USB_PIPE_INFO)] = {};
       auto* connection = reinterpret_cast<USB_NODE_CONNECTION_INFORMATION*>(buffer);
       connection->ConnectionIndex = port;
       if (!Control(hub.get(), IOCTL_USB_GET_NODE_CONNECTION_INFORMATION, buffer, sizeof buffer,
@@ -227,8 +228,8 @@ class Walk {
     std::string product;
     std::string serial;
     bool productRead = false;
-    const bool manufacturerRead =
-        descriptor.iManufacturer != 0 && ReadString(hub, port, descriptor.iManufacturer, manufacturer);
+    const bool manufacturerRead = descriptor.iManufacturer != 0 &&
+                                  ReadString(hub, port, descriptor.iManufacturer, manufacturer);
     if (manufacturerRead) Report(manufacturer);
     if (descriptor.iManufacturer == 0 || manufacturerRead) {
       productRead = ReadString(hub, port, descriptor.iProduct, product);
@@ -275,8 +276,8 @@ class Walk {
     ForEachInterfaceDevice(kUsbPrinterInterfaceClass, [&](HDEVINFO set, SP_DEVINFO_DATA& device,
                                                           const std::vector<std::string>& paths) {
       std::string key;
-      const bool own = DeviceTextProperty(set, device, SPDRP_DRIVER, 256, key) &&
-                       SameKey(key, driverKey);
+      const bool own =
+          DeviceTextProperty(set, device, SPDRP_DRIVER, 256, key) && SameKey(key, driverKey);
       if (!own && !(ParentDriverKey(device, key) && SameKey(key, driverKey))) return;
       for (const std::string& path : paths) {
         if (found.size() < kMaxPathsPerDevice) found.push_back(path);

@@ -12,8 +12,7 @@ namespace {
 // Friendly names are read into 260 units, at most 259 of them text.
 constexpr size_t kFriendlyNameUnits = 260;
 
-int32_t EnumeratePorts(const char* marker, char* nameList, int32_t listSize,
-                       int32_t* neededSize) {
+int32_t EnumeratePorts(const char* marker, char* nameList, int32_t listSize, int32_t* neededSize) {
   NameListWriter writer(nameList, listSize);
   ForEachPresentDevice(kPortsDeviceClass, [&](HDEVINFO set, SP_DEVINFO_DATA& device) {
     std::string friendlyName;

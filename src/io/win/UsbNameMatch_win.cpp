@@ -23,7 +23,7 @@ bool PrinterPathMatchesName(const std::string& devicePath, const std::string& na
   VidPidName wanted;
   if (ParseVidPidName(name, wanted)) {
     const std::string chosen = FirstPathWithIds(PresentInterfacePaths(kUsbPrinterInterfaceClass),
-                                                 wanted.vid, wanted.pid, wanted.mi);
+                                                wanted.vid, wanted.pid, wanted.mi);
     return !chosen.empty() && SamePath(chosen, devicePath);
   }
   auto list = std::make_unique<KTUsbDeviceList>();
