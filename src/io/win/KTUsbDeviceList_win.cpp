@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "io/win/DeviceSetup_win.h"
+#include "io/win/UsbStringDescriptor.h"
 #include "util/debug_log.h"
 #include "util/text.h"
 
@@ -22,15 +23,13 @@ namespace {
 constexpr USHORT kLanguageEnUs = 0x0409;
 constexpr UCHAR kStringDescriptorType = 3;
 constexpr DWORD kStringRequestLength = 255;
-// The header of a descriptor request: connection index and setup packet.
-constexpr DWORD kRequestHeaderSize = 12;
 // Room for the pipes a device can have open besides the connection record.
 constexpr DWORD kMaxPipes = 30;
 constexpr size_t kMaxPathsPerDevice = 20;
 // USB allows five hubs in a row below the root hub; deeper ones are not followed.
 constexpr int kMaxHubDepth = 6;
 
-static_assert(offsetof(USB_DESCRIPTOR_REQUEST, Data) == kRequestHeaderSize,
+static_assert(offsetof(USB_DESCRIPTOR_REQUEST, Data) == kDescriptorRequestHeaderSize,
               "descriptor request header");
 
 void Report(const std::string& text) {
@@ -112,39 +111,25 @@ bool DriverKeyName(HANDLE hub, ULONG port, std::string& name) {
       [](USB_NODE_CONNECTION_DRIVERKEY_NAME& record) { return record.DriverKeyName; }, name);
 }
 
-// A string descriptor of the device on `port`, as UTF-16 units. Accepted only when the answer
-// is a whole string descriptor: type 3, an even length, and exactly that length returned after
-// the request header.
+// A string descriptor of the device on `port`, as UTF-16 units; false unless the answer is a
+// whole string descriptor (StringFromDescriptorAnswer).
 bool ReadStringDescriptor(HANDLE hub, ULONG port, UCHAR index, USHORT language,
                           std::u16string& units) {
-  alignas(ULONG) unsigned char buffer[kRequestHeaderSize + kStringRequestLength] = {};
+  alignas(ULONG) uint8_t buffer[kDescriptorRequestHeaderSize + kStringRequestLength] = {};
   auto* request = reinterpret_cast<USB_DESCRIPTOR_REQUEST*>(buffer);
   request->ConnectionIndex = port;
   request->SetupPacket.wValue = static_cast<USHORT>((kStringDescriptorType << 8) | index);
   request->SetupPacket.wIndex = language;
   request->SetupPacket.wLength = static_cast<USHORT>(kStringRequestLength);
   DWORD returned = 0;
-  if (!Control(hub, IOCTL_USB_GET_DESCRIPTOR_FROM_NODE_CONNECTION, buffer, sizeof buffer,
-               returned)) {
-    return false;
-  }
-  if (returned < kRequestHeaderSize + 2) return false;
-  const unsigned char* descriptor = buffer + kRequestHeaderSize;
-  const DWORD length = descriptor[0];
-  if (descriptor[1] != kStringDescriptorType || returned != length + kRequestHeaderSize ||
-      length % 2 != 0 || length < 2) {
-    return false;
-  }
-  units.clear();
-  for (DWORD i = 2; i + 1 < length; i += 2)
-    units.push_back(static_cast<char16_t>(descriptor[i] | (descriptor[i + 1] << 8)));
-  return true;
+  return Control(hub, IOCTL_USB_GET_DESCRIPTOR_FROM_NODE_CONNECTION, buffer, sizeof buffer,
+                 returned) &&
+         StringFromDescriptorAnswer(buffer, returned, units);
 }
 
 bool ReadString(HANDLE hub, ULONG port, UCHAR index, std::string& text) {
   std::u16string units;
   if (!ReadStringDescriptor(hub, port, index, kLanguageEnUs, units)) return false;
-  // A zero unit inside the string ends it, as it would end the system's own copy.
   text.clear();
   WideToNarrow(units.c_str(), text);
   return true;
