@@ -263,5 +263,28 @@ TEST(UsbPortsOnAPipe, ProductSerialNameThatMatchesNothingOpensAsAPath) {
   EXPECT_STREQ(port.OpenedDevicePath(), "");
 }
 
+// Through the exports: a device path opens the USB port, and every write reaches the device
+// padded with zero bytes to a multiple of 64, while the export reports the caller's length.
+TEST(UsbExportsOnAPipe, OpenUsbByDevicePathPadsWritesTo64Bytes) {
+  const std::string path =
+      "\\\\.\\pipe\\zorvane-usb-export-" + std::to_string(::GetCurrentProcessId());
+  PipePrinter printer(path);
+  ASSERT_TRUE(printer.Made()) << "cannot make the named pipe " << path << ": error "
+                              << ::GetLastError();
+  RB_HANDLE handle = RB_Port_OpenUsb(path.c_str(), 0);
+  ASSERT_NE(handle, nullptr) << path;
+  const std::string text = "abc";
+  EXPECT_EQ(RB_Port_Write(handle, text.data(), static_cast<int32_t>(text.size()), 5000),
+            static_cast<int32_t>(text.size()));
+  EXPECT_EQ(printer.Receive(64), text + std::string(61, '\0'));
+  EXPECT_EQ(RB_Port_Close(handle), 1);
+}
+
+TEST(UsbExportsUnderWine, OpenUsbByNameFindsNoPrinter) {
+  RequireWine();
+  EXPECT_EQ(RB_Port_OpenUsb("VID:0x0483,PID:0x5720", 0), nullptr);
+  EXPECT_EQ(RB_Port_OpenUsb("POS-80\\0123456", 0), nullptr);
+}
+
 }  // namespace
 }  // namespace zorvane
