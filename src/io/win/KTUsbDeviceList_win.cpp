@@ -196,18 +196,17 @@ class Walk {
   void ReadDevice(HANDLE hub, ULONG port, const USB_DEVICE_DESCRIPTOR& descriptor) {
     std::u16string languages;
     if (ReadStringDescriptor(hub, port, 0, 0, languages)) {
+      std::vector<std::string> ids;
       std::string all;
       for (char16_t language : languages) {
         char text[8];
         std::snprintf(text, sizeof text, "0x%04X", static_cast<unsigned>(language));
-        all += all.empty() ? text : std::string(" ") + text;
+        ids.emplace_back(text);
+        all += (all.empty() ? "" : " ") + ids.back();
       }
       Report("Languages:" + all);
-      for (char16_t language : languages) {
-        char text[8];
-        std::snprintf(text, sizeof text, "0x%04X", static_cast<unsigned>(language));
-        Report(text);
-      }
+      for (const std::string& id : ids)
+        Report(id);
     }
     std::string manufacturer;
     std::string product;
