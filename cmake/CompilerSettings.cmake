@@ -10,3 +10,10 @@ if(ZORVANE_SANITIZE)
   add_compile_options(${_zv_san_flags} -g)
   add_link_options(${_zv_san_flags})
 endif()
+
+if(WIN32)
+  # windows.h without winsock.h (the sockets use winsock2.h), without the min/max macros; the
+  # C runtime's printf family with C99 formats; the system interfaces of Windows 7 and later.
+  add_compile_definitions(WIN32_LEAN_AND_MEAN NOMINMAX __USE_MINGW_ANSI_STDIO=1
+    _WIN32_WINNT=0x0601)
+endif()

@@ -25,8 +25,9 @@
 #   Programs and DLLs link libgcc, libstdc++ and winpthread statically (-static): they need
 #   nothing beyond Windows' own DLLs. The posix thread-model compilers are used because
 #   std::thread and std::mutex need them.
-#   Test programs run through Wine (CMAKE_CROSSCOMPILING_EMULATOR). Debian's `wine` launcher runs
-#   a 64-bit program with wine64 and a 32-bit one with wine32 (only when that is installed).
+#   Test programs run through Wine (CMAKE_CROSSCOMPILING_EMULATOR is cmake/wine-run.sh). Debian's
+#   `wine` launcher runs a 64-bit program with wine64 and a 32-bit one with wine32 (only when
+#   that is installed; the i686 programs build without it but do not run).
 
 if(NOT ZV_MINGW_ARCH MATCHES "^(x86_64|i686)$")
   message(FATAL_ERROR "ZV_MINGW_ARCH must be x86_64 or i686 (use a toolchain-mingw-w64-<arch>.cmake file)")
@@ -60,10 +61,5 @@ set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static")
 set(CMAKE_MODULE_LINKER_FLAGS_INIT "-static")
 
-find_program(ZV_WINE_PROGRAM wine)
-if(ZV_WINE_PROGRAM)
-  set(CMAKE_CROSSCOMPILING_EMULATOR "${ZV_WINE_PROGRAM}")
-else()
-  # Configuring works without Wine; only running the test programs needs it (scripts/setup.sh).
-  set(CMAKE_CROSSCOMPILING_EMULATOR wine)
-endif()
+# Test programs run under Wine through cmake/wine-run.sh (quiet, headless defaults; see there).
+set(CMAKE_CROSSCOMPILING_EMULATOR "${CMAKE_CURRENT_LIST_DIR}/wine-run.sh")

@@ -1,5 +1,6 @@
-/* Downloads a program image to a printer on a serial line, showing progress:
- *   zorvane-firmware-update-demo PORT FILE */
+/* Downloads a program image to a printer on a serial line or over UDP, showing progress:
+ *   zorvane-firmware-update-demo PORT FILE
+ * PORT is a serial port (COM3, /dev/ttyUSB0) or udp:ADDRESS:PORT. */
 #define _POSIX_C_SOURCE 200809L
 #include <stdio.h>
 #include <stdlib.h>
@@ -27,7 +28,14 @@ int main(int argc, char** argv) {
     fprintf(stderr, "usage: %s PORT FILE\n", argv[0]);
     return 2;
   }
-  RB_HANDLE printer = RB_Proto_OpenCom(argv[1], 9600, 8, 0, 0);
+  char address[64];
+  int udp_port = 0;
+  RB_HANDLE printer = NULL;
+  if (sscanf(argv[1], "udp:%63[^:]:%d", address, &udp_port) == 2) {
+    printer = RB_Proto_OpenUdp("", 0, address, udp_port);
+  } else {
+    printer = RB_Proto_OpenCom(argv[1], 9600, 8, 0, 0);
+  }
   if (printer == NULL) {
     fprintf(stderr, "cannot open %s\n", argv[1]);
     return 3;

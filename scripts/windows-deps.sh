@@ -61,7 +61,7 @@ apt_updated=0
 # archive and the same keyring (Signed-By) as the system.
 write_src_sources() {
   local codename
-  codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
+  codename=$(sed -n 's/^VERSION_CODENAME=//p' /etc/os-release | tr -d '"')
   [ -n "$codename" ] || die "no VERSION_CODENAME in /etc/os-release"
   mkdir -p "$aptdir/lists/partial" "$aptdir/cache/archives/partial"
   {
@@ -120,7 +120,7 @@ apt_update() {
 # fetch_source PACKAGE: downloads the newest version of a Debian source package into
 # src/PACKAGE and unpacks it to src/PACKAGE/tree; prints nothing, sets src_tree and src_version.
 fetch_source() {
-  local pkg=$1 dir=$src/$1 listing tmp name size hash version dsc have_all=1 f
+  local pkg=$1 dir=$src/$1 tmp name size hash version dsc have_all=1 f
   src_tree=$dir/tree
   if [ -f "$dir/.unpacked" ]; then
     src_version=$(head -n1 "$dir/.unpacked")
@@ -170,7 +170,9 @@ fetch_source() {
     # above against the signed index and here against the .dsc's own checksums.
     local orig orig_hash
     orig=$(awk '$1 ~ /\.orig\.tar\./ { print $1 }' "$dir/files")
-    [ -n "$orig" ] && [ -f "$dir/download/$orig" ] || die "$pkg: the upstream tarball could not be fetched"
+    if [ -z "$orig" ] || [ ! -f "$dir/download/$orig" ]; then
+      die "$pkg: the upstream tarball could not be fetched"
+    fi
     orig_hash=$(sed -n '/^Checksums-Sha256:/,/^[A-Z]/p' "$dir/download/$dsc" | awk -v n="$orig" '$3 == n { print $1 }')
     [ "$orig_hash" = "$(sha256sum "$dir/download/$orig" | cut -d' ' -f1)" ] ||
       die "$orig: SHA-256 differs from $dsc"
@@ -199,14 +201,18 @@ cmake_build() { # cmake_build NAME SOURCE_DIR CMAKE_ARGS...
   local name=$1 source=$2
   shift 2
   rm -rf "${work:?}/$name"
-  cmake -S "$source" -B "$work/$name" -G Ninja -Wno-dev -Wno-deprecated \
-    -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DZORVANE_WIN_DEPS="$prefix" \
-    -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
-    -DCMAKE_INSTALL_LIBDIR=lib -DCMAKE_INSTALL_INCLUDEDIR=include -DBUILD_SHARED_LIBS=OFF \
-    "$@" >"$work/$name.log" 2>&1 &&
-    cmake --build "$work/$name" -j "$jobs" >>"$work/$name.log" 2>&1 &&
-    cmake --install "$work/$name" >>"$work/$name.log" 2>&1 ||
-    { tail -n 40 "$work/$name.log" >&2; die "$name build failed (log: $work/$name.log)"; }
+  if ! {
+    cmake -S "$source" -B "$work/$name" -G Ninja -Wno-dev -Wno-deprecated \
+      -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DZORVANE_WIN_DEPS="$prefix" \
+      -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
+      -DCMAKE_INSTALL_LIBDIR=lib -DCMAKE_INSTALL_INCLUDEDIR=include -DBUILD_SHARED_LIBS=OFF \
+      "$@" &&
+      cmake --build "$work/$name" -j "$jobs" &&
+      cmake --install "$work/$name"
+  } >"$work/$name.log" 2>&1; then
+    tail -n 40 "$work/$name.log" >&2
+    die "$name build failed (log: $work/$name.log)"
+  fi
 }
 
 # ---------------------------------------------------------------------------------------------
@@ -219,8 +225,9 @@ if stamp_ok qrencode "$src_version"; then
 else
   say "libqrencode $src_version: building"
   cmake_build qrencode "$src_tree" -DWITH_TOOLS=OFF -DWITH_TESTS=OFF -DWITHOUT_PNG=ON
-  [ -f "$prefix/lib/libqrencode.a" ] && [ -f "$prefix/lib/pkgconfig/libqrencode.pc" ] ||
-    die "libqrencode did not install libqrencode.a and libqrencode.pc"
+  for f in lib/libqrencode.a lib/pkgconfig/libqrencode.pc include/qrencode.h; do
+    [ -f "$prefix/$f" ] || die "libqrencode did not install $f"
+  done
   stamp_set qrencode "$src_version"
 fi
 

@@ -14,9 +14,15 @@
 namespace zorvane::test {
 namespace {
 
-std::string FailureMessage(const std::string& target, int error) {
+// The debug line of a refused conversion: iconv's error number on Linux, the system's
+// "no mapping for the Unicode character" (1113) on Windows.
+std::string FailureMessage(const std::string& target, [[maybe_unused]] int error) {
+#if defined(_WIN32)
+  return "WideCharToMultiByte failed to convert str to " + target + ". error 1113\r\n";
+#else
   return "iconv failed to convert str from UTF-16LE to " + target + ". errno " +
          std::to_string(error) + "\r\n";
+#endif
 }
 
 struct ConversionCase {

@@ -3,15 +3,28 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <stdexcept>
 
 namespace zorvane::test {
 
 TempDir::TempDir() {
+#if defined(_WIN32)
+  // No mkdtemp: try fresh random names until one can be created.
+  std::random_device random;
+  for (int attempt = 0; attempt < 100 && path_.empty(); ++attempt) {
+    const std::filesystem::path candidate = std::filesystem::temp_directory_path() /
+                                            ("zorvane-test-" + std::to_string(random()));
+    std::error_code error;
+    if (std::filesystem::create_directory(candidate, error)) path_ = candidate.string();
+  }
+  if (path_.empty()) throw std::runtime_error("no temporary folder could be created");
+#else
   std::string pattern = (std::filesystem::temp_directory_path() / "zorvane-test-XXXXXX").string();
   if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
   path_ = pattern;
+#endif
 }
 
 TempDir::~TempDir() {

@@ -1,0 +1,23 @@
+#include "io/win/KTHostIPEnumerator_win.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "io/enum/NameList.h"
+#include "io/win/SocketAddress.h"
+
+namespace zorvane {
+
+int32_t KTHostIPEnumerator_win::Enumerate(char* nameList, int32_t listSize, int32_t* neededSize) {
+  NameListWriter writer(nameList, listSize);
+  std::vector<uint32_t> listed;
+  for (const socket_address::InterfaceAddress& item : socket_address::InterfaceAddresses()) {
+    if (!item.up || item.loopback) continue;
+    if (std::find(listed.begin(), listed.end(), item.address) != listed.end()) continue;
+    listed.push_back(item.address);
+    writer.Add(socket_address::Format(item.address));
+  }
+  return writer.Finish(neededSize);
+}
+
+}  // namespace zorvane

@@ -1,0 +1,229 @@
+#include "io/win/KTUdpClientIO_win.h"
+
+#include <winsock2.h>
+#include <mswsock.h>
+#include <ws2tcpip.h>
+
+#include <algorithm>
+#include <string>
+
+#include "io/win/SocketAddress.h"
+#include "io/win/WinError.h"
+#include "util/clock.h"
+#include "util/debug_log.h"
+#include "util/os_error.h"
+
+namespace zorvane {
+
+KTUdpClientIO_win::~KTUdpClientIO_win() {
+  Shutdown();
+}
+
+bool KTUdpClientIO_win::OpenSocket(const char* localAddress, uint16_t localPort,
+                                   const char* destination, uint16_t destinationPort) {
+  ResetStateFlags();
+  ResetTimeouts();
+  uint32_t target = 0;
+  if (!socket_address::Resolve(destination, &target)) {
+    ReportFailure("KTUdpClientIO_win Open", std::string("cannot resolve the address '") +
+                                                (destination != nullptr ? destination : "") +
+                                                "'");
+    return false;
+  }
+  const bool hasLocalAddress = localAddress != nullptr && *localAddress != '\0';
+  uint32_t local = 0;
+  if ((hasLocalAddress || localPort != 0) &&
+      !socket_address::ParseDottedQuad(hasLocalAddress ? localAddress : nullptr, &local)) {
+    ReportFailure(
+        "KTUdpClientIO_win Open",
+        std::string("'") + (hasLocalAddress ? localAddress : "") + "' is not a local IPv4 address");
+    return false;
+  }
+  if (!PrepareWakeups()) return false;
+  const SOCKET s = NewSocket(SOCK_DGRAM);
+  if (s == INVALID_SOCKET) return false;
+  // Windows reports an ICMP "port unreachable" for an earlier datagram as a failure of the next
+  // receive. A printer that is not listening is no failure of this port: the report is off.
+  BOOL reportResets = FALSE;
+  DWORD returned = 0;
+  if (::WSAIoctl(s, SIO_UDP_CONNRESET, &reportResets, sizeof reportResets, nullptr, 0, &returned,
+                 nullptr, nullptr) != 0) {
+    // Where the switch is missing, RecvFrom passes over such reports itself.
+    debug::Printf("KTUdpClientIO_win Open: SIO_UDP_CONNRESET failed with error: %d\n",
+                  ::WSAGetLastError());
+  }
+  if ((hasLocalAddress || localPort != 0) && !BindSocket(s, localAddress, localPort)) {
+    ::closesocket(s);
+    return false;
+  }
+  destinationAddress_ = target;
+  destinationPort_ = destinationPort;
+  {
+    std::vector<uint32_t> own;
+    for (const auto& item : socket_address::InterfaceAddresses())
+      own.push_back(item.address);
+    const bool one = !socket_address::ReachesMany(target);
+    std::lock_guard<std::mutex> lock(sendersMutex_);
+    aimedAtOne_ = one;
+    ownAddresses_ = std::move(own);
+  }
+  AttachSocket(s, std::string(destination) + ":" + std::to_string(destinationPort));
+  SetOpened(true);
+  return true;
+}
+
+bool KTUdpClientIO_win::Open(const char* localAddress, uint16_t localPort,
+                             const char* destination, uint16_t destinationPort) {
+  if (!OpenSocket(localAddress, localPort, destination, destinationPort)) return false;
+  SetReuseAddress(true);
+  SetBroadcast(true);
+  return StartReaderOrRelease(kReadChunk);
+}
+
+bool KTUdpClientIO_win::OpenWithoutReader(const char* localAddress, uint16_t localPort,
+                                          const char* destination, uint16_t destinationPort) {
+  return OpenSocket(localAddress, localPort, destination, destinationPort);
+}
+
+uint16_t KTUdpClientIO_win::LocalPort() {
+  SocketUse use(*this);
+  if (!use) return 0;
+  sockaddr_in local{};
+  int size = sizeof local;
+  if (::getsockname(use.socket(), reinterpret_cast<sockaddr*>(&local), &size) != 0) return 0;
+  return ntohs(local.sin_port);
+}
+
+bool KTUdpClientIO_win::SetBroadcast(bool on) {
+  return SetIntOption(SOL_SOCKET, SO_BROADCAST, on ? 1 : 0);
+}
+
+KTUdpClientIO_win::Sender KTUdpClientIO_win::Classify(uint32_t sender) {
+  std::lock_guard<std::mutex> lock(sendersMutex_);
+  if (aimedAtOne_) return sender == destinationAddress_ ? Sender::kTaken : Sender::kStranger;
+  const bool own =
+      std::find(ownAddresses_.begin(), ownAddresses_.end(), sender) != ownAddresses_.end();
+  return own ? Sender::kOwn : Sender::kTaken;
+}
+
+int32_t KTUdpClientIO_win::SendTo(const uint8_t* data, int32_t length, uint32_t address,
+                                  uint16_t port) {
+  if (length < 0 || (data == nullptr && length > 0)) return -1;
+  SocketUse use(*this);
+  if (!use) return -1;
+  sockaddr_in remote{};
+  remote.sin_family = AF_INET;
+  remote.sin_addr.s_addr = address;
+  remote.sin_port = htons(port);
+  const uint32_t timeoutMs = SendTimeoutMs();
+  const uint64_t deadline = MonotonicMs() + timeoutMs;
+  DWORD error = WSAETIMEDOUT;
+  for (;;) {
+    const int n = ::sendto(use.socket(), reinterpret_cast<const char*>(data), length, 0,
+                           reinterpret_cast<const sockaddr*>(&remote), sizeof remote);
+    if (n >= 0) return n;
+    error = LastSocketError();
+    if (error != WSAEWOULDBLOCK && error != WSAENOBUFS) break;
+    error = WSAETIMEDOUT;
+    if (IsWriteCancel() || !IsOpened()) return -1;
+    uint32_t left = 0;
+    if (timeoutMs != 0) {
+      const uint64_t now = MonotonicMs();
+      if (now >= deadline) break;
+      left = static_cast<uint32_t>(deadline - now);
+    }
+    const WaitResult waited = WaitFor(use.socket(), true, &WriteWake(), left);
+    if (waited == WaitResult::kTimedOut) break;
+    if (waited == WaitResult::kFailed) {
+      error = LastSocketError();
+      break;
+    }
+    if (waited == WaitResult::kWoken) {
+      if (IsWriteCancel() || !IsOpened() || Closing()) return -1;
+      WriteWake().Drain();
+    }
+  }
+  debug::Printf("KTUdpClientIO_win socket_sendto: sendto failed with error: %d\n",
+                static_cast<int>(error));
+  RecordWinError("sendto", socket_address::Format(address) + ":" + std::to_string(port), error);
+  return -1;
+}
+
+int32_t KTUdpClientIO_win::RecvFrom(uint8_t* buffer, int32_t size, uint32_t* addressOut,
+                                    uint16_t* portOut) {
+  if (buffer == nullptr || size <= 0) return -1;
+  SocketUse use(*this);
+  if (!use) return -1;
+  const uint32_t timeoutMs = ReceiveTimeoutMs();
+  const uint64_t deadline = MonotonicMs() + timeoutMs;
+  for (;;) {
+    sockaddr_in sender{};
+    int senderSize = sizeof sender;
+    const int n = ::recvfrom(use.socket(), reinterpret_cast<char*>(buffer), size, 0,
+                             reinterpret_cast<sockaddr*>(&sender), &senderSize);
+    // A datagram larger than the buffer fails with WSAEMSGSIZE; its sender is still known.
+    const DWORD error = n < 0 ? LastSocketError() : 0;
+    if (n >= 0 || error == WSAEMSGSIZE) {
+      const uint32_t from = sender.sin_addr.s_addr;
+      const Sender kind = Classify(from);
+      if (kind == Sender::kOwn) {
+        // This machine's own broadcast coming back: expected, and never an answer.
+      } else if (kind == Sender::kStranger) {
+        debug::Printf("KTUdpClientIO_win socket_recvfrom: ignored a datagram from %s\n",
+                      socket_address::Format(from).c_str());
+      } else if (n < 0) {
+        debug::Printf(
+            "KTUdpClientIO_win socket_recvfrom: dropped a datagram of more than %d bytes from "
+            "%s\n",
+            size, socket_address::Format(from).c_str());
+      } else {
+        if (addressOut != nullptr) *addressOut = from;
+        if (portOut != nullptr) *portOut = sender.sin_port;  // network order, as carried
+        return n;
+      }
+      continue;  // look for a datagram that counts, within the same time-out
+    }
+    if (error == WSAECONNRESET) continue;  // an old "port unreachable", see OpenSocket
+    if (error != WSAEWOULDBLOCK) {
+      debug::Printf("KTUdpClientIO_win socket_recvfrom: recvfrom failed with error: %d\n",
+                    static_cast<int>(error));
+      RecordWinError("recvfrom", Target(), error);
+      SetError(true);
+      return -1;
+    }
+    if (IsReadCancel() || !IsOpened()) return 0;
+    uint32_t left = 0;
+    if (timeoutMs != 0) {
+      const uint64_t now = MonotonicMs();
+      if (now >= deadline) return 0;
+      left = static_cast<uint32_t>(deadline - now);
+    }
+    const WaitResult waited = WaitFor(use.socket(), false, &ReadWake(), left);
+    if (waited == WaitResult::kTimedOut) return 0;
+    if (waited == WaitResult::kFailed) {
+      ReportWinError("select", Target(), LastSocketError());
+      SetError(true);
+      return -1;
+    }
+    if (waited == WaitResult::kWoken) {
+      if (IsReadCancel() || StopRequested() || !IsOpened()) return 0;
+      ReadWake().Drain();
+    }
+  }
+}
+
+int32_t KTUdpClientIO_win::WriteRaw(const uint8_t* data, int32_t length, uint32_t timeoutMs) {
+  if (!SetSendTimeout(timeoutMs)) return -1;
+  return SendTo(data, length, destinationAddress_, destinationPort_);
+}
+
+int32_t KTUdpClientIO_win::ReadRaw(uint8_t* buffer, int32_t length, uint32_t timeoutMs) {
+  if (!SetReceiveTimeout(timeoutMs)) return -1;
+  return RecvFrom(buffer, length, nullptr, nullptr);
+}
+
+void KTUdpClientIO_win::DoClose() {
+  KTSocketIO_win::DoClose();
+}
+
+}  // namespace zorvane

@@ -1,0 +1,102 @@
+#include "io/win/SocketAddress.h"
+
+// winsock2.h must come before windows.h, which iphlpapi.h includes.
+#include <winsock2.h>
+#include <ws2tcpip.h>
+#include <iphlpapi.h>
+
+#include <cstdio>
+#include <cstring>
+
+namespace zorvane::socket_address {
+
+bool ParseDottedQuad(const char* text, uint32_t* address) {
+  if (text == nullptr || address == nullptr) return false;
+  in_addr parsed{};
+  if (::inet_pton(AF_INET, text, &parsed) != 1) return false;
+  *address = parsed.s_addr;
+  return true;
+}
+
+bool Resolve(const char* text, uint32_t* address) {
+  if (text == nullptr || *text == '\0' || address == nullptr) return false;
+  if (ParseDottedQuad(text, address)) return true;
+  addrinfo hints{};
+  hints.ai_family = AF_INET;
+  hints.ai_socktype = SOCK_STREAM;
+  addrinfo* found = nullptr;
+  if (::getaddrinfo(text, nullptr, &hints, &found) != 0 || found == nullptr) return false;
+  bool resolved = false;
+  for (const addrinfo* entry = found; entry != nullptr; entry = entry->ai_next) {
+    if (entry->ai_family != AF_INET || entry->ai_addr == nullptr) continue;
+    sockaddr_in ipv4{};
+    std::memcpy(&ipv4, entry->ai_addr, sizeof ipv4);
+    *address = ipv4.sin_addr.s_addr;
+    resolved = true;
+    break;
+  }
+  ::freeaddrinfo(found);
+  return resolved;
+}
+
+std::string Format(uint32_t address) {
+  unsigned char bytes[4];
+  std::memcpy(bytes, &address, sizeof bytes);
+  char text[16];
+  std::snprintf(text, sizeof text, "%d.%d.%d.%d", bytes[0], bytes[1], bytes[2], bytes[3]);
+  return text;
+}
+
+std::vector<InterfaceAddress> InterfaceAddresses() {
+  std::vector<InterfaceAddress> result;
+  const ULONG flags = GAA_FLAG_SKIP_ANYCAST | GAA_FLAG_SKIP_MULTICAST | GAA_FLAG_SKIP_DNS_SERVER;
+  // The list's size is known only by asking; it may grow between two calls, so ask again.
+  std::vector<unsigned char> storage(16 * 1024);
+  ULONG size = static_cast<ULONG>(storage.size());
+  ULONG status = ERROR_BUFFER_OVERFLOW;
+  for (int attempt = 0; attempt < 3 && status == ERROR_BUFFER_OVERFLOW; ++attempt) {
+    status = ::GetAdaptersAddresses(
+        AF_INET, flags, nullptr, reinterpret_cast<IP_ADAPTER_ADDRESSES*>(storage.data()), &size);
+    if (status == ERROR_BUFFER_OVERFLOW) storage.resize(size);
+  }
+  if (status != NO_ERROR) return result;
+  for (const IP_ADAPTER_ADDRESSES* adapter =
+           reinterpret_cast<const IP_ADAPTER_ADDRESSES*>(storage.data());
+       adapter != nullptr; adapter = adapter->Next) {
+    const bool up = adapter->OperStatus == IfOperStatusUp;
+    const bool loopbackAdapter = adapter->IfType == IF_TYPE_SOFTWARE_LOOPBACK;
+    for (const IP_ADAPTER_UNICAST_ADDRESS* unicast = adapter->FirstUnicastAddress;
+         unicast != nullptr; unicast = unicast->Next) {
+      const SOCKET_ADDRESS& where = unicast->Address;
+      if (where.lpSockaddr == nullptr || where.lpSockaddr->sa_family != AF_INET ||
+          where.iSockaddrLength < static_cast<INT>(sizeof(sockaddr_in))) {
+        continue;
+      }
+      sockaddr_in ipv4{};
+      std::memcpy(&ipv4, where.lpSockaddr, sizeof ipv4);
+      InterfaceAddress item;
+      item.address = ipv4.sin_addr.s_addr;
+      item.up = up;
+      item.loopback = loopbackAdapter || (ntohl(item.address) >> 24) == 127;
+      const unsigned prefix = unicast->OnLinkPrefixLength;
+      if (prefix >= 1 && prefix <= 30) {
+        const uint32_t mask = htonl(0xFFFFFFFFu << (32 - prefix));
+        item.broadcast = item.address | ~mask;
+      }
+      result.push_back(item);
+    }
+  }
+  return result;
+}
+
+bool ReachesMany(uint32_t address) {
+  const uint32_t host = ntohl(address);
+  if (host == INADDR_BROADCAST || host == INADDR_ANY) return true;
+  if ((host & 0xF0000000u) == 0xE0000000u) return true;  // 224.0.0.0/4
+  for (const InterfaceAddress& item : InterfaceAddresses()) {
+    if (item.broadcast != 0 && item.broadcast == address) return true;
+  }
+  return false;
+}
+
+}  // namespace zorvane::socket_address

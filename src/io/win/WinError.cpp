@@ -1,0 +1,32 @@
+#include "io/win/WinError.h"
+
+#include <utility>
+
+#include "util/debug_log.h"
+#include "util/last_error.h"
+
+namespace zorvane {
+
+std::string SystemMessage(DWORD code) {
+  char buffer[512];
+  const DWORD length =
+      ::FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code,
+                       0, buffer, static_cast<DWORD>(sizeof buffer), nullptr);
+  std::string text(buffer, length);
+  // The system's texts end in "\r\n" (sometimes after a space); the caller places line ends.
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) {
+    text.pop_back();
+  }
+  if (text.empty()) text = "error " + std::to_string(code);
+  return text;
+}
+
+void ReportWinError(const char* call, const std::string& target, DWORD code) {
+  std::string text = call;
+  if (!target.empty()) text += " " + target;
+  text += ": " + std::to_string(code) + " " + SystemMessage(code);
+  debug::Printf("%s\n", text.c_str());
+  last_error::Set(std::move(text));
+}
+
+}  // namespace zorvane

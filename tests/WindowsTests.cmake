@@ -1,0 +1,65 @@
+# The Windows test programs: the portable test folders and the Windows-only tests of tests/win,
+# cross-built with MinGW-w64 and run by ctest through Wine (the toolchain's emulator). What
+# needs Linux (pseudo-terminals, network namespaces, the simulator as a process, the renderer
+# and the command-line tools) stays in the Linux suite; the transports under Wine are tested
+# against the Linux simulator by tests/win/run_against_simulator.sh.
+find_package(GTest REQUIRED)
+
+# The simulator's device logic that the protocol and status tests drive in-process.
+add_library(zorvane_sim_portable STATIC
+  ${PROJECT_SOURCE_DIR}/tools/sim/FaultInjector.cpp
+  ${PROJECT_SOURCE_DIR}/tools/sim/FirmwareDevice.cpp
+  ${PROJECT_SOURCE_DIR}/tools/sim/FirmwarePacket.cpp
+  ${PROJECT_SOURCE_DIR}/tools/sim/FirmwarePacketFilter.cpp
+  ${PROJECT_SOURCE_DIR}/tools/sim/Sha256.cpp
+  ${PROJECT_SOURCE_DIR}/tools/sim/StatusPacket.cpp
+  ${PROJECT_SOURCE_DIR}/tools/sim/StatusResponder.cpp)
+target_include_directories(zorvane_sim_portable PUBLIC ${PROJECT_SOURCE_DIR}/tools/sim)
+
+set(ZV_WIN_SUPPORT DebugCapture EventRecorder Hex ScopedEnv ScriptedPort SimulatedDevice TempDir)
+list(TRANSFORM ZV_WIN_SUPPORT PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/support/)
+list(TRANSFORM ZV_WIN_SUPPORT APPEND .cpp)
+add_library(zorvane_test_support STATIC ${ZV_WIN_SUPPORT})
+target_include_directories(zorvane_test_support PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+target_link_libraries(zorvane_test_support PUBLIC zorvane_core zorvane_sim_portable
+  GTest::gtest GTest::gmock)
+
+# One program per folder, as on Linux; files that need Linux are left out by name.
+set(ZV_WIN_LINUX_ONLY_TESTS handle/robustness_test.cpp enum/port_enum_test.cpp)
+function(zv_add_windows_test_folder folder)
+  file(GLOB sources CONFIGURE_DEPENDS RELATIVE ${CMAKE_CURRENT_SOURCE_DIR}
+    ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*_test.cpp)
+  list(REMOVE_ITEM sources ${ZV_WIN_LINUX_ONLY_TESTS})
+  if(NOT sources)
+    return()
+  endif()
+  list(TRANSFORM sources PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
+  set(target zorvane_${folder}_tests)
+  add_executable(${target} ${sources} ${ARGN})
+  target_link_libraries(${target} PRIVATE zorvane_test_support GTest::gtest_main)
+  add_test(NAME ${folder} COMMAND ${target} --gtest_brief=1)
+  set_tests_properties(${folder} PROPERTIES LABELS windows)
+endfunction()
+
+foreach(folder util io printer page nojbig enum handle status proto win)
+  zv_add_windows_test_folder(${folder})
+endforeach()
+target_sources(zorvane_nojbig_tests PRIVATE ${PROJECT_SOURCE_DIR}/src/printer/image/JbigCodec.cpp
+  ${PROJECT_SOURCE_DIR}/src/exports/rb_image_jbig.cpp)
+target_compile_definitions(zorvane_nojbig_tests PRIVATE ZORVANE_WITH_JBIG=0)
+# Cases that read the commands back with a Linux tool run in the Linux suite only.
+set_tests_properties(page PROPERTIES ENVIRONMENT
+  "GTEST_FILTER=-LabelImage.JbigEntityIsReadBackByJbgtopbm")
+
+# The transports under Wine against the Linux simulator, and the Windows build's bytes against
+# the Linux build's (tests/win/run_against_simulator.sh). ZORVANE_LINUX_BUILD is a Linux build
+# of this tree (scripts/test.sh gives its sanitizer build); without it these tests fail and
+# say so.
+set(ZORVANE_LINUX_BUILD "" CACHE PATH "A Linux build of this tree, for the simulator")
+foreach(case compare tcp com udp)
+  add_test(NAME wine_${case} COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/win/run_against_simulator.sh
+    ${case} $<TARGET_FILE_DIR:zorvane-portable-receipt> "${ZORVANE_LINUX_BUILD}"
+    ${CMAKE_CROSSCOMPILING_EMULATOR})
+  set_tests_properties(wine_${case} PROPERTIES LABELS windows)
+endforeach()
+set_tests_properties(wine_com PROPERTIES RESOURCE_LOCK wine_com9)
