@@ -1,0 +1,23 @@
+// The lists of present USB printer interfaces: by device path, and by vendor and product
+// identifiers.
+#pragma once
+
+#include <cstdint>
+
+#include "io/enum/KTUsbVidPidEnumerator.h"
+
+namespace zorvane {
+
+// Device paths of the present printer interfaces, device by device in the system's order, each
+// device's interfaces in order.
+int32_t EnumerateUsbPrinterPaths(char* nameList, int32_t listSize, int32_t* neededSize);
+
+// "VID:0x%04X,PID:0x%04X" names, with ",MI:%02d" for the printer function of a composite
+// device, in the order of the paths. Paths that do not hold both "vid_" and "pid_" (a printer
+// reached through another bus) are left out.
+class KTUsbVidPidEnumerator_win : public KTUsbVidPidEnumerator {
+ public:
+  int32_t Enumerate(char* nameList, int32_t listSize, int32_t* neededSize) override;
+};
+
+}  // namespace zorvane
