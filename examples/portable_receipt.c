@@ -31,9 +31,9 @@ static int failed(const char* what) {
   return 0;
 }
 
-#define CHECK(call)                        \
-  do {                                     \
-    if (!(call)) return failed(#call);     \
+#define CHECK(call)                    \
+  do {                                 \
+    if (!(call)) return failed(#call); \
   } while (0)
 
 static int receipt(RB_HANDLE h) {
@@ -55,9 +55,11 @@ static int receipt(RB_HANDLE h) {
   CHECK(RB_Pos_SetMultiByteEncoding(h, kEUCKR));
   CHECK(RB_Pos_PrintTextInEUCKR(h, u"\uC601\uC218\uC99D \uD569\uACC4\n")); /* 영수증 합계 */
   CHECK(RB_Pos_SetMultiByteEncoding(h, kShiftJIS));
-  CHECK(RB_Pos_PrintTextInShiftJIS(h, u"\u9818\u53CE\u66F8 \u30AB\u30D5\u30A7\n")); /* 領収書 カフェ */
+  CHECK(RB_Pos_PrintTextInShiftJIS(h,
+                                   u"\u9818\u53CE\u66F8 \u30AB\u30D5\u30A7\n")); /* 領収書 カフェ */
   CHECK(RB_Pos_SetMultiByteEncoding(h, kUTF8));
-  CHECK(RB_Pos_PrintTextInUTF8(h, u"Caf\u00E9 cr\u00E8me 5\u20AC \u3042\u308A\u304C\u3068\u3046\n"));
+  CHECK(
+      RB_Pos_PrintTextInUTF8(h, u"Caf\u00E9 cr\u00E8me 5\u20AC \u3042\u308A\u304C\u3068\u3046\n"));
   CHECK(RB_Pos_SetSingleByteMode(h));
 
   CHECK(RB_Pos_SetAlignment(h, 1));

@@ -63,3 +63,8 @@ foreach(case compare tcp com udp)
   set_tests_properties(wine_${case} PROPERTIES LABELS windows)
 endforeach()
 set_tests_properties(wine_com PROPERTIES RESOURCE_LOCK wine_com9)
+
+# The DLL: RB_* exports only, all of the header's, and no DLL beyond Windows' own.
+add_test(NAME dll_exports COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/win/check_dll.sh
+  ${CMAKE_OBJDUMP} $<TARGET_FILE:zorvane> ${PROJECT_SOURCE_DIR}/include/zorvane/zorvane.h)
+set_tests_properties(dll_exports PROPERTIES LABELS windows)

@@ -109,34 +109,37 @@ RB_API const char* RB_CALL RB_Library_GetLastErrorText(void);
  * ------------------------------------------------------------------------------------------- */
 
 /* Raised on a short-lived thread of its own after an RB_Port_Open* function succeeded. */
-typedef void (RB_CALL *RB_OnPortOpenedEvent)(RB_HANDLE handle, const char* name, void* user_data);
+typedef void(RB_CALL* RB_OnPortOpenedEvent)(RB_HANDLE handle, const char* name, void* user_data);
 /* Raised on a short-lived thread of its own after an RB_Port_Open* function failed; the handle
  * is always null. */
-typedef void (RB_CALL *RB_OnPortOpenFailedEvent)(RB_HANDLE handle, const char* name, void* user_data);
+typedef void(RB_CALL* RB_OnPortOpenFailedEvent)(RB_HANDLE handle, const char* name,
+                                                void* user_data);
 /* Raised on a short-lived thread of its own when a port opened by RB_Port_Open* closes, by
  * RB_Port_Close or because the connection was lost. The handle is an identifier only: it may
  * already be closed when the handler runs. */
-typedef void (RB_CALL *RB_OnPortClosedEvent)(RB_HANDLE handle, void* user_data);
+typedef void(RB_CALL* RB_OnPortClosedEvent)(RB_HANDLE handle, void* user_data);
 /* Raised on the port's reader thread with every chunk received, status reports included. */
-typedef void (RB_CALL *RB_OnPortReceivedEvent)(RB_HANDLE handle, const uint8_t* data, int32_t count,
-                                       void* user_data);
+typedef void(RB_CALL* RB_OnPortReceivedEvent)(RB_HANDLE handle, const uint8_t* data, int32_t count,
+                                              void* user_data);
 /* Raised on the writing thread after data was written to the port (count = bytes accepted). */
-typedef void (RB_CALL *RB_OnPortWrittenEvent)(RB_HANDLE handle, const uint8_t* data, int32_t count,
-                                      void* user_data);
+typedef void(RB_CALL* RB_OnPortWrittenEvent)(RB_HANDLE handle, const uint8_t* data, int32_t count,
+                                             void* user_data);
 /* Raised on the reader thread when a status report changes the error or info status. */
-typedef void (RB_CALL *RB_OnPrinterStatusEvent)(RB_HANDLE handle, uint64_t error_status,
-                                        uint64_t info_status, void* user_data);
+typedef void(RB_CALL* RB_OnPrinterStatusEvent)(RB_HANDLE handle, uint64_t error_status,
+                                               uint64_t info_status, void* user_data);
 /* Raised on the reader thread when the printer reports how many bytes it received. */
-typedef void (RB_CALL *RB_OnPrinterReceivedEvent)(RB_HANDLE handle, uint32_t received_count,
-                                          void* user_data);
+typedef void(RB_CALL* RB_OnPrinterReceivedEvent)(RB_HANDLE handle, uint32_t received_count,
+                                                 void* user_data);
 /* Raised on the reader thread when the printer reports how many bytes it printed. */
-typedef void (RB_CALL *RB_OnPrinterPrintedEvent)(RB_HANDLE handle, uint32_t printed_count, void* user_data);
+typedef void(RB_CALL* RB_OnPrinterPrintedEvent)(RB_HANDLE handle, uint32_t printed_count,
+                                                void* user_data);
 
 /* Add: 1 if the handler was appended; 0 for a null handler or one already in the list (its
  * user data then stays as it was). Remove: 1 if the handler was found and removed, else 0. */
 RB_API int RB_CALL RB_Port_AddOnPortOpenedEvent(RB_OnPortOpenedEvent handler, void* user_data);
 RB_API int RB_CALL RB_Port_RemoveOnPortOpenedEvent(RB_OnPortOpenedEvent handler);
-RB_API int RB_CALL RB_Port_AddOnPortOpenFailedEvent(RB_OnPortOpenFailedEvent handler, void* user_data);
+RB_API int RB_CALL RB_Port_AddOnPortOpenFailedEvent(RB_OnPortOpenFailedEvent handler,
+                                                    void* user_data);
 RB_API int RB_CALL RB_Port_RemoveOnPortOpenFailedEvent(RB_OnPortOpenFailedEvent handler);
 RB_API int RB_CALL RB_Port_AddOnPortClosedEvent(RB_OnPortClosedEvent handler, void* user_data);
 RB_API int RB_CALL RB_Port_RemoveOnPortClosedEvent(RB_OnPortClosedEvent handler);
@@ -144,11 +147,14 @@ RB_API int RB_CALL RB_Port_AddOnPortReceivedEvent(RB_OnPortReceivedEvent handler
 RB_API int RB_CALL RB_Port_RemoveOnPortReceivedEvent(RB_OnPortReceivedEvent handler);
 RB_API int RB_CALL RB_Port_AddOnPortWrittenEvent(RB_OnPortWrittenEvent handler, void* user_data);
 RB_API int RB_CALL RB_Port_RemoveOnPortWrittenEvent(RB_OnPortWrittenEvent handler);
-RB_API int RB_CALL RB_Printer_AddOnPrinterStatusEvent(RB_OnPrinterStatusEvent handler, void* user_data);
+RB_API int RB_CALL RB_Printer_AddOnPrinterStatusEvent(RB_OnPrinterStatusEvent handler,
+                                                      void* user_data);
 RB_API int RB_CALL RB_Printer_RemoveOnPrinterStatusEvent(RB_OnPrinterStatusEvent handler);
-RB_API int RB_CALL RB_Printer_AddOnPrinterReceivedEvent(RB_OnPrinterReceivedEvent handler, void* user_data);
+RB_API int RB_CALL RB_Printer_AddOnPrinterReceivedEvent(RB_OnPrinterReceivedEvent handler,
+                                                        void* user_data);
 RB_API int RB_CALL RB_Printer_RemoveOnPrinterReceivedEvent(RB_OnPrinterReceivedEvent handler);
-RB_API int RB_CALL RB_Printer_AddOnPrinterPrintedEvent(RB_OnPrinterPrintedEvent handler, void* user_data);
+RB_API int RB_CALL RB_Printer_AddOnPrinterPrintedEvent(RB_OnPrinterPrintedEvent handler,
+                                                       void* user_data);
 RB_API int RB_CALL RB_Printer_RemoveOnPrinterPrintedEvent(RB_OnPrinterPrintedEvent handler);
 
 /* ---------------------------------------------------------------------------------------------
@@ -215,8 +221,8 @@ RB_API int RB_CALL RB_Port_IsConnectionValid(RB_HANDLE handle);
  * `status_report_mode` non-zero the printer is expected to send status reports and the port
  * runs without flow control. Returns the handle or null. */
 RB_API RB_HANDLE RB_CALL RB_Port_OpenCom(const char* name, int32_t baudrate, int32_t data_bits,
-                                 int32_t parity, int32_t stop_bits, int32_t flow_control,
-                                 int32_t status_report_mode);
+                                         int32_t parity, int32_t stop_bits, int32_t flow_control,
+                                         int32_t status_report_mode);
 
 /* Opens the parallel printer port `name` (for example "/dev/lp0") for writing; one attempt.
  * Nothing is ever read from it. Returns the handle or null. */
@@ -245,17 +251,19 @@ RB_API int32_t RB_CALL RB_Port_EnumLpt(char* name_list, int32_t list_size, int32
 /* Writes `length` bytes, waiting at most `timeout` ms; with 0 it takes what the port accepts at
  * once and does not wait. Returns the number of bytes the port accepted (which may be short),
  * or -1 (closed or failed port, bad arguments). */
-RB_API int32_t RB_CALL RB_Port_Write(RB_HANDLE handle, const void* data, int32_t length, uint32_t timeout);
+RB_API int32_t RB_CALL RB_Port_Write(RB_HANDLE handle, const void* data, int32_t length,
+                                     uint32_t timeout);
 
 /* Copies up to `length` received bytes into `buffer`, waiting at most `timeout` ms for them.
  * Returns the number copied (0 when nothing arrived in time), or -1. Ports that only write
  * (memory, file, parallel) never deliver anything. */
-RB_API int32_t RB_CALL RB_Port_Read(RB_HANDLE handle, void* buffer, int32_t length, uint32_t timeout);
+RB_API int32_t RB_CALL RB_Port_Read(RB_HANDLE handle, void* buffer, int32_t length,
+                                    uint32_t timeout);
 
 /* Like RB_Port_Read, and also stops right after copying a byte equal to `stop_byte` (which is
  * counted). */
 RB_API int32_t RB_CALL RB_Port_ReadUntilByte(RB_HANDLE handle, void* buffer, int32_t length,
-                                     uint32_t timeout, uint8_t stop_byte);
+                                             uint32_t timeout, uint8_t stop_byte);
 
 /* The number of received bytes waiting to be read, or -1. */
 RB_API int32_t RB_CALL RB_Port_Available(RB_HANDLE handle);
@@ -295,36 +303,40 @@ RB_API int RB_CALL RB_Port_ClearMemoryBufferData(RB_HANDLE handle);
 /* Error status (bits 0-23 from the printer), info status (bits 0-7) and the time of the last
  * status report. Returns 1. */
 RB_API int RB_CALL RB_Printer_GetPrinterStatusInfo(RB_HANDLE handle, uint64_t* error_status,
-                                           uint64_t* info_status, uint64_t* status_time);
+                                                   uint64_t* info_status, uint64_t* status_time);
 
 /* The number of bytes the printer reported having received, and when. Returns 1. */
 RB_API int RB_CALL RB_Printer_GetPrinterReceivedInfo(RB_HANDLE handle, uint32_t* received_count,
-                                             uint64_t* received_time);
+                                                     uint64_t* received_time);
 
 /* The number of bytes the printer reported having printed, and when. Returns 1. */
 RB_API int RB_CALL RB_Printer_GetPrinterPrintedInfo(RB_HANDLE handle, uint32_t* printed_count,
-                                            uint64_t* printed_time);
+                                                    uint64_t* printed_time);
 
 /* The printer's two resolution values and its dots per millimetre. Returns 1. */
 RB_API int RB_CALL RB_Printer_GetPrinterResolutionInfo(RB_HANDLE handle, uint32_t* resolution1,
-                                               uint32_t* resolution2, uint32_t* dots_per_mm);
+                                                       uint32_t* resolution2,
+                                                       uint32_t* dots_per_mm);
 
 /* The identification text the device last sent in reply to an identification request. Stores
  * its length + 1 in `required_size`, and copies it into `buffer`, cut to buffer_size - 1
  * characters and terminated. Returns 1. */
-RB_API int RB_CALL RB_Printer_GetPrinterFirmwareVersion(RB_HANDLE handle, char* buffer, int32_t buffer_size,
-                                                int32_t* required_size);
+RB_API int RB_CALL RB_Printer_GetPrinterFirmwareVersion(RB_HANDLE handle, char* buffer,
+                                                        int32_t buffer_size,
+                                                        int32_t* required_size);
 
 /* The two label position adjustments in millimetres and when they were reported. Returns 1, or
  * 0 while the printer has not reported its dots per millimetre. */
-RB_API int RB_CALL RB_Printer_GetPrinterLabelPositionAdjustmentInfo(RB_HANDLE handle, double* adjustment1,
-                                                            double* adjustment2,
-                                                            uint64_t* adjustment_time);
+RB_API int RB_CALL RB_Printer_GetPrinterLabelPositionAdjustmentInfo(RB_HANDLE handle,
+                                                                    double* adjustment1,
+                                                                    double* adjustment2,
+                                                                    uint64_t* adjustment_time);
 
 /* Sends new label position adjustments in millimetres (converted with the printer's dots per
  * millimetre; each must fit in a signed byte of dots). 1 when the command was written whole. */
-RB_API int RB_CALL RB_Printer_SetPrinterLabelPositionAdjustmentInfo(RB_HANDLE handle, double adjustment1,
-                                                            double adjustment2);
+RB_API int RB_CALL RB_Printer_SetPrinterLabelPositionAdjustmentInfo(RB_HANDLE handle,
+                                                                    double adjustment1,
+                                                                    double adjustment2);
 
 /* Asks the printer to discard what it has buffered. 1 when the command was written whole. */
 RB_API int RB_CALL RB_Printer_ClearPrinterBuffer(RB_HANDLE handle);
@@ -354,14 +366,14 @@ RB_API int RB_CALL RB_Pos_QueryPrintResult(RB_HANDLE handle, uint32_t timeout);
 /* Progress of RB_Proto_ReadFlash ("ReadData") and the program download ("WriteData"): the
  * progress text is a percentage such as "37.50%", or "Canceled". Called on the calling thread,
  * before every block and once at the end. */
-typedef void (RB_CALL *RB_ProgressCallback)(const char* operation, const char* progress,
-                                    void* private_data);
+typedef void(RB_CALL* RB_ProgressCallback)(const char* operation, const char* progress,
+                                           void* private_data);
 
 /* Opens a serial port for the firmware protocol (no flow control): like RB_Port_OpenCom, but
  * without open or close events, without the automatic close and without status reports. The
  * work-enabled flag starts cleared. Returns the handle or null. */
 RB_API RB_HANDLE RB_CALL RB_Proto_OpenCom(const char* name, int32_t baudrate, int32_t data_bits,
-                                  int32_t parity, int32_t stop_bits);
+                                          int32_t parity, int32_t stop_bits);
 
 /* Changes the host side's baud rate of a serial handle (nothing is sent to the device).
  * 1 on success; 0 for other port types or failure. */
@@ -390,40 +402,42 @@ RB_API int RB_CALL RB_Proto_IsWorkEnabled(RB_HANDLE handle);
  * `reply_size` bytes of the reply's data into `reply` and stores the count in `reply_length`
  * (both optional) and returns 1; else 0 (reply_length untouched). The work-enabled flag must be
  * set. */
-RB_API int RB_CALL RB_Proto_SendPackageAndRecvResponseWithRetry(RB_HANDLE handle, uint8_t sendhead,
-                                                        uint16_t cmd, uint32_t para,
-                                                        uint16_t data_length, const uint8_t* data,
-                                                        uint32_t sendtimeout, uint32_t recvtimeout,
-                                                        int32_t reply_size, uint8_t* reply,
-                                                        int32_t* reply_length, int32_t maxretry);
+RB_API int RB_CALL RB_Proto_SendPackageAndRecvResponseWithRetry(
+    RB_HANDLE handle, uint8_t sendhead, uint16_t cmd, uint32_t para, uint16_t data_length,
+    const uint8_t* data, uint32_t sendtimeout, uint32_t recvtimeout, int32_t reply_size,
+    uint8_t* reply, int32_t* reply_length, int32_t maxretry);
 
 /* Writes a block of `data_length` bytes as packets of up to `pktsize` data bytes (para of each
  * = para + its offset), all back to back, then waits up to `pktrecvtimeout` ms for every
  * reply; up to `pktmaxretry` attempts of the whole block. 1 on success, else 0 (also for a
  * pktsize of 0). */
 RB_API int RB_CALL RB_Proto_SendDataWithRetry(RB_HANDLE handle, uint8_t sendhead, uint16_t cmd,
-                                      uint32_t para, uint32_t data_length, const uint8_t* data,
-                                      uint16_t pktsize, uint32_t pktsendtimeout,
-                                      uint32_t pktrecvtimeout, int32_t pktmaxretry);
+                                              uint32_t para, uint32_t data_length,
+                                              const uint8_t* data, uint16_t pktsize,
+                                              uint32_t pktsendtimeout, uint32_t pktrecvtimeout,
+                                              int32_t pktmaxretry);
 
 /* Reads a block of `data_length` bytes: one request per 256 bytes (para + offset), back to
  * back, then all replies under one time-out; up to `pktmaxretry` attempts. On success stores
  * the replies' data in request order into `buffer` (at most data_length bytes), the count in
  * `received` (optional), and returns 1; else 0. */
 RB_API int RB_CALL RB_Proto_RecvDataWithRetry(RB_HANDLE handle, uint8_t sendhead, uint16_t cmd,
-                                      uint32_t para, uint32_t pktsendtimeout,
-                                      uint32_t pktrecvtimeout, uint32_t data_length,
-                                      uint8_t* buffer, uint32_t* received, int32_t pktmaxretry);
+                                              uint32_t para, uint32_t pktsendtimeout,
+                                              uint32_t pktrecvtimeout, uint32_t data_length,
+                                              uint8_t* buffer, uint32_t* received,
+                                              int32_t pktmaxretry);
 
 /* Asks the device for its identification text (cmd 0x0020, "DEVICE??"), copied into `reply`
  * like RB_Proto_SendPackageAndRecvResponseWithRetry. 1/0. Needs the work-enabled flag. */
-RB_API int RB_CALL RB_Proto_CommunicationTest(RB_HANDLE handle, uint8_t sendhead, uint32_t sendtimeout,
-                                      uint32_t recvtimeout, int32_t reply_size, uint8_t* reply,
-                                      int32_t* reply_length, int32_t maxretry);
+RB_API int RB_CALL RB_Proto_CommunicationTest(RB_HANDLE handle, uint8_t sendhead,
+                                              uint32_t sendtimeout, uint32_t recvtimeout,
+                                              int32_t reply_size, uint8_t* reply,
+                                              int32_t* reply_length, int32_t maxretry);
 
 /* Asks the device to clear its parameters (cmd 0x00FD). 1/0. Needs the work-enabled flag. */
-RB_API int RB_CALL RB_Proto_ClearParameters(RB_HANDLE handle, uint8_t sendhead, uint32_t sendtimeout,
-                                    uint32_t recvtimeout, int32_t maxretry);
+RB_API int RB_CALL RB_Proto_ClearParameters(RB_HANDLE handle, uint8_t sendhead,
+                                            uint32_t sendtimeout, uint32_t recvtimeout,
+                                            int32_t maxretry);
 
 /* The device's battery level (the leading number of its reply, 0 when it has none), or -1 when
  * no reply came within `timeout` ms. Sets the work-enabled flag. */
@@ -432,20 +446,20 @@ RB_API int32_t RB_CALL RB_Proto_QueryBatteryLevel(RB_HANDLE handle, uint32_t tim
 /* Copies the device's serial number (at most `buffer_size` bytes, not terminated) into
  * `buffer`. Returns the number of bytes stored, or -1 when no reply came. Sets the
  * work-enabled flag. */
-RB_API int32_t RB_CALL RB_Proto_QuerySerialNumber(RB_HANDLE handle, uint8_t* buffer, int32_t buffer_size,
-                                          uint32_t timeout);
+RB_API int32_t RB_CALL RB_Proto_QuerySerialNumber(RB_HANDLE handle, uint8_t* buffer,
+                                                  int32_t buffer_size, uint32_t timeout);
 
 /* Write-only settings: one packet, no reply awaited. 1 when written whole; 0 when the two
  * texts with their terminators exceed 256 bytes (nothing is sent) or on failure. */
 RB_API int RB_CALL RB_Proto_SetBluetoothNameAndPassword(RB_HANDLE handle, const char* name,
-                                                const char* password);
+                                                        const char* password);
 RB_API int RB_CALL RB_Proto_SetSystemNameAndSerialNumber(RB_HANDLE handle, const char* name,
-                                                 const char* serial_number);
+                                                         const char* serial_number);
 /* 16 data bytes: `value` most significant byte first, b1..b4, then w1..w4 each least
  * significant byte first. */
-RB_API int RB_CALL RB_Proto_SetPTPBasicParameters(RB_HANDLE handle, uint32_t value, uint8_t b1, uint8_t b2,
-                                          uint8_t b3, uint8_t b4, uint16_t w1, uint16_t w2,
-                                          uint16_t w3, uint16_t w4);
+RB_API int RB_CALL RB_Proto_SetPTPBasicParameters(RB_HANDLE handle, uint32_t value, uint8_t b1,
+                                                  uint8_t b2, uint8_t b3, uint8_t b4, uint16_t w1,
+                                                  uint16_t w2, uint16_t w3, uint16_t w4);
 
 /* Keeps a starting device in its boot loader: sends the byte 'a' every 10 ms until the device
  * answers 'a' (returns 1), or the port closes or the work-enabled flag is cleared (returns 0).
@@ -456,28 +470,28 @@ RB_API int RB_CALL RB_Proto_StopAtBootBySenda(RB_HANDLE handle);
  * (optional; set it from another thread with an atomic store) stops before the next block.
  * 1 when all bytes were read (buffer filled), else 0 (buffer untouched). Sets the
  * work-enabled flag. */
-RB_API int RB_CALL RB_Proto_ReadFlash(RB_HANDLE handle, uint32_t address, uint8_t* buffer, uint32_t length,
-                              const int* cancel_flag, RB_ProgressCallback progress_callback,
-                              void* private_data);
+RB_API int RB_CALL RB_Proto_ReadFlash(RB_HANDLE handle, uint32_t address, uint8_t* buffer,
+                                      uint32_t length, const int* cancel_flag,
+                                      RB_ProgressCallback progress_callback, void* private_data);
 
 /* Downloads a program image: begin request, the image in 256-byte packets, end request.
  * 1 when the whole image was accepted; 0 on failure or cancellation (no end request is sent
  * then). Sets the work-enabled flag. */
-RB_API int RB_CALL RB_Proto_UpdateProgramFromData(RB_HANDLE handle, const uint8_t* data, uint32_t length,
-                                          const int* cancel_flag,
-                                          RB_ProgressCallback progress_callback,
-                                          void* private_data);
+RB_API int RB_CALL RB_Proto_UpdateProgramFromData(RB_HANDLE handle, const uint8_t* data,
+                                                  uint32_t length, const int* cancel_flag,
+                                                  RB_ProgressCallback progress_callback,
+                                                  void* private_data);
 
 /* RB_Proto_UpdateProgramFromData with the contents of a file; 0 for a missing or empty file. */
 RB_API int RB_CALL RB_Proto_UpdateProgramFromFile(RB_HANDLE handle, const char* path,
-                                          const int* cancel_flag,
-                                          RB_ProgressCallback progress_callback,
-                                          void* private_data);
+                                                  const int* cancel_flag,
+                                                  RB_ProgressCallback progress_callback,
+                                                  void* private_data);
 
 /* XORs `length` bytes of `source` into `destination` (may be the same buffer) with a key byte
  * derived from a random 16-bit value, which is stored in `key` (optional) and returned. */
 RB_API uint16_t RB_CALL RB_CRC_Encrypt(const uint8_t* source, int32_t length, uint8_t* destination,
-                               uint16_t* key);
+                                       uint16_t* key);
 
 /* ---------------------------------------------------------------------------------------------
  * Receipt commands
@@ -544,7 +558,7 @@ RB_API int RB_CALL RB_Pos_SetAsciiTextCharRightSpacing(RB_HANDLE handle, int32_t
 
 /* Space left and right of multi-byte characters: 1C 53 l r. Remembers both (default 0). */
 RB_API int RB_CALL RB_Pos_SetKanjiTextCharSpacing(RB_HANDLE handle, int32_t left_spacing,
-                                          int32_t right_spacing);
+                                                  int32_t right_spacing);
 
 /* Single-byte character mode: 1C 2E. */
 RB_API int RB_CALL RB_Pos_SetSingleByteMode(RB_HANDLE handle);
@@ -575,7 +589,8 @@ RB_API int RB_CALL RB_Pos_SetVerticalAbsolutePrintPosition(RB_HANDLE handle, int
 RB_API int RB_CALL RB_Pos_SetVerticalRelativePrintPosition(RB_HANDLE handle, int32_t offset);
 
 /* Horizontal and vertical movement units: 1D 50 x y. */
-RB_API int RB_CALL RB_Pos_SetMovementUnit(RB_HANDLE handle, int32_t horizontal_unit, int32_t vertical_unit);
+RB_API int RB_CALL RB_Pos_SetMovementUnit(RB_HANDLE handle, int32_t horizontal_unit,
+                                          int32_t vertical_unit);
 
 /* Left margin of the print area: 1D 4C nL nH. */
 RB_API int RB_CALL RB_Pos_SetPrintAreaLeftMargin(RB_HANDLE handle, int32_t left_margin);
@@ -607,7 +622,7 @@ RB_API int RB_CALL RB_Pos_FeedAndHalfCutPaper(RB_HANDLE handle);
 
 /* Cash-drawer pulse: 1B 70 m t1 t2, the low bytes of the arguments (not scaled). */
 RB_API int RB_CALL RB_Pos_KickOutDrawer(RB_HANDLE handle, int32_t drawer, int32_t on_time,
-                                int32_t off_time);
+                                        int32_t off_time);
 
 /* Buzzer: 1B 42 n t, n = count, t = duration_ms / 100 (fraction dropped: 250 ms gives 2). */
 RB_API int RB_CALL RB_Pos_Beep(RB_HANDLE handle, int32_t count, int32_t duration_ms);
@@ -673,29 +688,30 @@ RB_API int RB_CALL RB_Pos_PrintBarcode_Code128Auto(RB_HANDLE handle, const char*
 
 /* QR code, native command: 1D 6B 61 v e nL nH data (v, e: low bytes of `version` and
  * `error_correction_level`). */
-RB_API int RB_CALL RB_Pos_PrintQRCode(RB_HANDLE handle, int32_t version, int32_t error_correction_level,
-                              const char* data);
+RB_API int RB_CALL RB_Pos_PrintQRCode(RB_HANDLE handle, int32_t version,
+                                      int32_t error_correction_level, const char* data);
 
 /* QR code through the four GS ( k commands: module size, error-correction level (1 to 4, sent
  * as 47 + level), store data, print. */
 RB_API int RB_CALL RB_Pos_PrintQRCodeUseEpsonCmd(RB_HANDLE handle, int32_t module_size,
-                                         int32_t error_correction_level, const char* data);
+                                                 int32_t error_correction_level, const char* data);
 
 /* PDF417 symbol through the eight GS ( k commands: columns, rows, module width, row height,
  * error-correction level (sent as 48 + level), options, store data, print. */
-RB_API int RB_CALL RB_Pos_PrintPDF417BarcodeUseEpsonCmd(RB_HANDLE handle, int32_t columns, int32_t rows,
-                                                int32_t module_width, int32_t row_height,
-                                                int32_t error_correction_level, int32_t options,
-                                                const char* data);
+RB_API int RB_CALL RB_Pos_PrintPDF417BarcodeUseEpsonCmd(RB_HANDLE handle, int32_t columns,
+                                                        int32_t rows, int32_t module_width,
+                                                        int32_t row_height,
+                                                        int32_t error_correction_level,
+                                                        int32_t options, const char* data);
 
 /* Two QR codes side by side in one command: 1F 51 02 s, then for each symbol its position and
  * data length as 16-bit big-endian values, its two one-byte parameters in the order
  * parameter2, parameter1, and its data. 0 and nothing sent when either data is null. */
 RB_API int RB_CALL RB_Pos_PrintDoubleQRCode(RB_HANDLE handle, int32_t shared_parameter,
-                                    int32_t first_position, int32_t first_parameter1,
-                                    int32_t first_parameter2, const char* first_data,
-                                    int32_t second_position, int32_t second_parameter1,
-                                    int32_t second_parameter2, const char* second_data);
+                                            int32_t first_position, int32_t first_parameter1,
+                                            int32_t first_parameter2, const char* first_data,
+                                            int32_t second_position, int32_t second_parameter1,
+                                            int32_t second_parameter2, const char* second_data);
 
 /* A one-dot horizontal line from start_x to end_x: 1D 27 01 xL xH yL yH. */
 RB_API int RB_CALL RB_Pos_PrintHorizontalLine(RB_HANDLE handle, int32_t start_x, int32_t end_x);
@@ -703,14 +719,14 @@ RB_API int RB_CALL RB_Pos_PrintHorizontalLine(RB_HANDLE handle, int32_t start_x,
 /* The line of RB_Pos_PrintHorizontalLine `thickness` times, in one write. 0 and nothing sent
  * for a thickness below 1 or above 306783378 (the command would not fit one write). */
 RB_API int RB_CALL RB_Pos_PrintHorizontalLineSpecifyThickness(RB_HANDLE handle, int32_t start_x,
-                                                      int32_t end_x, int32_t thickness);
+                                                              int32_t end_x, int32_t thickness);
 
 /* Several lines on one dot row: 1D 27 c, then start and end (16-bit little-endian) of c lines
  * taken from the two arrays, c = the low byte of `line_count`. 0 and nothing sent for a
  * negative count or a null array. */
 RB_API int RB_CALL RB_Pos_PrintMultipleHorizontalLinesAtOneRow(RB_HANDLE handle, int32_t line_count,
-                                                       const int32_t* start_x,
-                                                       const int32_t* end_x);
+                                                               const int32_t* start_x,
+                                                               const int32_t* end_x);
 
 /* ---------------------------------------------------------------------------------------------
  * Black-mark paper
@@ -821,14 +837,18 @@ RB_API RB_HANDLE RB_CALL RB_Port_OpenBtBleProtoV3(const char* address, int32_t s
  * these return 0 (and `values` is not touched) for every handle. */
 RB_API int RB_CALL RB_Port_ClearBtBleProtoV2PacketSendTimesList(RB_HANDLE handle);
 RB_API int32_t RB_CALL RB_Port_GetBtBleProtoV2PacketSendTimesListLength(RB_HANDLE handle);
-RB_API int32_t RB_CALL RB_Port_GetBtBleProtoV2PacketSendTimesListValue(RB_HANDLE handle, uint64_t* values,
-                                                               int32_t count);
+RB_API int32_t RB_CALL RB_Port_GetBtBleProtoV2PacketSendTimesListValue(RB_HANDLE handle,
+                                                                       uint64_t* values,
+                                                                       int32_t count);
 
 /* Device listings in the format of RB_Port_EnumCom. They list nothing: 0, and neither the
  * buffer nor `needed_size` is written. */
-RB_API int32_t RB_CALL RB_Port_EnumBtDevice(char* name_list, int32_t list_size, int32_t* needed_size);
-RB_API int32_t RB_CALL RB_Port_EnumBleDevice(char* name_list, int32_t list_size, int32_t* needed_size);
-RB_API int32_t RB_CALL RB_Port_EnumWiFiP2PDevice(char* name_list, int32_t list_size, int32_t* needed_size);
+RB_API int32_t RB_CALL RB_Port_EnumBtDevice(char* name_list, int32_t list_size,
+                                            int32_t* needed_size);
+RB_API int32_t RB_CALL RB_Port_EnumBleDevice(char* name_list, int32_t list_size,
+                                             int32_t* needed_size);
+RB_API int32_t RB_CALL RB_Port_EnumWiFiP2PDevice(char* name_list, int32_t list_size,
+                                                 int32_t* needed_size);
 
 /* Wi-Fi Direct connection: never connected. Connect and IsConnected return 0; Disconnect does
  * nothing. */
@@ -858,8 +878,9 @@ RB_API void RB_CALL RB_Port_WiFiP2P_Disconnect(void);
  * connection, or it fails, the handle closes by itself (port-closed event). RB_Port_Close
  * first lets the printer close its side, waiting 3 to 4 s at most. Returns the handle or null.
  */
-RB_API RB_HANDLE RB_CALL RB_Port_OpenTcp(const char* local_address, const char* address, int32_t port,
-                                 uint32_t timeout, int32_t status_report_mode);
+RB_API RB_HANDLE RB_CALL RB_Port_OpenTcp(const char* local_address, const char* address,
+                                         int32_t port, uint32_t timeout,
+                                         int32_t status_report_mode);
 
 /* Opens a UDP port for the firmware protocol: bound to `local_address` and `local_port` when
  * either is given ("0.0.0.0" and 0: any; a port without an address fails), sending to
@@ -867,7 +888,7 @@ RB_API RB_HANDLE RB_CALL RB_Port_OpenTcp(const char* local_address, const char* 
  * automatic close; the packet checks are off (each datagram is a packet). Returns the handle or
  * null. */
 RB_API RB_HANDLE RB_CALL RB_Proto_OpenUdp(const char* local_address, int32_t local_port,
-                                  const char* remote_address, int32_t remote_port);
+                                          const char* remote_address, int32_t remote_port);
 
 /* Called for every answer to a printer search: the local address the answered search was sent
  * from, the printer's MAC address ("AA-BB-CC-DD-EE-FF"), its IPv4 address ("198.51.100.2"),
@@ -876,8 +897,9 @@ RB_API RB_HANDLE RB_CALL RB_Proto_OpenUdp(const char* local_address, int32_t loc
  * once, and again for every repeated answer: removing duplicates is the caller's task. It
  * should return quickly: while it runs, its receive thread takes no answers, and the search
  * cannot end. */
-typedef void (RB_CALL *NetPrinterFoundCallback)(const char* local_ip, const char* mac, const char* ip,
-                                        const char* name, void* private_data);
+typedef void(RB_CALL* NetPrinterFoundCallback)(const char* local_ip, const char* mac,
+                                               const char* ip, const char* name,
+                                               void* private_data);
 
 /* Searches the local networks for printers: broadcasts the two kinds of search request from
  * every local IPv4 address (or from 0.0.0.0 when there is none) every 250 ms, until more than
@@ -887,7 +909,7 @@ typedef void (RB_CALL *NetPrinterFoundCallback)(const char* local_ip, const char
  * be null and must stay valid during the call. Returns when the search has ended and no
  * callback runs any more. */
 RB_API void RB_CALL RB_Port_EnumNetPrinter(uint32_t timeout_ms, const int32_t* cancel,
-                                   NetPrinterFoundCallback on_found, void* private_data);
+                                           NetPrinterFoundCallback on_found, void* private_data);
 
 /* The UDP setting commands. Each broadcasts one request from a socket bound to
  * `local_address`:`local_port` (either may be empty or 0) to `destination_address`:
@@ -906,22 +928,25 @@ RB_API void RB_CALL RB_Port_EnumNetPrinter(uint32_t timeout_ms, const int32_t* c
 /* Gives the printer a new IPv4 configuration: `mode_flag` 0 asks for a static address (mode
  * bytes 80 08), non-zero for DHCP (00 0C); `address`, `mask` and `gateway` are dotted quads. */
 RB_API int RB_CALL RB_UDPBroadcast_ConfigIP(const char* local_address, int32_t local_port,
-                                    const char* destination_address, int32_t destination_port,
-                                    const char* mac, int32_t mode_flag, const char* address,
-                                    const char* mask, const char* gateway, uint32_t answer_wait_ms,
-                                    uint32_t total_ms);
+                                            const char* destination_address,
+                                            int32_t destination_port, const char* mac,
+                                            int32_t mode_flag, const char* address,
+                                            const char* mask, const char* gateway,
+                                            uint32_t answer_wait_ms, uint32_t total_ms);
 
 /* Gives the printer a new name: the first 127 bytes of `name`. */
 RB_API int RB_CALL RB_UDPBroadcast_ConfigName(const char* local_address, int32_t local_port,
-                                      const char* destination_address, int32_t destination_port,
-                                      const char* mac, const char* name, uint32_t answer_wait_ms,
-                                      uint32_t total_ms);
+                                              const char* destination_address,
+                                              int32_t destination_port, const char* mac,
+                                              const char* name, uint32_t answer_wait_ms,
+                                              uint32_t total_ms);
 
 /* Makes the printer commit (apply) the configuration it was given. */
-RB_API int RB_CALL RB_UDPBroadcast_ConfirmConfiguration(const char* local_address, int32_t local_port,
-                                                const char* destination_address,
-                                                int32_t destination_port, const char* mac,
-                                                uint32_t answer_wait_ms, uint32_t total_ms);
+RB_API int RB_CALL RB_UDPBroadcast_ConfirmConfiguration(const char* local_address,
+                                                        int32_t local_port,
+                                                        const char* destination_address,
+                                                        int32_t destination_port, const char* mac,
+                                                        uint32_t answer_wait_ms, uint32_t total_ms);
 
 /* Gives a Wi-Fi printer without a network the network name `ssid` (1 to 32 bytes) and
  * `password` (null or empty for none, at most 64 bytes) by AirKiss; other lengths, and a null
@@ -931,7 +956,8 @@ RB_API int RB_CALL RB_UDPBroadcast_ConfirmConfiguration(const char* local_addres
  * session's random byte (1), until (timeout_ms + 999) / 1000 whole seconds have passed (0) or
  * until RB_Airkiss_CancelConfig (0, or 1 if the device had answered already). One
  * configuration at a time: a second call waits for the first. */
-RB_API int RB_CALL RB_Airkiss_ConfigWireless(const char* ssid, const char* password, uint32_t timeout_ms);
+RB_API int RB_CALL RB_Airkiss_ConfigWireless(const char* ssid, const char* password,
+                                             uint32_t timeout_ms);
 
 /* Stops a running AirKiss configuration before its next datagram. Without one running, it has
  * no effect (the next configuration starts afresh). Any thread. */
@@ -986,51 +1012,51 @@ RB_API void RB_CALL RB_Airkiss_CancelConfig(void);
 
 /* Prints an encoded image held in memory (`data_size` bytes at `data`). */
 RB_API int RB_CALL RB_Pos_PrintRasterImageFromData(RB_HANDLE handle, int32_t target_width,
-                                           int32_t target_height, const void* data,
-                                           int32_t data_size, int32_t binarization_method,
-                                           int32_t compression_method);
+                                                   int32_t target_height, const void* data,
+                                                   int32_t data_size, int32_t binarization_method,
+                                                   int32_t compression_method);
 
 /* Prints an image file (UTF-8 path); an empty or unreadable file fails. */
 RB_API int RB_CALL RB_Pos_PrintRasterImageFromFile(RB_HANDLE handle, int32_t target_width,
-                                           int32_t target_height, const char* path,
-                                           int32_t binarization_method, int32_t compression_method);
+                                                   int32_t target_height, const char* path,
+                                                   int32_t binarization_method,
+                                                   int32_t compression_method);
 
 /* Prints raw pixels at their own size (no scaling). */
-RB_API int RB_CALL RB_Pos_PrintRasterImageFromPixels(RB_HANDLE handle, const void* pixels,
-                                             int32_t data_size, int32_t width, int32_t height,
-                                             int32_t stride, int32_t pixel_format,
-                                             int32_t binarization_method,
-                                             int32_t compression_method);
+RB_API int RB_CALL RB_Pos_PrintRasterImageFromPixels(
+    RB_HANDLE handle, const void* pixels, int32_t data_size, int32_t width, int32_t height,
+    int32_t stride, int32_t pixel_format, int32_t binarization_method, int32_t compression_method);
 
 /* JBIG: raw pixels (formats and methods as above) to one JBIG1 bi-level image entity as
  * JBIG-KIT's T.85 encoder writes it (options 0, 128-line stripes), exactly `width` dots wide.
  * No handle. The length of the entity, or 0 on failure. */
 RB_API int32_t RB_CALL RB_Image_GetCompressToJBIGDataLength(const void* pixels, int32_t data_size,
-                                                    int32_t width, int32_t height, int32_t stride,
-                                                    int32_t pixel_format,
-                                                    int32_t binarization_method);
+                                                            int32_t width, int32_t height,
+                                                            int32_t stride, int32_t pixel_format,
+                                                            int32_t binarization_method);
 
 /* The entity itself into `buffer`: its length when all of it fitted into `capacity` bytes,
  * else 0 with the buffer untouched (a buffer one byte short fails). */
 RB_API int32_t RB_CALL RB_Image_GetCompressToJBIGDataBytes(const void* pixels, int32_t data_size,
-                                                   int32_t width, int32_t height, int32_t stride,
-                                                   int32_t pixel_format,
-                                                   int32_t binarization_method, uint8_t* buffer,
-                                                   int32_t capacity);
+                                                           int32_t width, int32_t height,
+                                                           int32_t stride, int32_t pixel_format,
+                                                           int32_t binarization_method,
+                                                           uint8_t* buffer, int32_t capacity);
 
 /* Decodes an entity to learn its size: 1 and the size, or 0 and 0 x 0 for data that does not
  * decode completely (empty, corrupt, truncated, wider than 10920 dots). The outputs are always
  * written (when not null). */
-RB_API int RB_CALL RB_Image_DecodeImageSizeFromJBIGData(const void* data, int32_t data_size, int32_t* width,
-                                                int32_t* height);
+RB_API int RB_CALL RB_Image_DecodeImageSizeFromJBIGData(const void* data, int32_t data_size,
+                                                        int32_t* width, int32_t* height);
 
 /* Decodes an entity into width x height 32-bit values, row after row, `black_colour` where a
  * dot is set and `white_colour` elsewhere. `pixels` must hold width x height values: learn the
  * size first with RB_Image_DecodeImageSizeFromJBIGData. 1 on success; 0, 0 x 0 and nothing
  * written otherwise. */
 RB_API int RB_CALL RB_Image_DecodeRGBAImageFromJBIGData(const void* data, int32_t data_size,
-                                                uint32_t white_colour, uint32_t black_colour,
-                                                uint32_t* pixels, int32_t* width, int32_t* height);
+                                                        uint32_t white_colour,
+                                                        uint32_t black_colour, uint32_t* pixels,
+                                                        int32_t* width, int32_t* height);
 
 /* Software barcodes. No handle. `text` is 1 to 200 bytes. Types:
  *   0 UPC-A (11 digits used, check digit added)   1 UPC-E (6-digit body, number system 0)
@@ -1054,16 +1080,18 @@ RB_API int RB_CALL RB_Image_DecodeRGBAImageFromJBIGData(const void* data, int32_
 
 /* The width in pixels of the symbol, or 0 when the text, type or unit width (below 1) is
  * rejected. */
-RB_API int32_t RB_CALL RB_Barcode_GetBarcodeWidth(int32_t type, int32_t unit_width, const char* text);
+RB_API int32_t RB_CALL RB_Barcode_GetBarcodeWidth(int32_t type, int32_t unit_width,
+                                                  const char* text);
 
 /* The symbol as width x height 32-bit pixels, `bar_colour` on bars and `background_colour`
  * elsewhere, every row the same (type 28: with its box). 1 on success with the size written;
  * 0 and nothing written for a rejected text, type or unit width, a height below 1, a null
  * pointer, or a capacity (in bytes) below 4 x width x height. */
 RB_API int RB_CALL RB_Barcode_GetBarcodeRGBAData(int32_t type, int32_t unit_width, int32_t height,
-                                         uint32_t background_colour, uint32_t bar_colour,
-                                         const char* text, uint32_t* pixels, int32_t capacity,
-                                         int32_t* width, int32_t* out_height);
+                                                 uint32_t background_colour, uint32_t bar_colour,
+                                                 const char* text, uint32_t* pixels,
+                                                 int32_t capacity, int32_t* width,
+                                                 int32_t* out_height);
 
 /* QR code of the whole text in 8-bit mode through libqrencode, at `version` (0 = the smallest
  * that fits, 1 to 40) and error-correction `level` (0 L, 1 M, 2 Q, 3 H). The width in
@@ -1074,9 +1102,9 @@ RB_API int32_t RB_CALL RB_Qrcode_GetQrcodeWidth(const char* text, int32_t versio
  * width and height (the module count) written; 0 and nothing written when the symbol cannot
  * be made, a pointer is null or the capacity (in bytes) is below 4 x width x width. */
 RB_API int RB_CALL RB_Qrcode_GetQrcodeRGBAData(const char* text, int32_t version, int32_t level,
-                                       uint32_t light_colour, uint32_t dark_colour,
-                                       uint32_t* pixels, int32_t capacity, int32_t* width,
-                                       int32_t* height);
+                                               uint32_t light_colour, uint32_t dark_colour,
+                                               uint32_t* pixels, int32_t capacity, int32_t* width,
+                                               int32_t* height);
 
 /* ---------------------------------------------------------------------------------------------
  * Page mode
@@ -1117,7 +1145,7 @@ RB_API int RB_CALL RB_Page_ClearPage(RB_HANDLE handle);
 
 /* 1B 57 and the four values as 16-bit little-endian values; remembered for layout on success. */
 RB_API int RB_CALL RB_Page_SetPageArea(RB_HANDLE handle, int32_t x, int32_t y, int32_t width,
-                               int32_t height);
+                                       int32_t height);
 
 /* 1B 54 n; remembered for layout on success. */
 RB_API int RB_CALL RB_Page_SetPageDrawDirection(RB_HANDLE handle, int32_t direction);
@@ -1126,50 +1154,56 @@ RB_API int RB_CALL RB_Page_SetPageDrawDirection(RB_HANDLE handle, int32_t direct
  * text scale 0, barcode unit width 2, height 60, readable text below in font 0, each by its
  * own call; stops at the first that fails (0). 1 when all succeeded. */
 RB_API int RB_CALL RB_Page_SelectPageModeEx(RB_HANDLE handle, int32_t horizontal_unit,
-                                    int32_t vertical_unit, int32_t x, int32_t y, int32_t width,
-                                    int32_t height);
+                                            int32_t vertical_unit, int32_t x, int32_t y,
+                                            int32_t width, int32_t height);
 
 /* Byte text, sent as RB_Pos_PrintText sends it. */
 RB_API int RB_CALL RB_Page_DrawText(RB_HANDLE handle, int32_t x, int32_t y, const char* text);
 
 /* UTF-16 text converted as by the RB_Pos_PrintTextIn... call of the same encoding. */
-RB_API int RB_CALL RB_Page_DrawTextInGBK(RB_HANDLE handle, int32_t x, int32_t y, const char16_t* text);
-RB_API int RB_CALL RB_Page_DrawTextInBIG5(RB_HANDLE handle, int32_t x, int32_t y, const char16_t* text);
-RB_API int RB_CALL RB_Page_DrawTextInEUCKR(RB_HANDLE handle, int32_t x, int32_t y, const char16_t* text);
-RB_API int RB_CALL RB_Page_DrawTextInShiftJIS(RB_HANDLE handle, int32_t x, int32_t y, const char16_t* text);
-RB_API int RB_CALL RB_Page_DrawTextInUTF8(RB_HANDLE handle, int32_t x, int32_t y, const char16_t* text);
+RB_API int RB_CALL RB_Page_DrawTextInGBK(RB_HANDLE handle, int32_t x, int32_t y,
+                                         const char16_t* text);
+RB_API int RB_CALL RB_Page_DrawTextInBIG5(RB_HANDLE handle, int32_t x, int32_t y,
+                                          const char16_t* text);
+RB_API int RB_CALL RB_Page_DrawTextInEUCKR(RB_HANDLE handle, int32_t x, int32_t y,
+                                           const char16_t* text);
+RB_API int RB_CALL RB_Page_DrawTextInShiftJIS(RB_HANDLE handle, int32_t x, int32_t y,
+                                              const char16_t* text);
+RB_API int RB_CALL RB_Page_DrawTextInUTF8(RB_HANDLE handle, int32_t x, int32_t y,
+                                          const char16_t* text);
 
 /* A barcode by RB_Pos_PrintBarcode. Types 0-8 and 65-73 are measured with the software bar
  * row of the same symbology; other types measure 0 wide. */
 RB_API int RB_CALL RB_Page_DrawBarcode(RB_HANDLE handle, int32_t x, int32_t y, int32_t barcode_type,
-                               const char* data);
+                                       const char* data);
 
 /* A QR code by RB_Pos_PrintQRCode, measured at `version` and level (1 L to 4 H). */
 RB_API int RB_CALL RB_Page_DrawQRCode(RB_HANDLE handle, int32_t x, int32_t y, int32_t version,
-                              int32_t error_correction_level, const char* data);
+                                      int32_t error_correction_level, const char* data);
 
 /* Raster images, decoded, sized and binarised as for RB_Pos_PrintRasterImageFromData. */
 RB_API int RB_CALL RB_Page_DrawRasterImageFromData(RB_HANDLE handle, int32_t x, int32_t y,
-                                           int32_t target_width, int32_t target_height,
-                                           const void* data, int32_t data_size,
-                                           int32_t binarization_method);
+                                                   int32_t target_width, int32_t target_height,
+                                                   const void* data, int32_t data_size,
+                                                   int32_t binarization_method);
 RB_API int RB_CALL RB_Page_DrawRasterImageFromFile(RB_HANDLE handle, int32_t x, int32_t y,
-                                           int32_t target_width, int32_t target_height,
-                                           const char* path, int32_t binarization_method);
+                                                   int32_t target_width, int32_t target_height,
+                                                   const char* path, int32_t binarization_method);
 RB_API int RB_CALL RB_Page_DrawRasterImageFromPixels(RB_HANDLE handle, int32_t x, int32_t y,
-                                             const void* pixels, int32_t data_size, int32_t width,
-                                             int32_t height, int32_t stride, int32_t pixel_format,
-                                             int32_t binarization_method);
+                                                     const void* pixels, int32_t data_size,
+                                                     int32_t width, int32_t height, int32_t stride,
+                                                     int32_t pixel_format,
+                                                     int32_t binarization_method);
 
 /* A filled rectangle: 1F 28 52 0A 00, the corners (x, y) and (x + width - 1, y + height - 1)
  * as 16-bit big-endian values, the colour's low byte, 01. */
-RB_API int RB_CALL RB_Page_DrawRect(RB_HANDLE handle, int32_t x, int32_t y, int32_t width, int32_t height,
-                            int32_t colour);
+RB_API int RB_CALL RB_Page_DrawRect(RB_HANDLE handle, int32_t x, int32_t y, int32_t width,
+                                    int32_t height, int32_t colour);
 
 /* A box: the rectangle in `colour`, then the inside, `border_width` (low byte) dots in, in the
  * other colour (1 for colour 0, else 0). The result is that of the inside. */
-RB_API int RB_CALL RB_Page_DrawBox(RB_HANDLE handle, int32_t x, int32_t y, int32_t width, int32_t height,
-                           int32_t border_width, int32_t colour);
+RB_API int RB_CALL RB_Page_DrawBox(RB_HANDLE handle, int32_t x, int32_t y, int32_t width,
+                                   int32_t height, int32_t border_width, int32_t colour);
 
 /* ---------------------------------------------------------------------------------------------
  * Label mode
@@ -1195,66 +1229,68 @@ RB_API int RB_CALL RB_Label_CalibrateLabel(RB_HANDLE handle);
 RB_API int RB_CALL RB_Label_FeedLabel(RB_HANDLE handle);
 
 /* 1A 5B 01 x y width height (16-bit) rotation (8). */
-RB_API int RB_CALL RB_Label_PageBegin(RB_HANDLE handle, int32_t x, int32_t y, int32_t width, int32_t height,
-                              int32_t rotation);
+RB_API int RB_CALL RB_Label_PageBegin(RB_HANDLE handle, int32_t x, int32_t y, int32_t width,
+                                      int32_t height, int32_t rotation);
 
 /* 1A 4F 01 parameter (8). */
 RB_API int RB_CALL RB_Label_PagePrint(RB_HANDLE handle, int32_t print_parameter);
 
 /* 1A 54 01 x y p3 p4 (16-bit), the text bytes, 00. */
 RB_API int RB_CALL RB_Label_DrawText(RB_HANDLE handle, int32_t x, int32_t y, int32_t p3, int32_t p4,
-                             const char* text);
+                                     const char* text);
 
 /* As RB_Label_DrawText with exactly `length` bytes of `data`. */
-RB_API int RB_CALL RB_Label_DrawTextInBytes(RB_HANDLE handle, int32_t x, int32_t y, int32_t p3, int32_t p4,
-                                    const void* data, int32_t length);
+RB_API int RB_CALL RB_Label_DrawTextInBytes(RB_HANDLE handle, int32_t x, int32_t y, int32_t p3,
+                                            int32_t p4, const void* data, int32_t length);
 
 /* As RB_Label_DrawText with UTF-16 text converted as a whole to the named encoding. */
-RB_API int RB_CALL RB_Label_DrawTextInGBK(RB_HANDLE handle, int32_t x, int32_t y, int32_t p3, int32_t p4,
-                                  const char16_t* text);
-RB_API int RB_CALL RB_Label_DrawTextInBIG5(RB_HANDLE handle, int32_t x, int32_t y, int32_t p3, int32_t p4,
-                                   const char16_t* text);
-RB_API int RB_CALL RB_Label_DrawTextInEUCKR(RB_HANDLE handle, int32_t x, int32_t y, int32_t p3, int32_t p4,
-                                    const char16_t* text);
+RB_API int RB_CALL RB_Label_DrawTextInGBK(RB_HANDLE handle, int32_t x, int32_t y, int32_t p3,
+                                          int32_t p4, const char16_t* text);
+RB_API int RB_CALL RB_Label_DrawTextInBIG5(RB_HANDLE handle, int32_t x, int32_t y, int32_t p3,
+                                           int32_t p4, const char16_t* text);
+RB_API int RB_CALL RB_Label_DrawTextInEUCKR(RB_HANDLE handle, int32_t x, int32_t y, int32_t p3,
+                                            int32_t p4, const char16_t* text);
 RB_API int RB_CALL RB_Label_DrawTextInShiftJIS(RB_HANDLE handle, int32_t x, int32_t y, int32_t p3,
-                                       int32_t p4, const char16_t* text);
-RB_API int RB_CALL RB_Label_DrawTextInUTF8(RB_HANDLE handle, int32_t x, int32_t y, int32_t p3, int32_t p4,
-                                   const char16_t* text);
+                                               int32_t p4, const char16_t* text);
+RB_API int RB_CALL RB_Label_DrawTextInUTF8(RB_HANDLE handle, int32_t x, int32_t y, int32_t p3,
+                                           int32_t p4, const char16_t* text);
 
 /* First 1D 48 n (n = readable_text_position) through the receipt printer, its result ignored;
  * then 1A 30 00 x y (16-bit) p3 p5 p6 p7 (8), the data, 00. The result is the label command's. */
 RB_API int RB_CALL RB_Label_DrawBarcode(RB_HANDLE handle, int32_t x, int32_t y, int32_t p3,
-                                int32_t readable_text_position, int32_t p5, int32_t p6, int32_t p7,
-                                const char* data);
+                                        int32_t readable_text_position, int32_t p5, int32_t p6,
+                                        int32_t p7, const char* data);
 
 /* 1A 31 00 p3 p4 (8) x y (16-bit) p5 p6 (8), the text, 00. */
-RB_API int RB_CALL RB_Label_DrawQRCode(RB_HANDLE handle, int32_t x, int32_t y, int32_t p3, int32_t p4,
-                               int32_t p5, int32_t p6, const char* text);
+RB_API int RB_CALL RB_Label_DrawQRCode(RB_HANDLE handle, int32_t x, int32_t y, int32_t p3,
+                                       int32_t p4, int32_t p5, int32_t p6, const char* text);
 
 /* As RB_Label_DrawQRCode with exactly `length` bytes of `data`. */
 RB_API int RB_CALL RB_Label_DrawQRCodeInBytes(RB_HANDLE handle, int32_t x, int32_t y, int32_t p3,
-                                      int32_t p4, int32_t p5, int32_t p6, const void* data,
-                                      int32_t length);
+                                              int32_t p4, int32_t p5, int32_t p6, const void* data,
+                                              int32_t length);
 
 /* As RB_Label_DrawQRCode with UTF-16 text converted to UTF-8. */
-RB_API int RB_CALL RB_Label_DrawQRCodeInUTF8(RB_HANDLE handle, int32_t x, int32_t y, int32_t p3, int32_t p4,
-                                     int32_t p5, int32_t p6, const char16_t* text);
+RB_API int RB_CALL RB_Label_DrawQRCodeInUTF8(RB_HANDLE handle, int32_t x, int32_t y, int32_t p3,
+                                             int32_t p4, int32_t p5, int32_t p6,
+                                             const char16_t* text);
 
 /* 1A 31 01 p3 p5 p4 (8, p5 before p4) x y (16-bit) p6 p7 (8), the text, 00. */
-RB_API int RB_CALL RB_Label_DrawPDF417Code(RB_HANDLE handle, int32_t x, int32_t y, int32_t p3, int32_t p4,
-                                   int32_t p5, int32_t p6, int32_t p7, const char* text);
+RB_API int RB_CALL RB_Label_DrawPDF417Code(RB_HANDLE handle, int32_t x, int32_t y, int32_t p3,
+                                           int32_t p4, int32_t p5, int32_t p6, int32_t p7,
+                                           const char* text);
 
 /* 1A 5C 01 x0 y0 x1 y1 line_width (16-bit) colour (8). */
-RB_API int RB_CALL RB_Label_DrawLine(RB_HANDLE handle, int32_t x0, int32_t y0, int32_t x1, int32_t y1,
-                             int32_t line_width, int32_t colour);
+RB_API int RB_CALL RB_Label_DrawLine(RB_HANDLE handle, int32_t x0, int32_t y0, int32_t x1,
+                                     int32_t y1, int32_t line_width, int32_t colour);
 
 /* 1A 2A 00 x y (x + width) (y + height) (16-bit) colour (8). */
-RB_API int RB_CALL RB_Label_DrawRect(RB_HANDLE handle, int32_t x, int32_t y, int32_t width, int32_t height,
-                             int32_t colour);
+RB_API int RB_CALL RB_Label_DrawRect(RB_HANDLE handle, int32_t x, int32_t y, int32_t width,
+                                     int32_t height, int32_t colour);
 
 /* 1A 26 01 x y (x + width) (y + height) border_width (16-bit) colour (8). */
-RB_API int RB_CALL RB_Label_DrawBox(RB_HANDLE handle, int32_t x, int32_t y, int32_t width, int32_t height,
-                            int32_t border_width, int32_t colour);
+RB_API int RB_CALL RB_Label_DrawBox(RB_HANDLE handle, int32_t x, int32_t y, int32_t width,
+                                    int32_t height, int32_t border_width, int32_t colour);
 
 /* Images, decoded, sized and binarised as for the receipt raster images (raw pixels are not
  * scaled). r = bytes per row (the stride for pixel formats 1 and 2, else (width + 7) / 8),
@@ -1262,16 +1298,20 @@ RB_API int RB_CALL RB_Label_DrawBox(RB_HANDLE handle, int32_t x, int32_t y, int3
  * Compression 2: 1A 21 FF x y (8 x r) n (16-bit), the length (32-bit little-endian) of one
  * JBIG (T.85) entity of the whole bitmap, then the entity. Other compression methods, and any
  * image failure, return 0 and send nothing. */
-RB_API int RB_CALL RB_Label_DrawImageFromData(RB_HANDLE handle, int32_t x, int32_t y, int32_t target_width,
-                                      int32_t target_height, const void* data, int32_t data_size,
-                                      int32_t binarization_method, int32_t compression_method);
-RB_API int RB_CALL RB_Label_DrawImageFromFile(RB_HANDLE handle, int32_t x, int32_t y, int32_t target_width,
-                                      int32_t target_height, const char* path,
-                                      int32_t binarization_method, int32_t compression_method);
-RB_API int RB_CALL RB_Label_DrawImageFromPixels(RB_HANDLE handle, int32_t x, int32_t y, const void* pixels,
-                                        int32_t data_size, int32_t width, int32_t height,
-                                        int32_t stride, int32_t pixel_format,
-                                        int32_t binarization_method, int32_t compression_method);
+RB_API int RB_CALL RB_Label_DrawImageFromData(RB_HANDLE handle, int32_t x, int32_t y,
+                                              int32_t target_width, int32_t target_height,
+                                              const void* data, int32_t data_size,
+                                              int32_t binarization_method,
+                                              int32_t compression_method);
+RB_API int RB_CALL RB_Label_DrawImageFromFile(RB_HANDLE handle, int32_t x, int32_t y,
+                                              int32_t target_width, int32_t target_height,
+                                              const char* path, int32_t binarization_method,
+                                              int32_t compression_method);
+RB_API int RB_CALL RB_Label_DrawImageFromPixels(RB_HANDLE handle, int32_t x, int32_t y,
+                                                const void* pixels, int32_t data_size,
+                                                int32_t width, int32_t height, int32_t stride,
+                                                int32_t pixel_format, int32_t binarization_method,
+                                                int32_t compression_method);
 
 #ifdef __cplusplus
 } /* extern "C" */

@@ -52,8 +52,8 @@ bool UsbSettingsFile::Usable() const {
 std::string UsbSettingsFile::LookUp(const std::string& name) const {
   if (path_.empty() || !StorableName(name)) return std::string();
   char value[kMaxValueLength + 1] = {};
-  const DWORD length = ::GetPrivateProfileStringA(kSection, name.c_str(), "", value,
-                                                  sizeof value, path_.c_str());
+  const DWORD length =
+      ::GetPrivateProfileStringA(kSection, name.c_str(), "", value, sizeof value, path_.c_str());
   return std::string(value, length);
 }
 

@@ -14,8 +14,8 @@ TempDir::TempDir() {
   // No mkdtemp: try fresh random names until one can be created.
   std::random_device random;
   for (int attempt = 0; attempt < 100 && path_.empty(); ++attempt) {
-    const std::filesystem::path candidate = std::filesystem::temp_directory_path() /
-                                            ("zorvane-test-" + std::to_string(random()));
+    const std::filesystem::path candidate =
+        std::filesystem::temp_directory_path() / ("zorvane-test-" + std::to_string(random()));
     std::error_code error;
     if (std::filesystem::create_directory(candidate, error)) path_ = candidate.string();
   }

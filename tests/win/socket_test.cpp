@@ -158,7 +158,8 @@ struct Observed {
   template <typename Predicate>
   bool WaitUntil(Predicate done, int timeoutMs = 10000) {
     std::unique_lock<std::mutex> lock(mutex);
-    return changed.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return done(*this); });
+    return changed.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                            [&] { return done(*this); });
   }
   void Watch(KTIOBase& port) {
     port.SetReceivedCallback(&OnReceived, this);
@@ -455,8 +456,8 @@ TEST_F(WinSocketTest, RecvFromEndsAtItsTimeOutAndAtAClose) {
   ASSERT_TRUE(port.SetReceiveTimeout(300));
   EXPECT_EQ(port.RecvFrom(buffer, sizeof buffer, nullptr, nullptr), 0) << "the time-out";
   ASSERT_TRUE(port.SetReceiveTimeout(0));  // no limit: only a close ends it
-  auto receive =
-      std::async(std::launch::async, [&] { return port.RecvFrom(buffer, sizeof buffer, nullptr, nullptr); });
+  auto receive = std::async(std::launch::async,
+                            [&] { return port.RecvFrom(buffer, sizeof buffer, nullptr, nullptr); });
   EXPECT_EQ(receive.wait_for(std::chrono::milliseconds(300)), std::future_status::timeout);
   port.Close();
   ASSERT_EQ(receive.wait_for(std::chrono::seconds(10)), std::future_status::ready)
@@ -480,16 +481,15 @@ TEST_P(UdpOpenTest, OpensAsTheLocalAddressAllows) {
   EXPECT_EQ(port.IsOpened(), c.opens);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, UdpOpenTest,
-    ::testing::Values(UdpOpenCase{nullptr, 0, "127.0.0.1", true},
-                      UdpOpenCase{"", 0, "127.0.0.1", true},
-                      UdpOpenCase{"127.0.0.1", 0, "127.0.0.1", true},
-                      // A local port needs a local address.
-                      UdpOpenCase{nullptr, 5000, "127.0.0.1", false},
-                      UdpOpenCase{"not-an-address", 0, "127.0.0.1", false},
-                      UdpOpenCase{"127.0.0.1", 0, nullptr, false},
-                      UdpOpenCase{"127.0.0.1", 0, "", false}));
+INSTANTIATE_TEST_SUITE_P(Cases, UdpOpenTest,
+                         ::testing::Values(UdpOpenCase{nullptr, 0, "127.0.0.1", true},
+                                           UdpOpenCase{"", 0, "127.0.0.1", true},
+                                           UdpOpenCase{"127.0.0.1", 0, "127.0.0.1", true},
+                                           // A local port needs a local address.
+                                           UdpOpenCase{nullptr, 5000, "127.0.0.1", false},
+                                           UdpOpenCase{"not-an-address", 0, "127.0.0.1", false},
+                                           UdpOpenCase{"127.0.0.1", 0, nullptr, false},
+                                           UdpOpenCase{"127.0.0.1", 0, "", false}));
 
 TEST(WinHostIPTest, ListsDottedQuadsWithoutLoopbackAndCountsTheNeededSize) {
   KTHostIPEnumerator_win enumerator;

@@ -14,7 +14,9 @@ namespace {
 // A request header of 12 bytes (its content does not matter) followed by `descriptor`.
 std::vector<uint8_t> Answer(const std::vector<uint8_t>& descriptor) {
   std::vector<uint8_t> answer(kDescriptorRequestHeaderSize, 0xEE);
-  answer.insert(answer.end(), descriptor.begin(), descriptor.end());
+  // Byte by byte: an insert of an empty range trips GCC 12's array-bounds warning at -O3.
+  for (const uint8_t byte : descriptor)
+    answer.push_back(byte);
   return answer;
 }
 

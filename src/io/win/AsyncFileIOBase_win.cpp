@@ -184,8 +184,8 @@ int32_t AsyncFileIOBase_win::ReadRaw(uint8_t* buffer, int32_t length, uint32_t /
             break;
           }
           DWORD error = 0;
-          const Wait wait = AwaitTransfer(device, transfer.ov, readWake_,
-                                          WaitLimit(ReaderWaitMs()), transferred, error);
+          const Wait wait = AwaitTransfer(device, transfer.ov, readWake_, WaitLimit(ReaderWaitMs()),
+                                          transferred, error);
           if (wait == Wait::kCompleted) {
             result = static_cast<int32_t>(transferred);
             break;

@@ -26,8 +26,8 @@ bool KTComIO_win::DevicePathOf(const char* name, char (&path)[kDevicePathSize]) 
   return length >= 0 && static_cast<size_t>(length) < sizeof path;
 }
 
-DCB KTComIO_win::LineSettings(int32_t baudrate, int32_t dataBits, int32_t parity,
-                              int32_t stopBits, int32_t flowControl) {
+DCB KTComIO_win::LineSettings(int32_t baudrate, int32_t dataBits, int32_t parity, int32_t stopBits,
+                              int32_t flowControl) {
   DCB dcb{};
   dcb.DCBlength = sizeof dcb;
   dcb.fBinary = TRUE;
@@ -41,12 +41,10 @@ DCB KTComIO_win::LineSettings(int32_t baudrate, int32_t dataBits, int32_t parity
   dcb.BaudRate = static_cast<DWORD>(baudrate);
   dcb.ByteSize = static_cast<BYTE>(dataBits >= 4 && dataBits <= 8 ? dataBits : 8);
   // The open's parity and stop-bit codes are the device's own numbers.
-  dcb.Parity = static_cast<BYTE>(parity >= kComParityNone && parity <= kComParitySpace
-                                     ? parity
-                                     : kComParityNone);
-  dcb.StopBits = static_cast<BYTE>(stopBits >= kComStopBitsOne && stopBits <= kComStopBitsTwo
-                                       ? stopBits
-                                       : kComStopBitsOne);
+  dcb.Parity = static_cast<BYTE>(
+      parity >= kComParityNone && parity <= kComParitySpace ? parity : kComParityNone);
+  dcb.StopBits = static_cast<BYTE>(
+      stopBits >= kComStopBitsOne && stopBits <= kComStopBitsTwo ? stopBits : kComStopBitsOne);
   switch (flowControl) {
     case kComFlowXonXoff:
       dcb.fOutX = TRUE;  // the printer's XOFF pauses output; the port never sends XON/XOFF
@@ -213,11 +211,10 @@ void KTComIO_win::WaitForInput() {
     DWORD transferred = 0;
     DWORD waitError = 0;
     const int limit = ReaderWaitMs();
-    const Wait wait =
-        queued ? Wait::kWoken
-               : AwaitTransfer(device, ov, ReadWake(),
-                               limit < 0 ? INFINITE : static_cast<DWORD>(limit), transferred,
-                               waitError);
+    const Wait wait = queued ? Wait::kWoken
+                             : AwaitTransfer(device, ov, ReadWake(),
+                                             limit < 0 ? INFINITE : static_cast<DWORD>(limit),
+                                             transferred, waitError);
     if (wait != Wait::kCompleted) CancelTransfer(device, ov);
     // A wake-up that ends no wait (a new quiet-call limit, a cleared cancel flag) is reset;
     // one that does stays set for the reader's checks and the next reads.

@@ -1,7 +1,7 @@
 #include "io/win/KTTcpClientIO_win.h"
 
-#include <winsock2.h>
 #include <mstcpip.h>
+#include <winsock2.h>
 #include <ws2tcpip.h>
 
 #include <string>
@@ -150,7 +150,8 @@ int32_t KTTcpClientIO_win::Send(const uint8_t* data, int32_t length) {
   const uint64_t deadline = MonotonicMs() + timeoutMs;
   int32_t sent = 0;
   while (sent < length) {
-    const int n = ::send(use.socket(), reinterpret_cast<const char*>(data + sent), length - sent, 0);
+    const int n =
+        ::send(use.socket(), reinterpret_cast<const char*>(data + sent), length - sent, 0);
     if (n > 0) {
       sent += n;
       continue;

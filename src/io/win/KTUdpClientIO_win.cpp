@@ -1,7 +1,7 @@
 #include "io/win/KTUdpClientIO_win.h"
 
-#include <winsock2.h>
 #include <mswsock.h>
+#include <winsock2.h>
 #include <ws2tcpip.h>
 
 #include <algorithm>
@@ -26,8 +26,7 @@ bool KTUdpClientIO_win::OpenSocket(const char* localAddress, uint16_t localPort,
   uint32_t target = 0;
   if (!socket_address::Resolve(destination, &target)) {
     ReportFailure("KTUdpClientIO_win Open", std::string("cannot resolve the address '") +
-                                                (destination != nullptr ? destination : "") +
-                                                "'");
+                                                (destination != nullptr ? destination : "") + "'");
     return false;
   }
   const bool hasLocalAddress = localAddress != nullptr && *localAddress != '\0';
@@ -72,8 +71,8 @@ bool KTUdpClientIO_win::OpenSocket(const char* localAddress, uint16_t localPort,
   return true;
 }
 
-bool KTUdpClientIO_win::Open(const char* localAddress, uint16_t localPort,
-                             const char* destination, uint16_t destinationPort) {
+bool KTUdpClientIO_win::Open(const char* localAddress, uint16_t localPort, const char* destination,
+                             uint16_t destinationPort) {
   if (!OpenSocket(localAddress, localPort, destination, destinationPort)) return false;
   SetReuseAddress(true);
   SetBroadcast(true);

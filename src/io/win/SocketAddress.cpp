@@ -1,9 +1,11 @@
 #include "io/win/SocketAddress.h"
 
-// winsock2.h must come before windows.h, which iphlpapi.h includes.
+// winsock2.h must come before windows.h, which iphlpapi.h includes (a block of its own, so
+// that include sorting keeps it first).
 #include <winsock2.h>
-#include <ws2tcpip.h>
+
 #include <iphlpapi.h>
+#include <ws2tcpip.h>
 
 #include <cstdio>
 #include <cstring>
@@ -55,8 +57,8 @@ std::vector<InterfaceAddress> InterfaceAddresses() {
   ULONG size = static_cast<ULONG>(storage.size());
   ULONG status = ERROR_BUFFER_OVERFLOW;
   for (int attempt = 0; attempt < 3 && status == ERROR_BUFFER_OVERFLOW; ++attempt) {
-    status = ::GetAdaptersAddresses(
-        AF_INET, flags, nullptr, reinterpret_cast<IP_ADAPTER_ADDRESSES*>(storage.data()), &size);
+    status = ::GetAdaptersAddresses(AF_INET, flags, nullptr,
+                                    reinterpret_cast<IP_ADAPTER_ADDRESSES*>(storage.data()), &size);
     if (status == ERROR_BUFFER_OVERFLOW) storage.resize(size);
   }
   if (status != NO_ERROR) return result;

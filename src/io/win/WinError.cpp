@@ -10,8 +10,8 @@ namespace zorvane {
 std::string SystemMessage(DWORD code) {
   char buffer[512];
   const DWORD length =
-      ::FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code,
-                       0, buffer, static_cast<DWORD>(sizeof buffer), nullptr);
+      ::FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0,
+                       buffer, static_cast<DWORD>(sizeof buffer), nullptr);
   std::string text(buffer, length);
   // The system's texts end in "\r\n" (sometimes after a space); the caller places line ends.
   while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) {

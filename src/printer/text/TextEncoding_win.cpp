@@ -60,15 +60,15 @@ std::optional<std::string> ConvertFromUtf16(const char16_t* text, const char* ta
   }
   BOOL usedDefault = FALSE;
   const int written =
-      ::WideCharToMultiByte(codePage, flags, wide, static_cast<int>(units), output.data(),
-                            capacity, nullptr, utf8 ? nullptr : &usedDefault);
+      ::WideCharToMultiByte(codePage, flags, wide, static_cast<int>(units), output.data(), capacity,
+                            nullptr, utf8 ? nullptr : &usedDefault);
   if (written <= 0 || usedDefault) {
     const DWORD error = written <= 0 ? ::GetLastError() : ERROR_NO_UNICODE_TRANSLATION;
     debug::Printf("WideCharToMultiByte failed to convert str to %s. error %lu\r\n", targetEncoding,
                   static_cast<unsigned long>(error));
-    last_error::Set(std::string("the text cannot be converted to ") + targetEncoding +
-                    (error == ERROR_NO_UNICODE_TRANSLATION ? ": a character has no form in it"
-                                                           : ""));
+    last_error::Set(
+        std::string("the text cannot be converted to ") + targetEncoding +
+        (error == ERROR_NO_UNICODE_TRANSLATION ? ": a character has no form in it" : ""));
     return std::nullopt;
   }
   output.resize(static_cast<size_t>(written));
