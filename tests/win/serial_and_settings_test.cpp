@@ -1,0 +1,130 @@
+// The Windows serial port's settings and the library's settings file on Windows.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <zorvane/zorvane.h>
+
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "handle/UsbSettingsFile.h"
+#include "io/win/KTComIO_win.h"
+
+namespace zorvane {
+namespace {
+
+TEST(ComDevicePath, PrefixesPlainNamesAndKeepsDevicePaths) {
+  struct Case {
+    const char* name;
+    const char* path;
+  };
+  for (const Case& c : {Case{"COM3", "\\\\.\\COM3"}, Case{"COM12", "\\\\.\\COM12"},
+                        Case{"\\\\.\\COM7", "\\\\.\\COM7"}}) {
+    char path[KTComIO_win::kDevicePathSize] = {};
+    ASSERT_TRUE(KTComIO_win::DevicePathOf(c.name, path)) << c.name;
+    EXPECT_STREQ(path, c.path) << c.name;
+  }
+  char path[KTComIO_win::kDevicePathSize] = {};
+  const std::string tooLong(KTComIO_win::kDevicePathSize, 'C');
+  EXPECT_FALSE(KTComIO_win::DevicePathOf(tooLong.c_str(), path));
+}
+
+TEST(ComLineSettings, OpenCodesBecomeTheControlBlock) {
+  const DCB dcb =
+      KTComIO_win::LineSettings(115200, 7, kComParityEven, kComStopBitsTwo, kComFlowXonXoff);
+  EXPECT_EQ(dcb.BaudRate, 115200u);
+  EXPECT_EQ(dcb.ByteSize, 7);
+  EXPECT_EQ(dcb.Parity, EVENPARITY);
+  EXPECT_EQ(dcb.StopBits, TWOSTOPBITS);
+  EXPECT_TRUE(dcb.fBinary);
+  EXPECT_EQ(dcb.fDtrControl, static_cast<DWORD>(DTR_CONTROL_DISABLE));
+  EXPECT_EQ(dcb.fRtsControl, static_cast<DWORD>(RTS_CONTROL_DISABLE));
+  // XON/XOFF paces output only: the port itself never sends XON or XOFF.
+  EXPECT_TRUE(dcb.fOutX);
+  EXPECT_FALSE(dcb.fInX);
+  EXPECT_EQ(dcb.XonChar, 0x11);
+  EXPECT_EQ(dcb.XoffChar, 0x13);
+
+  const DCB cts = KTComIO_win::LineSettings(9600, 8, 0, 0, kComFlowCts);
+  EXPECT_TRUE(cts.fOutxCtsFlow);
+  EXPECT_FALSE(cts.fOutX);
+  const DCB dsr = KTComIO_win::LineSettings(9600, 8, 0, 0, kComFlowDsr);
+  EXPECT_TRUE(dsr.fOutxDsrFlow);
+  EXPECT_FALSE(dsr.fOutxCtsFlow);
+}
+
+TEST(ComLineSettings, CodesOutsideTheirRangeMeanTheDefaults) {
+  const DCB dcb = KTComIO_win::LineSettings(9600, 9, 7, 3, 9);
+  EXPECT_EQ(dcb.ByteSize, 8);
+  EXPECT_EQ(dcb.Parity, NOPARITY);
+  EXPECT_EQ(dcb.StopBits, ONESTOPBIT);
+  EXPECT_FALSE(dcb.fOutX);
+  EXPECT_FALSE(dcb.fOutxCtsFlow);
+  EXPECT_FALSE(dcb.fOutxDsrFlow);
+}
+
+TEST(ComWriteTimeout, PerByteAllowanceFollowsTheBaudRate) {
+  struct Case {
+    int32_t baudrate;
+    uint32_t msPerByte;
+  };
+  for (const Case& c : {Case{1200, 9}, Case{2400, 5}, Case{4800, 3}, Case{9600, 2}, Case{19200, 1},
+                        Case{115200, 1}}) {
+    EXPECT_EQ(KTComIO_win::WriteMsPerByte(c.baudrate), c.msPerByte) << c.baudrate;
+  }
+  // 2000 ms plus 2 ms for each of 100 bytes at 9600 baud, unless the caller's limit is earlier.
+  EXPECT_EQ(KTComIO_win::WriteTimeoutMs(2, 100, 10000), 2200u);
+  EXPECT_EQ(KTComIO_win::WriteTimeoutMs(2, 100, 500), 500u);
+}
+
+TEST(ComOpen, AMissingPortFailsWithTheSystemsReason) {
+  // Three attempts, 500 ms apart; the reason names the device and the system's message.
+  EXPECT_EQ(RB_Port_OpenCom("COM77", 9600, 8, 0, 0, 0, 0), nullptr);
+  const std::string reason = RB_Library_GetLastErrorText();
+  EXPECT_NE(reason.find("COM77"), std::string::npos) << reason;
+  EXPECT_NE(reason.find("CreateFile"), std::string::npos) << reason;
+}
+
+std::string TempFolder() {
+  char temp[MAX_PATH + 1] = {};
+  const DWORD length = ::GetTempPathA(sizeof temp, temp);
+  return std::string(temp, length);
+}
+
+TEST(SettingsFile, LivesInTheZorvaneFolderOfTheUsersTemporaryFolder) {
+  UsbSettingsFile file;
+  ASSERT_TRUE(file.Usable());
+  std::string folder = TempFolder();
+  if (!folder.empty() && folder.back() != '\\') folder += '\\';
+  EXPECT_EQ(UsbSettingsFile::FolderPath(), folder + "zorvane");
+
+  const std::string name = "VID:0x0483,PID:0x5720,MI:01";
+  const std::string path = "\\\\?\\usb#vid_0483&pid_5720&mi_01#7&1a2b3c4d&0&0001#{28d78fad}";
+  ASSERT_TRUE(file.Store(name, path));
+  EXPECT_EQ(UsbSettingsFile().LookUp(name), path);
+  ASSERT_TRUE(file.Store(name, "\\\\?\\replaced"));
+  EXPECT_EQ(UsbSettingsFile().LookUp(name), "\\\\?\\replaced");
+
+  // The file is an ordinary ini file with the section "Port".
+  std::ifstream in(UsbSettingsFile::FolderPath() + "\\zorvane.ini");
+  std::stringstream contents;
+  contents << in.rdbuf();
+  EXPECT_NE(contents.str().find("[Port]"), std::string::npos) << contents.str();
+  EXPECT_NE(contents.str().find(name + "=\\\\?\\replaced"), std::string::npos) << contents.str();
+}
+
+TEST(SettingsFile, RefusesWhatTheFileCannotHold) {
+  UsbSettingsFile file;
+  ASSERT_TRUE(file.Usable());
+  EXPECT_FALSE(file.Store("name=with equals", "path"));
+  EXPECT_FALSE(file.Store("[section", "path"));
+  EXPECT_FALSE(file.Store("name", "two\nlines"));
+  EXPECT_FALSE(file.Store("", "path"));
+  EXPECT_EQ(file.LookUp("never stored"), "");
+}
+
+}  // namespace
+}  // namespace zorvane
