@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <string>
 
+#include "util/file_open.h"
 #include "util/os_error.h"
 #include "util/text.h"
 
@@ -33,7 +34,7 @@ bool KTFileIO::OpenAppendW(const char16_t* widePath) {
 bool KTFileIO::OpenWithMode(const char* path, const char* mode, int seekOrigin) {
   ResetStateFlags();
   if (path == nullptr || *path == '\0') return false;
-  FILE* stream = std::fopen(path, mode);
+  FILE* stream = OpenFile(path, mode);
   if (stream == nullptr) {
     ReportOsError("open", path, errno);
     return false;

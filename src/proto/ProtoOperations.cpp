@@ -6,12 +6,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 #include "proto/KTProtoPackage.h"
 #include "proto/ProtoLink.h"
 #include "proto/ProtoTransfer.h"
+#include "util/file_open.h"
 #include "util/last_error.h"
 #include "util/os_error.h"
 
@@ -262,13 +261,23 @@ bool UpdateProgram(ProtoLink& link, const uint8_t* image, uint32_t length, Cance
 }
 
 std::optional<std::vector<uint8_t>> LoadProgramImage(const char* path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) {
+  std::FILE* file = OpenFile(path, "rb");
+  if (file == nullptr) {
     ReportOsError("open", path, errno);
     return std::nullopt;
   }
-  std::vector<uint8_t> image((std::istreambuf_iterator<char>(file)),
-                             std::istreambuf_iterator<char>());
+  std::vector<uint8_t> image;
+  uint8_t chunk[16384];
+  size_t n = 0;
+  while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0 && image.size() <= UINT32_MAX)
+    image.insert(image.end(), chunk, chunk + n);
+  const bool failed = std::ferror(file) != 0;
+  const int readError = errno;
+  std::fclose(file);
+  if (failed) {
+    ReportOsError("read", path, readError);
+    return std::nullopt;
+  }
   if (image.empty() || image.size() > UINT32_MAX) {
     last_error::Set(std::string("program image ") + path + " is empty or larger than 4 GiB");
     return std::nullopt;

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "util/debug_log.h"
+#include "util/file_open.h"
 
 namespace zorvane::image {
 namespace {
@@ -20,7 +21,7 @@ using File = std::unique_ptr<std::FILE, FileCloser>;
 
 std::optional<std::vector<uint8_t>> ReadImageFile(const char* path) {
   if (path == nullptr || *path == '\0') return std::nullopt;
-  File file(std::fopen(path, "rb"));
+  File file(OpenFile(path, "rb"));
   if (!file) {
     debug::Printf("image file %s: cannot open\n", path);
     return std::nullopt;
