@@ -13,7 +13,8 @@
 #
 # The check (of the built DLLs, and again of those in the ZIP) fails the script unless each DLL is of its architecture, exports exactly the RB_*
 # functions the public header declares (nothing else) and imports only Windows' own DLLs (the
-# C and C++ runtimes are linked in statically), and unless the ZIP holds every file above.
+# C and C++ runtimes are linked in statically), unless the ZIP holds every file above and
+# unless the example builds against the unpacked ZIP with the MinGW line of README-windows.txt.
 #
 # Usage: scripts/windows-package.sh        (ZORVANE_JOBS: parallel jobs, default 2)
 set -euo pipefail
@@ -25,7 +26,8 @@ archs=(x86_64 i686)
 say() { echo "windows-package: $*" >&2; }
 die() { say "error: $*"; exit 1; }
 
-for tool in cmake ninja cpack unzip x86_64-w64-mingw32-objdump i686-w64-mingw32-objdump; do
+for tool in cmake ninja cpack unzip x86_64-w64-mingw32-objdump i686-w64-mingw32-objdump \
+  x86_64-w64-mingw32-gcc i686-w64-mingw32-gcc; do
   command -v "$tool" >/dev/null || die "$tool is missing (run scripts/setup.sh)"
 done
 
@@ -112,6 +114,11 @@ for arch in "${archs[@]}"; do
   [ "$(sed -n 1p "$def")" = "LIBRARY libzorvane.dll" ] || die "lib/$w/libzorvane.def does not start with LIBRARY libzorvane.dll"
   [ "$(sed -n 's/^[[:space:]]*\(RB_[A-Za-z0-9_]*\).*/\1/p' "$def" | sort)" = "$header_functions" ] ||
     die "lib/$w/libzorvane.def does not list the header's functions"
+  # The MinGW build line of README-windows.txt, in the unpacked ZIP.
+  (cd "$unpacked/$name" && "$arch-w64-mingw32-gcc" -Wall -Wextra -Werror examples/portable_receipt.c \
+    -Iinclude "-Llib/$w" -lzorvane -o "portable_receipt-$w.exe") ||
+    die "the example does not build against the ZIP's $w files"
+  say "$w: examples/portable_receipt.c builds against the ZIP (gcc ... -Iinclude -Llib/$w -lzorvane)"
 done
 say "$(unzip -Z1 "$zip" | grep -vc '/$') files in the ZIP"
 echo "$zip"
