@@ -1,3 +1,36 @@
+# The Windows package (a cross-build, cmake/toolchain-mingw-w64-*.cmake): one ZIP for Windows
+# developers, zorvane-VERSION-windows.zip, with the DLL, its import library and .def file of
+# each architecture (src/CMakeLists.txt: bin/x64, lib/x64, bin/x86, lib/x86), the header, the
+# portable example, the notes on building with MinGW and MSVC and the licences. Only the
+# component "windows" is packed. scripts/windows-package.sh builds both architectures and packs
+# them with one cpack run that lists both build folders in CPACK_INSTALL_CMAKE_PROJECTS; `cpack`
+# in one build folder packs that architecture alone.
+if(WIN32)
+  install(FILES ${PROJECT_SOURCE_DIR}/examples/portable_receipt.c
+    DESTINATION examples COMPONENT windows)
+  install(FILES ${PROJECT_SOURCE_DIR}/examples/windows/README-windows.txt
+    ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/THIRD-PARTY.md
+    DESTINATION . COMPONENT windows)
+  # The DLLs carry MinGW-w64's start-up code and winpthreads and GCC's runtime libraries,
+  # linked in statically: their licence notices as Debian's toolchain packages state them.
+  foreach(notice mingw-w64-common gcc-mingw-w64-base)
+    if(EXISTS /usr/share/doc/${notice}/copyright)
+      install(FILES /usr/share/doc/${notice}/copyright DESTINATION licenses
+        RENAME ${notice}.txt COMPONENT windows)
+    endif()
+  endforeach()
+  set(CPACK_PACKAGE_NAME zorvane)
+  set(CPACK_PACKAGE_VENDOR "zorvane")
+  set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+  set(CPACK_GENERATOR ZIP)
+  set(CPACK_PACKAGE_FILE_NAME zorvane-${PROJECT_VERSION}-windows)
+  # The DLLs go in without their symbol tables (the exports stay): about half the size.
+  set(CPACK_STRIP_FILES ON)
+  set(CPACK_INSTALL_CMAKE_PROJECTS "${PROJECT_BINARY_DIR};${PROJECT_NAME};windows;/")
+  include(CPack)
+  return()
+endif()
+
 # Debian packages: `cpack -G DEB` in a build folder makes one package per install component,
 # each installing under /usr:
 #   libzorvane1     (component runtime)     the shared library

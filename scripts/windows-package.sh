@@ -1,0 +1,124 @@
+#!/usr/bin/env bash
+# Builds zorvane for Windows, both architectures, and packs one ZIP for Windows developers:
+#   build/zorvane-VERSION-windows.zip
+#     bin/x64/libzorvane.dll    lib/x64/libzorvane.dll.a  lib/x64/libzorvane.def   (x86-64)
+#     bin/x86/libzorvane.dll    lib/x86/libzorvane.dll.a  lib/x86/libzorvane.def   (i686)
+#     include/zorvane/zorvane.h, examples/portable_receipt.c, README-windows.txt (build lines
+#     for MinGW and MSVC), LICENSE, THIRD-PARTY.md, licenses/
+#
+# Steps: the dependencies of each architecture (scripts/windows-deps.sh, a no-op when they are
+# up to date), a Release cross-build of the library and the examples in build/win-x86_64 and
+# build/win-i686 (cmake/toolchain-mingw-w64-*.cmake), a check of each DLL, and one cpack run
+# over both build folders (cmake/Packaging.cmake, the install rules of src/CMakeLists.txt).
+#
+# The check (of the built DLLs, and again of those in the ZIP) fails the script unless each DLL is of its architecture, exports exactly the RB_*
+# functions the public header declares (nothing else) and imports only Windows' own DLLs (the
+# C and C++ runtimes are linked in statically), unless the ZIP holds every file above and
+# unless the example builds against the unpacked ZIP with the MinGW line of README-windows.txt.
+#
+# Usage: scripts/windows-package.sh        (ZORVANE_JOBS: parallel jobs, default 2)
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+jobs=${ZORVANE_JOBS:-2}
+archs=(x86_64 i686)
+
+say() { echo "windows-package: $*" >&2; }
+die() { say "error: $*"; exit 1; }
+
+for tool in cmake ninja cpack unzip x86_64-w64-mingw32-objdump i686-w64-mingw32-objdump \
+  x86_64-w64-mingw32-gcc i686-w64-mingw32-gcc; do
+  command -v "$tool" >/dev/null || die "$tool is missing (run scripts/setup.sh)"
+done
+
+# Windows' name of each architecture: the folders of the ZIP and the objdump format.
+win_arch() { case "$1" in x86_64) echo x64 ;; i686) echo x86 ;; esac; }
+pe_format() { case "$1" in x86_64) echo pei-x86-64 ;; i686) echo pei-i386 ;; esac; }
+
+# DLLs that come with every Windows; anything else would have to be shipped beside ours.
+system_dll='^(kernel32|user32|advapi32|msvcrt|ws2_32|iphlpapi|setupapi|cfgmgr32|ole32|shell32|ntdll|bcrypt|api-ms-win-[a-z0-9-]+)\.dll$'
+
+# The functions the public header declares: what each DLL must export, no more, no less.
+header_functions=$(grep -o 'RB_CALL RB_[A-Za-z0-9_]*[[:space:]]*(' "$root/include/zorvane/zorvane.h" |
+  sed 's/^RB_CALL //; s/[[:space:]]*($//' | sort -u)
+[ -n "$header_functions" ] || die "no RB_* function found in include/zorvane/zorvane.h"
+
+# check_dll ARCH DLL: architecture, exports and imports of one DLL; prints the export count.
+check_dll() {
+  local arch=$1 dll=$2 dump exports imports bad extra missing
+  dump=$("$arch-w64-mingw32-objdump" -p "$dll") || die "objdump cannot read $dll"
+  "$arch-w64-mingw32-objdump" -f "$dll" | grep -q "file format $(pe_format "$arch")" ||
+    die "$dll is not a $(pe_format "$arch") image"
+  # The export names: the rows of the name pointer table, "[   0] RB_Name".
+  exports=$(sed -n '/^\[Ordinal\/Name Pointer\] Table/,/^$/p' <<<"$dump" |
+    sed -n 's/^[[:space:]]*\[ *[0-9]*\] //p' | sort)
+  [ -n "$exports" ] || die "$dll exports nothing"
+  bad=$(grep -v '^RB_[A-Za-z0-9_]*$' <<<"$exports" || true)
+  [ -z "$bad" ] || die "$dll exports names other than RB_*: $(echo $bad)"
+  extra=$(comm -23 <(echo "$exports") <(echo "$header_functions"))
+  missing=$(comm -13 <(echo "$exports") <(echo "$header_functions"))
+  [ -z "$extra" ] || die "$dll exports functions the header does not declare: $(echo $extra)"
+  [ -z "$missing" ] || die "$dll does not export these functions of the header: $(echo $missing)"
+  imports=$(sed -n 's/^[[:space:]]*DLL Name: //p' <<<"$dump" | sort -uf)
+  bad=$(grep -viE "$system_dll" <<<"$imports" || true)
+  [ -z "$bad" ] || die "$dll needs DLLs that are not part of Windows: $(echo $bad)"
+  say "${dll#"$root"/}: $(wc -l <<<"$exports") exports, all RB_* and all in the header; imports only $(echo $imports)"
+}
+
+for arch in "${archs[@]}"; do
+  say "$arch: dependencies"
+  "$root/scripts/windows-deps.sh" "$arch"
+done
+
+for arch in "${archs[@]}"; do
+  build=$root/build/win-$arch
+  say "$arch: building the library and the examples in $build"
+  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw-w64-$arch.cmake" \
+    -DZORVANE_WERROR=ON -DZORVANE_BUILD_TESTS=OFF -DZORVANE_BUILD_EXAMPLES=ON >/dev/null
+  cmake --build "$build" -j "$jobs"
+  check_dll "$arch" "$build/bin/libzorvane.dll"
+done
+
+# One cpack run installs the component "windows" of both build folders into one tree.
+# The ZIP's name as cmake/Packaging.cmake sets it: zorvane-VERSION-windows.
+name=$(sed -n 's/^set(CPACK_PACKAGE_FILE_NAME "\(.*\)")$/\1/p' "$root/build/win-x86_64/CPackConfig.cmake")
+[ -n "$name" ] || die "no CPACK_PACKAGE_FILE_NAME in build/win-x86_64/CPackConfig.cmake"
+projects=""
+for arch in "${archs[@]}"; do projects="$projects;$root/build/win-$arch;zorvane;windows;/"; done
+staging=$root/build/win-package
+rm -rf "$staging" "$root/build/$name.zip"
+say "packing $name.zip"
+cpack -G ZIP --config "$root/build/win-x86_64/CPackConfig.cmake" -B "$staging" \
+  -D "CPACK_INSTALL_CMAKE_PROJECTS=${projects#;}" >"$root/build/win-package.log" 2>&1 ||
+  { cat "$root/build/win-package.log" >&2; die "cpack failed (log: build/win-package.log)"; }
+mv "$staging/$name.zip" "$root/build/$name.zip"
+zip=$root/build/$name.zip
+
+# What a Windows developer needs, both architectures.
+listing=$(unzip -Z1 "$zip")
+for f in include/zorvane/zorvane.h examples/portable_receipt.c README-windows.txt LICENSE THIRD-PARTY.md \
+  bin/x64/libzorvane.dll lib/x64/libzorvane.dll.a lib/x64/libzorvane.def \
+  bin/x86/libzorvane.dll lib/x86/libzorvane.dll.a lib/x86/libzorvane.def; do
+  grep -qx "$name/$f" <<<"$listing" || die "$name.zip lacks $f"
+done
+unpacked=$staging/unpacked
+rm -rf "$unpacked" && mkdir -p "$unpacked"
+unzip -q "$zip" -d "$unpacked"
+for arch in "${archs[@]}"; do
+  # The packed (stripped) DLL passes the same check, and its .def names it and lists its
+  # exports.
+  w=$(win_arch "$arch")
+  check_dll "$arch" "$unpacked/$name/bin/$w/libzorvane.dll"
+  def=$unpacked/$name/lib/$w/libzorvane.def
+  [ "$(sed -n 1p "$def")" = "LIBRARY libzorvane.dll" ] || die "lib/$w/libzorvane.def does not start with LIBRARY libzorvane.dll"
+  [ "$(sed -n 's/^[[:space:]]*\(RB_[A-Za-z0-9_]*\).*/\1/p' "$def" | sort)" = "$header_functions" ] ||
+    die "lib/$w/libzorvane.def does not list the header's functions"
+  # The MinGW build line of README-windows.txt, in the unpacked ZIP.
+  (cd "$unpacked/$name" && "$arch-w64-mingw32-gcc" -Wall -Wextra -Werror examples/portable_receipt.c \
+    -Iinclude "-Llib/$w" -lzorvane -o "portable_receipt-$w.exe") ||
+    die "the example does not build against the ZIP's $w files"
+  say "$w: examples/portable_receipt.c builds against the ZIP (gcc ... -Iinclude -Llib/$w -lzorvane)"
+done
+say "$(unzip -Z1 "$zip" | grep -vc '/$') files in the ZIP"
+echo "$zip"
