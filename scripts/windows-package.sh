@@ -35,34 +35,18 @@ done
 win_arch() { case "$1" in x86_64) echo x64 ;; i686) echo x86 ;; esac; }
 pe_format() { case "$1" in x86_64) echo pei-x86-64 ;; i686) echo pei-i386 ;; esac; }
 
-# DLLs that come with every Windows; anything else would have to be shipped beside ours.
-system_dll='^(kernel32|user32|advapi32|msvcrt|ws2_32|iphlpapi|setupapi|cfgmgr32|ole32|shell32|ntdll|bcrypt|api-ms-win-[a-z0-9-]+)\.dll$'
-
 # The functions the public header declares: what each DLL must export, no more, no less.
 header_functions=$(grep -o 'RB_CALL RB_[A-Za-z0-9_]*[[:space:]]*(' "$root/include/zorvane/zorvane.h" |
   sed 's/^RB_CALL //; s/[[:space:]]*($//' | sort -u)
 [ -n "$header_functions" ] || die "no RB_* function found in include/zorvane/zorvane.h"
 
-# check_dll ARCH DLL: architecture, exports and imports of one DLL; prints the export count.
+# check_dll ARCH DLL: architecture, exports (exactly the header's functions) and imports
+# (Windows' own DLLs only) of one DLL, as the test command checks them.
 check_dll() {
-  local arch=$1 dll=$2 dump exports imports bad extra missing
-  dump=$("$arch-w64-mingw32-objdump" -p "$dll") || die "objdump cannot read $dll"
-  "$arch-w64-mingw32-objdump" -f "$dll" | grep -q "file format $(pe_format "$arch")" ||
-    die "$dll is not a $(pe_format "$arch") image"
-  # The export names: the rows of the name pointer table, "[   0] RB_Name".
-  exports=$(sed -n '/^\[Ordinal\/Name Pointer\] Table/,/^$/p' <<<"$dump" |
-    sed -n 's/^[[:space:]]*\[ *[0-9]*\] //p' | sort)
-  [ -n "$exports" ] || die "$dll exports nothing"
-  bad=$(grep -v '^RB_[A-Za-z0-9_]*$' <<<"$exports" || true)
-  [ -z "$bad" ] || die "$dll exports names other than RB_*: $(echo $bad)"
-  extra=$(comm -23 <(echo "$exports") <(echo "$header_functions"))
-  missing=$(comm -13 <(echo "$exports") <(echo "$header_functions"))
-  [ -z "$extra" ] || die "$dll exports functions the header does not declare: $(echo $extra)"
-  [ -z "$missing" ] || die "$dll does not export these functions of the header: $(echo $missing)"
-  imports=$(sed -n 's/^[[:space:]]*DLL Name: //p' <<<"$dump" | sort -uf)
-  bad=$(grep -viE "$system_dll" <<<"$imports" || true)
-  [ -z "$bad" ] || die "$dll needs DLLs that are not part of Windows: $(echo $bad)"
-  say "${dll#"$root"/}: $(wc -l <<<"$exports") exports, all RB_* and all in the header; imports only $(echo $imports)"
+  local checked
+  checked=$("$root/tests/win/check_dll.sh" "$1-w64-mingw32-objdump" "$2" \
+    "$root/include/zorvane/zorvane.h" "$(pe_format "$1")") || die "the DLL check failed"
+  say "$checked"
 }
 
 for arch in "${archs[@]}"; do
