@@ -49,6 +49,15 @@ class KTComIO : public virtual KTThreadIO {
             int32_t stopBits, int32_t flowControl);
   // Changes only the baud rate of the open port. In this class: false.
   virtual bool SetBaudrate(int32_t baudrate);
+
+  // The time-out of a serial write, as the platforms' serial ports apply it: 2000 ms plus a
+  // per-byte allowance from the baud rate set at open.
+  static constexpr uint32_t kWriteTimeoutConstantMs = 2000;
+  // Milliseconds per byte that a write may take at `baudrate`, on top of the constant.
+  static uint32_t WriteMsPerByte(int32_t baudrate);
+  // The time-out of one write: the constant plus the per-byte allowance, or the caller's
+  // time-out when that is earlier.
+  static uint32_t WriteTimeoutMs(uint32_t msPerByte, int32_t length, uint32_t callerTimeoutMs);
 };
 
 }  // namespace zorvane

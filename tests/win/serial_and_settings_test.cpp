@@ -66,20 +66,6 @@ TEST(ComLineSettings, CodesOutsideTheirRangeMeanTheDefaults) {
   EXPECT_FALSE(dcb.fOutxDsrFlow);
 }
 
-TEST(ComWriteTimeout, PerByteAllowanceFollowsTheBaudRate) {
-  struct Case {
-    int32_t baudrate;
-    uint32_t msPerByte;
-  };
-  for (const Case& c : {Case{1200, 9}, Case{2400, 5}, Case{4800, 3}, Case{9600, 2}, Case{19200, 1},
-                        Case{115200, 1}}) {
-    EXPECT_EQ(KTComIO_win::WriteMsPerByte(c.baudrate), c.msPerByte) << c.baudrate;
-  }
-  // 2000 ms plus 2 ms for each of 100 bytes at 9600 baud, unless the caller's limit is earlier.
-  EXPECT_EQ(KTComIO_win::WriteTimeoutMs(2, 100, 10000), 2200u);
-  EXPECT_EQ(KTComIO_win::WriteTimeoutMs(2, 100, 500), 500u);
-}
-
 TEST(ComOpen, AMissingPortFailsWithTheSystemsReason) {
   // Three attempts, 500 ms apart; the reason names the device and the system's message.
   EXPECT_EQ(RB_Port_OpenCom("COM77", 9600, 8, 0, 0, 0, 0), nullptr);

@@ -48,18 +48,6 @@ KTComIO_linux::~KTComIO_linux() {
   Shutdown();
 }
 
-uint32_t KTComIO_linux::WriteMsPerByte(int32_t baudrate) {
-  if (baudrate < 0) baudrate = 0;
-  return 1000u / (static_cast<uint32_t>(baudrate) / 10u + 1u) + 1u;
-}
-
-uint32_t KTComIO_linux::WriteTimeoutMs(uint32_t msPerByte, int32_t length,
-                                       uint32_t callerTimeoutMs) {
-  const uint64_t own = kWriteTimeoutConstantMs + static_cast<uint64_t>(msPerByte) *
-                                                     static_cast<uint64_t>(std::max(length, 0));
-  return static_cast<uint32_t>(std::min<uint64_t>(own, callerTimeoutMs));
-}
-
 bool KTComIO_linux::Open(const char* name, int32_t baudrate, int32_t dataBits, int32_t parity,
                          int32_t stopBits, int32_t flowControl) {
   ResetStateFlags();

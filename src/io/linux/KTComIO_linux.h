@@ -17,7 +17,6 @@ class KTComIO_linux : public AsyncFileIOBase_linux, public KTComIO {
   static constexpr int kOpenAttempts = 3;
   static constexpr int kOpenRetryWaitMs = 500;
   static constexpr size_t kDevicePathSize = 200;
-  static constexpr uint32_t kWriteTimeoutConstantMs = 2000;
   static constexpr int32_t kReadChunk = 1024;
 
   KTComIO_linux() = default;
@@ -36,12 +35,6 @@ class KTComIO_linux : public AsyncFileIOBase_linux, public KTComIO {
   // failing queue query (the device is gone) sets the error flag and returns 0.
   int32_t ReadRaw(uint8_t* buffer, int32_t length, uint32_t timeoutMs) override;
   int32_t WriteRaw(const uint8_t* data, int32_t length, uint32_t timeoutMs) override;
-
-  // Milliseconds per byte that a write may take at `baudrate`, on top of the 2000 ms constant.
-  static uint32_t WriteMsPerByte(int32_t baudrate);
-  // The time-out of one write: the constant plus the per-byte allowance, or the caller's
-  // time-out when that is earlier.
-  static uint32_t WriteTimeoutMs(uint32_t msPerByte, int32_t length, uint32_t callerTimeoutMs);
 
  private:
   // Set at open from the baud rate; a later SetBaudrate leaves it as it was.

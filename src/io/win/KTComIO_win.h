@@ -18,7 +18,6 @@ class KTComIO_win : public AsyncFileIOBase_win, public KTComIO {
   static constexpr int kOpenAttempts = 3;
   static constexpr int kOpenRetryWaitMs = 500;
   static constexpr size_t kDevicePathSize = 200;
-  static constexpr uint32_t kWriteTimeoutConstantMs = 2000;
   static constexpr DWORD kQueueSize = 4096;
   static constexpr int32_t kReadChunk = 1024;
   // Every line event: received character, event character, transmit empty, CTS, DSR, RLSD,
@@ -46,11 +45,6 @@ class KTComIO_win : public AsyncFileIOBase_win, public KTComIO {
   // parity, one stop bit, no flow control) on top of a zeroed control block.
   static DCB LineSettings(int32_t baudrate, int32_t dataBits, int32_t parity, int32_t stopBits,
                           int32_t flowControl);
-  // Milliseconds per byte that a write may take at `baudrate`, on top of the 2000 ms constant.
-  static uint32_t WriteMsPerByte(int32_t baudrate);
-  // The time-out of one write: the constant plus the per-byte allowance, or the caller's
-  // time-out when that is earlier.
-  static uint32_t WriteTimeoutMs(uint32_t msPerByte, int32_t length, uint32_t callerTimeoutMs);
 
  protected:
   // Waits for a line event (a received character among them), a wake-up or the quiet call.
