@@ -16,21 +16,14 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
 # Windows: the library cross-built with MinGW-w64 for x86-64, its portable test programs run
 # under Wine, the Windows programs against the simulator of the sanitizer build above (a COM
 # port mapped to its pseudo-terminal, TCP and UDP on loopback) and the bytes of both builds
-# compared, the DLL's exports and imports checked; then the 32-bit DLL built and checked (its
-# programs would need a 32-bit Wine).
+# compared, the DLL's exports and imports checked. The 32-bit DLL is built and checked by
+# scripts/windows-package.sh (its programs would need a 32-bit Wine).
 scripts/windows-deps.sh x86_64
 cmake -S . -B build/win64 -G Ninja -DZORVANE_WERROR=ON \
   -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-mingw-w64-x86_64.cmake \
   -DZORVANE_LINUX_BUILD="$PWD/build/asan" >/dev/null
 cmake --build build/win64 -j "$jobs"
 ctest --test-dir build/win64 -j "$jobs" --output-on-failure --timeout 300
-scripts/windows-deps.sh i686
-cmake -S . -B build/win32 -G Ninja -DZORVANE_WERROR=ON \
-  -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-mingw-w64-i686.cmake -DZORVANE_BUILD_TESTS=OFF \
-  -DZORVANE_BUILD_EXAMPLES=OFF >/dev/null
-cmake --build build/win32 -j "$jobs" --target zorvane
-tests/win/check_dll.sh i686-w64-mingw32-objdump build/win32/bin/libzorvane.dll \
-  include/zorvane/zorvane.h
 
 cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZORVANE_WERROR=ON \
   -DZORVANE_SANITIZE=thread -DZORVANE_BUILD_APP=OFF -DZORVANE_BUILD_BENCH=OFF \

@@ -44,12 +44,16 @@ endfunction()
 foreach(folder util io printer page nojbig enum handle status proto win)
   zv_add_windows_test_folder(${folder})
 endforeach()
+zv_add_windows_test_folder(image ${CMAKE_CURRENT_SOURCE_DIR}/image/ImageFixtures.cpp)
 target_sources(zorvane_nojbig_tests PRIVATE ${PROJECT_SOURCE_DIR}/src/printer/image/JbigCodec.cpp
   ${PROJECT_SOURCE_DIR}/src/exports/rb_image_jbig.cpp)
 target_compile_definitions(zorvane_nojbig_tests PRIVATE ZORVANE_WITH_JBIG=0)
-# Cases that read the commands back with a Linux tool run in the Linux suite only.
+# Cases that make their fixtures or read the commands back with a Linux tool (cjpeg, zbarimg,
+# ZXingReader, jbgtopbm) run in the Linux suite only.
 set_tests_properties(page PROPERTIES ENVIRONMENT
   "GTEST_FILTER=-LabelImage.JbigEntityIsReadBackByJbgtopbm")
+set_tests_properties(image PROPERTIES ENVIRONMENT
+  "GTEST_FILTER=-DecoderTest.*:StbDecoding.JpegDecodesCloseToItsSource:StbDecoding.TruncatedPngAndJpegFail:JbigCompress.JbgtopbmReadsTheEntity")
 
 # The transports under Wine against the Linux simulator, and the Windows build's bytes against
 # the Linux build's (tests/win/run_against_simulator.sh). ZORVANE_LINUX_BUILD is a Linux build

@@ -1,6 +1,8 @@
 #include "image/ImageFixtures.h"
 
+#if !defined(_WIN32)
 #include <sys/wait.h>
+#endif
 #include <unistd.h>
 
 #include <cstdio>
@@ -137,6 +139,12 @@ void WriteRgbaPng(const std::string& path, int width, int height,
 
 ToolResult RunTool(const std::string& command) {
   ToolResult result;
+#if defined(_WIN32)
+  // The independent readers (cjpeg, zbarimg, jbgtopbm) are Linux programs: the cases that
+  // need them run in the Linux suite only.
+  static_cast<void>(command);
+  return result;
+#else
   FILE* pipe = popen(command.c_str(), "r");
   if (pipe == nullptr) return result;
   char buffer[4096];
@@ -146,6 +154,7 @@ ToolResult RunTool(const std::string& command) {
   const int status = pclose(pipe);
   result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return result;
+#endif
 }
 
 bool HaveTool(const std::string& program) {
