@@ -22,11 +22,13 @@ bool SetupPortHandle(RB_HANDLE value) {
 
 void AnnounceOpenResult(RB_HANDLE value, const char* name) {
   std::string copy = name != nullptr ? name : "";
-  std::promise<void> started;
-  std::future<void> startedFuture = started.get_future();
-  const bool running = background::Start([value, copy = std::move(copy), &started]() mutable {
+  // Shared with the announcing thread: that thread may still be inside set_value (releasing
+  // the state's lock) when the opener, woken, returns; the promise must outlive both.
+  auto started = std::make_shared<std::promise<void>>();
+  std::future<void> startedFuture = started->get_future();
+  const bool running = background::Start([value, copy = std::move(copy), started]() mutable {
     const std::string announced = std::move(copy);
-    started.set_value();  // everything needed is copied; the opener may return now
+    started->set_value();  // everything needed is copied; the opener may return now
     if (value != nullptr) {
       PortEvents().opened.Raise(value, announced.c_str());
     } else {
