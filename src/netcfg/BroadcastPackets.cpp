@@ -3,20 +3,13 @@
 #include <cstdio>
 #include <cstring>
 
+#include "util/text.h"
+
 namespace zorvane::broadcast {
 namespace {
 
 constexpr uint8_t kMagicA[5] = {'E', 'P', 'S', 'O', 'N'};
 constexpr uint8_t kMagicB[8] = {'S', 'T', 'R', '_', 'B', 'C', 'A', 'S'};
-
-// The dotted quad of an IPv4 address in network byte order (its first byte in memory first).
-std::string FormatAddress(uint32_t address) {
-  uint8_t bytes[4];
-  std::memcpy(bytes, &address, sizeof bytes);
-  char text[16];
-  std::snprintf(text, sizeof text, "%u.%u.%u.%u", bytes[0], bytes[1], bytes[2], bytes[3]);
-  return text;
-}
 
 uint32_t BigEndian32(const uint8_t* bytes) {
   return (static_cast<uint32_t>(bytes[0]) << 24) | (static_cast<uint32_t>(bytes[1]) << 16) |
@@ -81,7 +74,7 @@ std::optional<FoundPrinter> ParseSearchAnswer(const uint8_t* data, size_t length
   if (length == kFamilyAAnswerSize && std::memcmp(data, kMagicA, sizeof kMagicA) == 0 &&
       data[5] == kTypeQueryAnswer) {
     found.mac = FormatMac(data + kHeaderSize);
-    found.address = FormatAddress(sender);
+    found.address = FormatIPv4(sender);
     const auto* name = reinterpret_cast<const char*>(data + kFamilyANameOffset);
     found.name.assign(name, ::strnlen(name, kFamilyANameSize));  // 56 + 128 = 184
     if (found.name.empty()) found.name = found.address;
@@ -90,7 +83,7 @@ std::optional<FoundPrinter> ParseSearchAnswer(const uint8_t* data, size_t length
   if (length == kFamilyBAnswerSize && std::memcmp(data, kMagicB, sizeof kMagicB) == 0 &&
       data[8] == 0x54) {
     found.mac = FormatMac(data + kFamilyBMacOffset);
-    found.address = FormatAddress(sender);
+    found.address = FormatIPv4(sender);
     found.name = found.address;
     return found;
   }

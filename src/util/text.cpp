@@ -1,8 +1,17 @@
 #include "util/text.h"
 
 #include <cstdio>
+#include <cstring>
 
 namespace zorvane {
+
+std::string FormatIPv4(uint32_t address) {
+  unsigned char bytes[4];
+  std::memcpy(bytes, &address, sizeof bytes);
+  char text[16];
+  std::snprintf(text, sizeof text, "%u.%u.%u.%u", bytes[0], bytes[1], bytes[2], bytes[3]);
+  return text;
+}
 namespace {
 
 void AppendUtf8(std::string& out, char32_t cp) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace zorvane {
@@ -14,6 +15,9 @@ template <size_t N>
 void CopyBounded(char (&field)[N], const char* text) {
   CopyBounded(field, N, text);
 }
+
+// The dotted quad of an IPv4 address in network byte order (its first byte in memory first).
+std::string FormatIPv4(uint32_t address);
 
 // Converts a zero-terminated UTF-16 name or path to the library's narrow form (UTF-8).
 // Unpaired surrogates become U+FFFD. Returns false for a null name.

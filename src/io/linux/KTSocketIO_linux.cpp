@@ -11,6 +11,7 @@
 #include "io/linux/SocketAddress.h"
 #include "util/clock.h"
 #include "util/debug_log.h"
+#include "util/text.h"
 
 namespace zorvane {
 
@@ -49,7 +50,7 @@ bool KTSocketIO_linux::BindSocket(int fd, const char* localAddress, uint16_t loc
   local.sin_port = htons(localPort);
   if (::bind(fd, reinterpret_cast<const sockaddr*>(&local), sizeof local) != 0) {
     debug::Printf("KTSocketIO_linux Bind: bind to %s:%u failed with error: %d\n",
-                  socket_address::Format(address).c_str(), static_cast<unsigned>(localPort), errno);
+                  FormatIPv4(address).c_str(), static_cast<unsigned>(localPort), errno);
     return false;
   }
   return true;

@@ -13,6 +13,7 @@
 #include "util/clock.h"
 #include "util/debug_log.h"
 #include "util/os_error.h"
+#include "util/text.h"
 
 namespace zorvane {
 
@@ -77,13 +78,13 @@ bool KTUdpClientIO_linux::BindForBroadcastAnswers(int fd, uint32_t local, uint16
   for (const auto& item : socket_address::InterfaceAddresses()) {
     if (item.address == local) device = item.name;
   }
-  if (device.empty()) return BindSocket(fd, socket_address::Format(local).c_str(), localPort);
+  if (device.empty()) return BindSocket(fd, FormatIPv4(local).c_str(), localPort);
   if (::setsockopt(fd, SOL_SOCKET, SO_BINDTODEVICE, device.c_str(),
                    static_cast<socklen_t>(device.size())) != 0) {
     // Without the device, answers by broadcast are not heard; unicast ones still are.
     debug::Printf("KTUdpClientIO_linux Bind: SO_BINDTODEVICE %s failed with error: %d\n",
                   device.c_str(), errno);
-    return BindSocket(fd, socket_address::Format(local).c_str(), localPort);
+    return BindSocket(fd, FormatIPv4(local).c_str(), localPort);
   }
   return BindSocket(fd, nullptr, localPort);
 }
@@ -183,12 +184,12 @@ int32_t KTUdpClientIO_linux::RecvFrom(uint8_t* buffer, int32_t size, uint32_t* a
         // This machine's own broadcast coming back: expected, and never an answer.
       } else if (kind == Sender::kStranger) {
         debug::Printf("KTUdpClientIO_linux socket_recvfrom: ignored a datagram from %s\n",
-                      socket_address::Format(from).c_str());
+                      FormatIPv4(from).c_str());
       } else if (n > size) {
         debug::Printf(
             "KTUdpClientIO_linux socket_recvfrom: dropped a datagram of %zd bytes from "
             "%s (room for %d)\n",
-            n, socket_address::Format(from).c_str(), size);
+            n, FormatIPv4(from).c_str(), size);
       } else {
         if (addressOut != nullptr) *addressOut = from;
         if (portOut != nullptr) *portOut = sender.sin_port;  // network order, as carried

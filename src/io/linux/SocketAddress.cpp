@@ -41,14 +41,6 @@ bool Resolve(const char* text, uint32_t* address) {
   return resolved;
 }
 
-std::string Format(uint32_t address) {
-  unsigned char bytes[4];
-  std::memcpy(bytes, &address, sizeof bytes);
-  char text[16];
-  std::snprintf(text, sizeof text, "%d.%d.%d.%d", bytes[0], bytes[1], bytes[2], bytes[3]);
-  return text;
-}
-
 std::vector<InterfaceAddress> InterfaceAddresses() {
   std::vector<InterfaceAddress> result;
   ifaddrs* list = nullptr;

@@ -14,9 +14,6 @@ bool ParseDottedQuad(const char* text, uint32_t* address);
 // A dotted quad, or else a host name resolved to its first IPv4 address. False when neither.
 bool Resolve(const char* text, uint32_t* address);
 
-// "%d.%d.%d.%d", the first byte of the network-order address first.
-std::string Format(uint32_t address);
-
 // IPv4 addresses of this machine's interfaces.
 struct InterfaceAddress {
   uint32_t address = 0;

@@ -1,5 +1,7 @@
 #include "io/win/KTHostIPEnumerator_win.h"
 
+#include "util/text.h"
+
 #include <algorithm>
 #include <vector>
 
@@ -15,7 +17,7 @@ int32_t KTHostIPEnumerator_win::Enumerate(char* nameList, int32_t listSize, int3
     if (!item.up || item.loopback) continue;
     if (std::find(listed.begin(), listed.end(), item.address) != listed.end()) continue;
     listed.push_back(item.address);
-    writer.Add(socket_address::Format(item.address));
+    writer.Add(FormatIPv4(item.address));
   }
   return writer.Finish(neededSize);
 }

@@ -9,6 +9,7 @@
 #include "util/clock.h"
 #include "util/debug_log.h"
 #include "util/last_error.h"
+#include "util/text.h"
 
 namespace zorvane {
 
@@ -107,7 +108,7 @@ bool KTSocketIO_win::BindSocket(SOCKET s, const char* localAddress, uint16_t loc
   if (::bind(s, reinterpret_cast<const sockaddr*>(&local), sizeof local) != 0) {
     const int error = ::WSAGetLastError();
     debug::Printf("KTSocketIO_win Bind: bind to %s:%u failed with error: %d\n",
-                  socket_address::Format(address).c_str(), static_cast<unsigned>(localPort), error);
+                  FormatIPv4(address).c_str(), static_cast<unsigned>(localPort), error);
     return false;
   }
   return true;

@@ -12,6 +12,7 @@
 #include "util/clock.h"
 #include "util/debug_log.h"
 #include "util/os_error.h"
+#include "util/text.h"
 
 namespace zorvane {
 
@@ -144,7 +145,7 @@ int32_t KTUdpClientIO_win::SendTo(const uint8_t* data, int32_t length, uint32_t 
   }
   debug::Printf("KTUdpClientIO_win socket_sendto: sendto failed with error: %d\n",
                 static_cast<int>(error));
-  RecordWinError("sendto", socket_address::Format(address) + ":" + std::to_string(port), error);
+  RecordWinError("sendto", FormatIPv4(address) + ":" + std::to_string(port), error);
   return -1;
 }
 
@@ -169,12 +170,12 @@ int32_t KTUdpClientIO_win::RecvFrom(uint8_t* buffer, int32_t size, uint32_t* add
         // This machine's own broadcast coming back: expected, and never an answer.
       } else if (kind == Sender::kStranger) {
         debug::Printf("KTUdpClientIO_win socket_recvfrom: ignored a datagram from %s\n",
-                      socket_address::Format(from).c_str());
+                      FormatIPv4(from).c_str());
       } else if (n < 0) {
         debug::Printf(
             "KTUdpClientIO_win socket_recvfrom: dropped a datagram of more than %d bytes from "
             "%s\n",
-            size, socket_address::Format(from).c_str());
+            size, FormatIPv4(from).c_str());
       } else {
         if (addressOut != nullptr) *addressOut = from;
         if (portOut != nullptr) *portOut = sender.sin_port;  // network order, as carried
