@@ -52,13 +52,6 @@ target_compile_definitions(zorvane_nojbig_tests PRIVATE ZORVANE_WITH_JBIG=0)
 # ZXingReader, jbgtopbm) run in the Linux suite only.
 set_tests_properties(page PROPERTIES ENVIRONMENT
   "GTEST_FILTER=-LabelImage.JbigEntityIsReadBackByJbgtopbm")
-# Under Wine, MinGW-w64's winpthreads now and then never starts a detached thread when several
-# threads create and detach threads at once (a 30-line program of std::thread, std::mutex and
-# std::condition_variable shows it: the new thread's first line never runs). The stress case
-# that opens 720 handles from six threads, each announcing on a thread of its own, therefore
-# hangs there at times; it runs in the Linux suite (also under ThreadSanitizer).
-set_tests_properties(handle PROPERTIES ENVIRONMENT
-  "GTEST_FILTER=-HandleConcurrencyTest.ManyThreadsOpenWriteAndClose")
 set_tests_properties(image PROPERTIES ENVIRONMENT
   "GTEST_FILTER=-DecoderTest.*:StbDecoding.JpegDecodesCloseToItsSource:StbDecoding.TruncatedPngAndJpegFail:JbigCompress.JbgtopbmReadsTheEntity")
 

@@ -3,20 +3,31 @@
 #include <algorithm>
 #include <chrono>
 #include <climits>
-#include <system_error>
-#include <thread>
+#include <utility>
 
-#include "util/background_threads.h"
 #include "util/clock.h"
 #include "util/debug_log.h"
 #include "util/no_throw.h"
+#include "util/thread_slot.h"
 
 namespace zorvane {
 namespace {
 
 // The port whose reader, or whose close thread, the current thread is.
-thread_local const KTThreadIO* tReaderOf = nullptr;
-thread_local const KTThreadIO* tCloseThreadOf = nullptr;
+ThreadSlot& ReaderSlot() {
+  static auto* slot = new ThreadSlot;  // never destroyed: readers may run during exit
+  return *slot;
+}
+ThreadSlot& CloseThreadSlot() {
+  static auto* slot = new ThreadSlot;
+  return *slot;
+}
+const KTThreadIO* ReaderOf() {
+  return static_cast<const KTThreadIO*>(ReaderSlot().Get());
+}
+const KTThreadIO* CloseThreadOf() {
+  return static_cast<const KTThreadIO*>(CloseThreadSlot().Get());
+}
 
 }  // namespace
 
@@ -25,11 +36,11 @@ KTThreadIO::~KTThreadIO() {
 }
 
 bool KTThreadIO::OnPortThread() {
-  return tReaderOf != nullptr || tCloseThreadOf != nullptr;
+  return ReaderOf() != nullptr || CloseThreadOf() != nullptr;
 }
 
 bool KTThreadIO::OnOwnThread() const {
-  return tReaderOf == this || tCloseThreadOf == this;
+  return ReaderOf() == this || CloseThreadOf() == this;
 }
 
 int32_t KTThreadIO::ReadBuffered(uint8_t* /*buffer*/, int32_t /*length*/, uint32_t /*timeoutMs*/) {
@@ -39,12 +50,12 @@ int32_t KTThreadIO::ReadBuffered(uint8_t* /*buffer*/, int32_t /*length*/, uint32
 bool KTThreadIO::CallWhenQuiet(uint32_t quietMs) {
   quietDueMs_ = MonotonicMs() + std::max<uint32_t>(quietMs, 1);
   // The reader may be waiting without a limit; it takes up the new one when woken.
-  if (tReaderOf != this) WakeReader();
+  if (ReaderOf() != this) WakeReader();
   return true;
 }
 
 int KTThreadIO::ReaderWaitMs() const {
-  if (tReaderOf != this) return -1;
+  if (ReaderOf() != this) return -1;
   const uint64_t due = quietDueMs_;
   if (due == 0) return -1;
   const uint64_t now = MonotonicMs();
@@ -64,18 +75,19 @@ bool KTThreadIO::StartReader(int32_t chunk) {
   std::unique_lock<std::mutex> lock(threadsMutex_);
   // The reader of an earlier opening may still be leaving its loop when that opening was
   // closed from the reader's own thread; one reader at a time.
-  if (tReaderOf != this) {
+  if (ReaderOf() != this) {
     threadsChanged_.wait(lock, [this] { return readerFinished_ == readerRequested_; });
+    JoinEnded(readers_, lock);
   }
   ++readerRequested_;
   stop_ = false;
-  try {
-    std::thread([this] { ReaderLoop(); }).detach();
-  } catch (const std::system_error& error) {
+  LibraryThread reader;
+  if (!reader.Start([this] { ReaderLoop(); })) {
     ++readerFinished_;
-    debug::Printf("KTThreadIO StartReader: no reader thread: %s\n", error.what());
+    debug::Printf("KTThreadIO StartReader: no reader thread\n");
     return false;
   }
+  readers_.push_back(std::move(reader));
   threadsChanged_.wait(lock, [this] { return readerRunning_ == readerRequested_; });
   return true;
 }
@@ -83,7 +95,7 @@ bool KTThreadIO::StartReader(int32_t chunk) {
 void KTThreadIO::StopReader() {
   stop_ = true;
   WakeReader();
-  if (tReaderOf == this) return;
+  if (ReaderOf() == this) return;
   std::unique_lock<std::mutex> lock(threadsMutex_);
   threadsChanged_.wait(lock, [this] { return readerFinished_ == readerRequested_; });
 }
@@ -95,6 +107,22 @@ void KTThreadIO::StopThreads() {
   threadsChanged_.wait(lock, [this] {
     return readerFinished_ == readerRequested_ && closeFinished_ == closeRequested_;
   });
+  JoinEnded(readers_, lock);
+  JoinEnded(closers_, lock);
+}
+
+void KTThreadIO::JoinEnded(std::vector<LibraryThread>& threads,
+                           std::unique_lock<std::mutex>& lock) {
+  std::vector<LibraryThread> ended;
+  std::vector<LibraryThread> kept;
+  for (LibraryThread& thread : threads) {
+    (thread.IsCurrent() ? kept : ended).push_back(std::move(thread));
+  }
+  threads = std::move(kept);
+  lock.unlock();
+  for (LibraryThread& thread : ended)
+    thread.Join();
+  lock.lock();
 }
 
 void KTThreadIO::WaitForInput() {
@@ -111,7 +139,7 @@ void KTThreadIO::WakeReader() {
 }
 
 void KTThreadIO::ReaderLoop() {
-  tReaderOf = this;
+  ReaderSlot().Set(this);
   {
     std::lock_guard<std::mutex> lock(threadsMutex_);
     ++readerRunning_;
@@ -136,8 +164,8 @@ void KTThreadIO::ReaderLoop() {
     });
   }
 
-  tReaderOf = nullptr;
-  // The last touch of this object: once the count is seen, the port may be destroyed.
+  ReaderSlot().Set(nullptr);
+  // The last touch of this object's state; the thread is joined before the port goes.
   std::lock_guard<std::mutex> lock(threadsMutex_);
   ++readerFinished_;
   threadsChanged_.notify_all();
@@ -146,28 +174,27 @@ void KTThreadIO::ReaderLoop() {
 void KTThreadIO::StartCloseThread() {
   std::unique_lock<std::mutex> lock(threadsMutex_);
   const uint32_t request = ++closeRequested_;
-  lock.unlock();
-  if (!background::Start([this] { RunCloseThread(); })) {
+  LibraryThread closer;
+  if (!closer.Start([this] { RunCloseThread(); })) {
     debug::Printf("KTThreadIO: no thread to close the failed port\n");
-    lock.lock();
     ++closeRunning_;
     ++closeFinished_;
     threadsChanged_.notify_all();
     return;
   }
-  lock.lock();
+  closers_.push_back(std::move(closer));
   threadsChanged_.wait(lock, [this, request] { return closeRunning_ >= request; });
 }
 
 void KTThreadIO::RunCloseThread() {
-  tCloseThreadOf = this;
+  CloseThreadSlot().Set(this);
   {
     std::lock_guard<std::mutex> lock(threadsMutex_);
     ++closeRunning_;
     threadsChanged_.notify_all();
   }
   Close();  // waits for the reader, which ends right after starting this thread
-  tCloseThreadOf = nullptr;
+  CloseThreadSlot().Set(nullptr);
   std::lock_guard<std::mutex> lock(threadsMutex_);
   ++closeFinished_;
   threadsChanged_.notify_all();

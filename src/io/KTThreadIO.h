@@ -9,15 +9,18 @@
 //
 // Destruction: the reader and close threads call the port's overrides, so the most-derived
 // port stops them (StopThreads) in its own destructor, before its parts are gone. The base
-// destructor waits once more, so no such thread ever outlives the object.
+// destructor waits once more, so no such thread ever outlives the object: each is joined, not
+// only counted, so none is still running the library's code when the port is gone.
 #pragma once
 
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
+#include <vector>
 
 #include "io/KTIO.h"
+#include "util/library_thread.h"
 
 namespace zorvane {
 
@@ -71,6 +74,9 @@ class KTThreadIO : public virtual KTIO {
   bool RunQuietCallIfDue();
   void StartCloseThread();
   void RunCloseThread();
+  // Joins `threads` (whose work the counts say is done), except the calling thread. Called
+  // with threadsMutex_ held in `lock`; releases it while joining (a thread ends by taking it).
+  void JoinEnded(std::vector<LibraryThread>& threads, std::unique_lock<std::mutex>& lock);
 
   std::atomic<int32_t> readChunk_{kInitialReadChunk};
   std::atomic<bool> stop_{false};
@@ -87,6 +93,10 @@ class KTThreadIO : public virtual KTIO {
   uint32_t closeRequested_ = 0;
   uint32_t closeRunning_ = 0;
   uint32_t closeFinished_ = 0;
+  // The reader and close threads started and not yet joined; each is joined once the counts
+  // say its work is done, before the next reader starts and before the port goes.
+  std::vector<LibraryThread> readers_;
+  std::vector<LibraryThread> closers_;
 };
 
 }  // namespace zorvane

@@ -1,6 +1,5 @@
 #include "netcfg/BroadcastExchange.h"
 
-#include <system_error>
 #include <utility>
 
 #include "util/debug_log.h"
@@ -9,7 +8,7 @@
 namespace zorvane {
 
 bool OpenWithAnswerThread(KTUdpClientIO& port, const BroadcastEndpoint& endpoint, const char* who,
-                          std::thread& answers, std::function<void()> receiveAnswers) {
+                          LibraryThread& answers, std::function<void()> receiveAnswers) {
   if (!port.OpenWithoutReader(endpoint.localAddress, endpoint.localPort, endpoint.destination,
                               endpoint.destinationPort)) {
     return false;
@@ -18,11 +17,9 @@ bool OpenWithAnswerThread(KTUdpClientIO& port, const BroadcastEndpoint& endpoint
   port.SetBroadcast(true);
   port.SetReceiveTimeout(endpoint.receiveTimeoutMs);
   port.SetSendTimeout(endpoint.sendTimeoutMs);
-  try {
-    answers =
-        std::thread([who, receive = std::move(receiveAnswers)] { RunCatchingAll(who, receive); });
-  } catch (const std::system_error& error) {
-    debug::Printf("%s: no answer thread: %s\n", who, error.what());
+  if (!answers.Start(
+          [who, receive = std::move(receiveAnswers)] { RunCatchingAll(who, receive); })) {
+    debug::Printf("%s: no answer thread\n", who);
     port.Close();
     return false;
   }

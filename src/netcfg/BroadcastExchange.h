@@ -5,9 +5,9 @@
 
 #include <cstdint>
 #include <functional>
-#include <thread>
 
 #include "io/KTUdpClientIO.h"
+#include "util/library_thread.h"
 
 namespace zorvane {
 
@@ -23,6 +23,6 @@ struct BroadcastEndpoint {
 // Opens `port` and starts `receiveAnswers` on `answers`. False, with the port closed and the
 // reason on the debug channel (`who` names the caller), when either fails.
 bool OpenWithAnswerThread(KTUdpClientIO& port, const BroadcastEndpoint& endpoint, const char* who,
-                          std::thread& answers, std::function<void()> receiveAnswers);
+                          LibraryThread& answers, std::function<void()> receiveAnswers);
 
 }  // namespace zorvane

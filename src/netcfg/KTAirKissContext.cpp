@@ -2,7 +2,6 @@
 
 #include <chrono>
 #include <random>
-#include <thread>
 #include <vector>
 
 #include "netcfg/AirKissEncoding.h"
@@ -65,7 +64,7 @@ bool KTAirKissContext::Configure(const char* ssid, const char* password, uint32_
         "64 bytes are needed\n");
     return false;
   }
-  std::thread answers;
+  LibraryThread answers;
   if (!OpenWithAnswerThread(
           port_, {"0.0.0.0", kPort, "255.255.255.255", kPort, kSocketTimeoutMs, kSocketTimeoutMs},
           "KTAirKissContext", answers, [this] { CountAnswers(); })) {
@@ -89,7 +88,7 @@ bool KTAirKissContext::Configure(const char* ssid, const char* password, uint32_
 
   stop_ = true;
   port_.Close();  // ends the answer thread's receive at once
-  answers.join();
+  answers.Join();
   lock.lock();
   return success_;
 }

@@ -1,7 +1,6 @@
 #include "netcfg/KTIOUdpBroadcastHandler.h"
 
 #include <memory>
-#include <system_error>
 
 #include "util/debug_log.h"
 #include "util/no_throw.h"
@@ -18,13 +17,10 @@ void KTIOUdpBroadcastHandler::SetCallback(DatagramCallback callback, void* conte
 }
 
 bool KTIOUdpBroadcastHandler::StartReceiving() {
-  if (thread_.joinable() || !port_.IsOpened()) return false;
+  if (thread_.Joinable() || !port_.IsOpened()) return false;
   stop_ = false;
-  try {
-    thread_ =
-        std::thread([this] { RunCatchingAll("broadcast receive", [this] { ReceiveLoop(); }); });
-  } catch (const std::system_error& error) {
-    debug::Printf("KTIOUdpBroadcastHandler: no receive thread: %s\n", error.what());
+  if (!thread_.Start([this] { RunCatchingAll("broadcast receive", [this] { ReceiveLoop(); }); })) {
+    debug::Printf("KTIOUdpBroadcastHandler: no receive thread\n");
     return false;
   }
   return true;
@@ -33,7 +29,7 @@ bool KTIOUdpBroadcastHandler::StartReceiving() {
 void KTIOUdpBroadcastHandler::Stop() {
   stop_ = true;
   port_.Close();  // wakes a receive in progress
-  if (thread_.joinable()) thread_.join();
+  thread_.Join();
 }
 
 void KTIOUdpBroadcastHandler::ReceiveLoop() {

@@ -6,10 +6,10 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
-#include <thread>
 
 #include "io/KTUdpClientIO.h"
 #include "io/PlatformFactory.h"
+#include "util/library_thread.h"
 
 namespace zorvane {
 
@@ -43,7 +43,7 @@ class KTIOUdpBroadcastHandler {
   KTUdpClientIO& port_ = *portOwner_;
   DatagramCallback callback_ = nullptr;
   void* context_ = nullptr;
-  std::thread thread_;
+  LibraryThread thread_;
 };
 
 }  // namespace zorvane

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <thread>
 #include <utility>
 
 #include "netcfg/BroadcastExchange.h"
@@ -38,7 +37,7 @@ void KTUdpSettingCommand::ReceiveAnswers() {
 
 bool KTUdpSettingCommand::Run(const char* localAddress, uint16_t localPort, const char* destination,
                               uint16_t destinationPort, uint32_t answerWaitMs, uint32_t totalMs) {
-  std::thread answers;
+  LibraryThread answers;
   if (!OpenWithAnswerThread(
           port_, {localAddress, localPort, destination, destinationPort, answerWaitMs, totalMs},
           "KTUdpSettingCommand", answers, [this] { ReceiveAnswers(); })) {
@@ -72,7 +71,7 @@ bool KTUdpSettingCommand::Run(const char* localAddress, uint16_t localPort, cons
 
   stop_ = true;
   port_.Close();  // ends the answer thread's receive at once
-  answers.join();
+  answers.Join();
   lock.lock();
   return success_;
 }

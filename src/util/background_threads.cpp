@@ -1,14 +1,16 @@
 #include "util/background_threads.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
-#include <system_error>
 #include <thread>
 #include <vector>
 
 #include "util/debug_log.h"
+#include "util/library_thread.h"
+#include "util/module_unload.h"
 #include "util/no_throw.h"
 
 namespace zorvane::background {
@@ -17,7 +19,9 @@ namespace {
 struct Tracker {
   std::mutex mutex;
   std::condition_variable idle;
-  int running = 0;                      // started and not yet finished
+  // Started and not yet finished. Changed under the mutex; read without it at unload, when no
+  // lock may be taken.
+  std::atomic<int> running{0};
   std::vector<std::thread::id> inside;  // threads running their task now
 };
 
@@ -41,12 +45,24 @@ Tracker& TheTracker() {
 // Waits for stragglers when the library is unloaded, so no thread runs code that is gone. A
 // task that calls exit() runs this itself and is not waited for; a wait that takes too long
 // (a handler that never returns) is given up, and said.
+//
+// A Windows DLL's detach neither waits nor locks: at the end of the process the system has
+// ended the other threads (one may have held the lock), and under FreeLibrary a thread that is
+// ending needs the loader lock this thread holds. There each task thread holds the module
+// loaded until it has ended, so none can still be running when the detach comes by FreeLibrary.
 __attribute__((destructor)) void WaitAtUnload() {
   Tracker& tracker = TheTracker();
+  if (module_unload::Detaching()) {
+    if (!module_unload::ProcessEnding() && tracker.running > 0) {
+      debug::Printf("background threads: %d still running at unload; not waited for\n",
+                    tracker.running.load());
+    }
+    return;
+  }
   std::unique_lock<std::mutex> lock(tracker.mutex);
   if (!tracker.idle.wait_for(lock, kUnloadWait, [&] { return OnlySelfLeft(tracker); })) {
     debug::Printf("background threads: %d still running at unload; not waited for\n",
-                  tracker.running);
+                  tracker.running.load());
   }
 }
 
@@ -58,26 +74,24 @@ bool Start(std::function<void()> task) {
     std::lock_guard<std::mutex> lock(tracker.mutex);
     ++tracker.running;
   }
-  try {
-    std::thread([task = std::move(task), &tracker]() mutable {
-      const std::thread::id self = std::this_thread::get_id();
-      {
-        std::lock_guard<std::mutex> lock(tracker.mutex);
-        tracker.inside.push_back(self);
-      }
-      RunCatchingAll("background task", task);
-      task = nullptr;  // release what the task holds before the library may be unloaded
+  const bool started = LibraryThread::StartDetached([task = std::move(task), &tracker]() mutable {
+    const std::thread::id self = std::this_thread::get_id();
+    {
       std::lock_guard<std::mutex> lock(tracker.mutex);
-      tracker.inside.erase(std::find(tracker.inside.begin(), tracker.inside.end(), self));
-      --tracker.running;
-      tracker.idle.notify_all();
-    }).detach();
-    return true;
-  } catch (const std::system_error&) {
+      tracker.inside.push_back(self);
+    }
+    RunCatchingAll("background task", task);
+    task = nullptr;  // release what the task holds before the library may be unloaded
+    std::lock_guard<std::mutex> lock(tracker.mutex);
+    tracker.inside.erase(std::find(tracker.inside.begin(), tracker.inside.end(), self));
+    --tracker.running;
+    tracker.idle.notify_all();
+  });
+  if (!started) {
     std::lock_guard<std::mutex> lock(tracker.mutex);
     if (--tracker.running == 0) tracker.idle.notify_all();
-    return false;
   }
+  return started;
 }
 
 void WaitIdle() {

@@ -2,30 +2,26 @@
 
 #include <utility>
 
+#include "util/thread_text.h"
+
 namespace zorvane::last_error {
-namespace {
-
-std::string& Current() {
-  thread_local std::string text;
-  return text;
-}
-
-}  // namespace
 
 void Clear() {
-  Current().clear();
+  if (std::string* text = ThisThreadText()) text->clear();
 }
 
 void Set(std::string text) {
-  Current() = std::move(text);
+  if (std::string* current = ThisThreadText()) *current = std::move(text);
 }
 
 void SetIfEmpty(std::string text) {
-  if (Current().empty()) Current() = std::move(text);
+  std::string* current = ThisThreadText();
+  if (current != nullptr && current->empty()) *current = std::move(text);
 }
 
 const char* Text() {
-  return Current().c_str();
+  const std::string* text = ThisThreadText();
+  return text != nullptr ? text->c_str() : "";
 }
 
 }  // namespace zorvane::last_error

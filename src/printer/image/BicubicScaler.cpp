@@ -3,11 +3,10 @@
 #include <array>
 #include <cmath>
 #include <cstring>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 #include "printer/image/CheckedSize.h"
+#include "util/library_thread.h"
 
 namespace zorvane::image {
 namespace {
@@ -166,15 +165,12 @@ std::optional<RgbImage> ScaleBicubic(const RgbImage& source, uint32_t width, uin
     ScaleRows(source, rows, columns, first, last, target.pixels.data());
   };
   const uint32_t half = height / 2;
-  std::thread lowerHalf;
+  LibraryThread lowerHalf;
   if (uint64_t{width} * height >= kSharedPixels) {
-    try {
-      lowerHalf = std::thread(scaleRows, half, height);
-    } catch (const std::system_error&) {
-    }
+    lowerHalf.Start([&] { scaleRows(half, height); });
   }
-  scaleRows(0, lowerHalf.joinable() ? half : height);
-  if (lowerHalf.joinable()) lowerHalf.join();
+  scaleRows(0, lowerHalf.Joinable() ? half : height);
+  lowerHalf.Join();
   return target;
 }
 
