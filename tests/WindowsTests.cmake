@@ -68,6 +68,19 @@ foreach(case compare tcp com udp)
 endforeach()
 set_tests_properties(wine_com PROPERTIES RESOURCE_LOCK wine_com9)
 
+# Programs that end the way real ones do (tests/lifetime): a handle closed just before main
+# returns, 50 times; the DLL unloaded with a reader running or a handle open; a program thread
+# that ends after the unload.
+add_executable(zorvane-close-and-return ${CMAKE_CURRENT_SOURCE_DIR}/lifetime/close_and_return.c)
+target_link_libraries(zorvane-close-and-return PRIVATE zorvane)
+add_executable(zorvane-lifetime-probe ${CMAKE_CURRENT_SOURCE_DIR}/lifetime/lifetime_probe.c)
+target_include_directories(zorvane-lifetime-probe PRIVATE ${PROJECT_SOURCE_DIR}/include)
+add_dependencies(zorvane-lifetime-probe zorvane)
+add_test(NAME lifetime COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/lifetime/run_lifetime.sh windows
+  $<TARGET_FILE:zorvane-close-and-return> $<TARGET_FILE:zorvane-lifetime-probe>
+  $<TARGET_FILE_NAME:zorvane> 50 ${CMAKE_CROSSCOMPILING_EMULATOR})
+set_tests_properties(lifetime PROPERTIES LABELS windows)
+
 # The DLL: RB_* exports only, all of the header's, and no DLL beyond Windows' own.
 add_test(NAME dll_exports COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/win/check_dll.sh
   ${CMAKE_OBJDUMP} $<TARGET_FILE:zorvane> ${PROJECT_SOURCE_DIR}/include/zorvane/zorvane.h)
