@@ -69,7 +69,7 @@ endforeach()
 set_tests_properties(wine_com PROPERTIES RESOURCE_LOCK wine_com9)
 
 # Programs that end the way real ones do (tests/lifetime): a handle closed just before main
-# returns, 50 times; the DLL unloaded with a reader running or a handle open; a program thread
+# returns, 200 times; the DLL unloaded with a reader running or a handle open; a program thread
 # that ends after the unload.
 add_executable(zorvane-close-and-return ${CMAKE_CURRENT_SOURCE_DIR}/lifetime/close_and_return.c)
 target_link_libraries(zorvane-close-and-return PRIVATE zorvane)
@@ -78,7 +78,7 @@ target_include_directories(zorvane-lifetime-probe PRIVATE ${PROJECT_SOURCE_DIR}/
 add_dependencies(zorvane-lifetime-probe zorvane)
 add_test(NAME lifetime COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/lifetime/run_lifetime.sh windows
   $<TARGET_FILE:zorvane-close-and-return> $<TARGET_FILE:zorvane-lifetime-probe>
-  $<TARGET_FILE_NAME:zorvane> 50 ${CMAKE_CROSSCOMPILING_EMULATOR})
+  $<TARGET_FILE_NAME:zorvane> 200 ${CMAKE_CROSSCOMPILING_EMULATOR})
 set_tests_properties(lifetime PROPERTIES LABELS windows)
 
 # The DLL: RB_* exports only, all of the header's, and no DLL beyond Windows' own.

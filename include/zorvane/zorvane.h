@@ -39,6 +39,14 @@
  *     should not wait for another thread's Remove.
  *   - A handler must not let a C++ exception escape; if one does, the library reports it on
  *     its debug channel (ZORVANE_DEBUG=1), drops it and goes on with the next handler.
+ *   - A program may return from main (or call exit) at any time, also right after
+ *     RB_Port_Close while the library still announces the close on a thread of its own.
+ *   - Unloading the library at run time (FreeLibrary, dlclose) never waits and never unmaps
+ *     code a thread still runs: on Windows each of the library's threads keeps the DLL loaded
+ *     until it has ended (so a handle left open, whose reader runs, keeps it loaded; one
+ *     without a reader is said on the debug channel at the unload); on Linux the library stays
+ *     mapped once loaded. A thread of the program that called into the library may end before
+ *     or after the unload.
  */
 #ifndef ZORVANE_ZORVANE_H
 #define ZORVANE_ZORVANE_H

@@ -5,6 +5,7 @@
 #include <climits>
 #include <utility>
 
+#include "util/background_threads.h"
 #include "util/clock.h"
 #include "util/debug_log.h"
 #include "util/no_throw.h"
@@ -175,7 +176,7 @@ void KTThreadIO::StartCloseThread() {
   std::unique_lock<std::mutex> lock(threadsMutex_);
   const uint32_t request = ++closeRequested_;
   LibraryThread closer;
-  if (!closer.Start([this] { RunCloseThread(); })) {
+  if (!background::StartOwned(closer, [this] { RunCloseThread(); })) {
     debug::Printf("KTThreadIO: no thread to close the failed port\n");
     ++closeRunning_;
     ++closeFinished_;

@@ -66,15 +66,14 @@ __attribute__((destructor)) void WaitAtUnload() {
   }
 }
 
-}  // namespace
-
-bool Start(std::function<void()> task) {
+// The task as the tracker runs it: counted from its start until everything it held is gone.
+std::function<void()> Tracked(std::function<void()> task) {
   Tracker& tracker = TheTracker();
   {
     std::lock_guard<std::mutex> lock(tracker.mutex);
     ++tracker.running;
   }
-  const bool started = LibraryThread::StartDetached([task = std::move(task), &tracker]() mutable {
+  return [task = std::move(task), &tracker]() mutable {
     const std::thread::id self = std::this_thread::get_id();
     {
       std::lock_guard<std::mutex> lock(tracker.mutex);
@@ -86,12 +85,25 @@ bool Start(std::function<void()> task) {
     tracker.inside.erase(std::find(tracker.inside.begin(), tracker.inside.end(), self));
     --tracker.running;
     tracker.idle.notify_all();
-  });
-  if (!started) {
-    std::lock_guard<std::mutex> lock(tracker.mutex);
-    if (--tracker.running == 0) tracker.idle.notify_all();
-  }
-  return started;
+  };
+}
+
+// Undoes the count of a tracked task whose thread never started.
+bool NotStarted() {
+  Tracker& tracker = TheTracker();
+  std::lock_guard<std::mutex> lock(tracker.mutex);
+  if (--tracker.running == 0) tracker.idle.notify_all();
+  return false;
+}
+
+}  // namespace
+
+bool Start(std::function<void()> task) {
+  return LibraryThread::StartDetached(Tracked(std::move(task))) || NotStarted();
+}
+
+bool StartOwned(LibraryThread& thread, std::function<void()> task) {
+  return thread.Start(Tracked(std::move(task))) || NotStarted();
 }
 
 void WaitIdle() {

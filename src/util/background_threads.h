@@ -5,11 +5,17 @@
 
 #include <functional>
 
+#include "util/library_thread.h"
+
 namespace zorvane::background {
 
 // Runs `task` on a new detached thread. Returns false if the thread could not be started
 // (the task is then not run).
 bool Start(std::function<void()> task);
+
+// The same on `thread`, which the caller joins (a port's close thread): counted like the
+// others, so that WaitIdle also waits for it.
+bool StartOwned(LibraryThread& thread, std::function<void()> task);
 
 // Blocks until no thread started through Start is running.
 void WaitIdle();
