@@ -85,8 +85,7 @@ INSTANTIATE_TEST_SUITE_P(
                        std::nullopt, FailureMessage("UTF-8", EINVAL)},
         // Characters that the system code pages of Windows (932, 936, 949, 950) map otherwise.
         ConversionCase{"ShiftJISYenSign", "SHIFT-JIS", u"\u00A51,200", "5C 31 2C 32 30 30", ""},
-        ConversionCase{"ShiftJISBackslashAndYenShareAByte", "SHIFT-JIS", u"\\\u00A5", "5C 5C",
-                       ""},
+        ConversionCase{"ShiftJISBackslashAndYenShareAByte", "SHIFT-JIS", u"\\\u00A5", "5C 5C", ""},
         ConversionCase{"ShiftJISOverline", "SHIFT-JIS", u"\u203E", "7E", ""},
         ConversionCase{"ShiftJISCentSign", "SHIFT-JIS", u"\u00A2", "81 91", ""},
         ConversionCase{"ShiftJISWaveDash", "SHIFT-JIS", u"\u301C", "81 60", ""},
@@ -107,8 +106,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Supplementary characters and broken UTF-16 in the double-byte encodings.
         ConversionCase{"GBKRejectsSupplementaryIdeograph", "GBK", u"\U00020000", std::nullopt,
                        FailureMessage("GBK", EILSEQ)},
-        ConversionCase{"ShiftJISDropsTagCharacters", "SHIFT-JIS", u"a" + kTagLatinA + u"b",
-                       "61 62", ""},
+        ConversionCase{"ShiftJISDropsTagCharacters", "SHIFT-JIS", u"a" + kTagLatinA + u"b", "61 62",
+                       ""},
         ConversionCase{"UTF8KeepsTagCharacters", "UTF-8", kTagLatinA, "F3 A0 81 81", ""},
         ConversionCase{"BIG5RejectsLoneLowSurrogate", "BIG5", u"\u4E2D" + kLoneLowSurrogate,
                        std::nullopt, FailureMessage("BIG5", EILSEQ)},

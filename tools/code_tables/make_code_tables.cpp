@@ -16,8 +16,8 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <iostream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -102,13 +102,15 @@ Table MakeTable(const char* encoding) {
   Table table;
   std::string bytes;
   for (char32_t codePoint = 1; codePoint < kPlaneSize; ++codePoint) {
-    if (codePoint % 64 == 0) table.formsBefore[codePoint / 64] = static_cast<uint16_t>(table.forms.size());
+    if (codePoint % 64 == 0)
+      table.formsBefore[codePoint / 64] = static_cast<uint16_t>(table.forms.size());
     if (IsSurrogate(codePoint) || !converter.Convert(codePoint, bytes)) continue;
     const auto first = static_cast<unsigned char>(bytes.empty() ? 0 : bytes[0]);
     if (bytes.size() == 1) {
       table.forms.push_back(first);
     } else if (bytes.size() == 2 && first != 0) {
-      table.forms.push_back(static_cast<uint16_t>(first << 8 | static_cast<unsigned char>(bytes[1])));
+      table.forms.push_back(
+          static_cast<uint16_t>(first << 8 | static_cast<unsigned char>(bytes[1])));
     } else {
       converter.Reject(codePoint, "a form of " + std::to_string(bytes.size()) +
                                       " bytes, which the tables cannot hold");
@@ -134,8 +136,8 @@ std::string Identifier(const char* encoding) {
 }
 
 template <typename Values, typename Format>
-void WriteArray(std::ostream& out, const char* type, const std::string& name,
-                const Values& values, int perLine, Format format) {
+void WriteArray(std::ostream& out, const char* type, const std::string& name, const Values& values,
+                int perLine, Format format) {
   out << "const " << type << " " << name << "[] = {";
   int column = 0;
   for (const auto& value : values) {
@@ -168,7 +170,7 @@ void WriteSource(std::ostream& out) {
     WriteArray(out, "uint16_t", "k" + id + "Forms", table.forms, 12,
                [](uint16_t form) { return Hex(form, 4); });
     if (!table.silent.empty())
-        WriteArray(out, "SilentRange", "k" + id + "Silent", table.silent, 2,
+      WriteArray(out, "SilentRange", "k" + id + "Silent", table.silent, 2,
                  [](const std::pair<char32_t, char32_t>& range) {
                    return "{" + Hex(range.first, 5) + ", " + Hex(range.second, 5) + "}";
                  });
@@ -179,8 +181,8 @@ void WriteSource(std::ostream& out) {
          "const CodeTable kCodeTables[] = {\n";
   for (size_t i = 0; i < std::size(kEncodings); ++i) {
     const std::string id = "k" + Identifier(kEncodings[i]);
-    out << "    {\"" << kEncodings[i] << "\", " << id << "Present, " << id << "FormsBefore, "
-        << id << "Forms, " << (silentCounts[i] != 0 ? id + "Silent" : "nullptr") << ", "
+    out << "    {\"" << kEncodings[i] << "\", " << id << "Present, " << id << "FormsBefore, " << id
+        << "Forms, " << (silentCounts[i] != 0 ? id + "Silent" : "nullptr") << ", "
         << silentCounts[i] << "},\n";
   }
   out << "};\n"

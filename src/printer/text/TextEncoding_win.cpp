@@ -25,7 +25,8 @@ bool IsLowSurrogate(char16_t unit) {
 // iconv takes encoding names in any letter case.
 bool SameName(const char* a, const char* b) {
   for (; *a != 0 && *b != 0; ++a, ++b) {
-    if (std::toupper(static_cast<unsigned char>(*a)) != std::toupper(static_cast<unsigned char>(*b)))
+    if (std::toupper(static_cast<unsigned char>(*a)) !=
+        std::toupper(static_cast<unsigned char>(*b)))
       return false;
   }
   return *a == *b;
