@@ -81,6 +81,14 @@ add_test(NAME lifetime COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/lifetime/run_lif
   $<TARGET_FILE_NAME:zorvane> 200 ${CMAKE_CROSSCOMPILING_EMULATOR})
 set_tests_properties(lifetime PROPERTIES LABELS windows)
 
+# Both builds convert every basic-plane code point, surrogate pairs and broken UTF-16 to the same
+# bytes or refuse them alike.
+add_executable(zorvane-text-plane-dump printer/text_plane_dump.cpp)
+target_link_libraries(zorvane-text-plane-dump PRIVATE zorvane_core)
+add_test(NAME text_plane COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/win/compare_text_plane.sh
+  $<TARGET_FILE:zorvane-text-plane-dump> "${ZORVANE_LINUX_BUILD}" ${CMAKE_CROSSCOMPILING_EMULATOR})
+set_tests_properties(text_plane PROPERTIES LABELS windows)
+
 # The DLL: RB_* exports only, all of the header's, and no DLL beyond Windows' own.
 add_test(NAME dll_exports COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/win/check_dll.sh
   ${CMAKE_OBJDUMP} $<TARGET_FILE:zorvane> ${PROJECT_SOURCE_DIR}/include/zorvane/zorvane.h)

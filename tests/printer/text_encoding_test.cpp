@@ -14,15 +14,11 @@
 namespace zorvane::test {
 namespace {
 
-// The debug line of a refused conversion: iconv's error number on Linux, the system's
-// "no mapping for the Unicode character" (1113) on Windows.
-std::string FailureMessage(const std::string& target, [[maybe_unused]] int error) {
-#if defined(_WIN32)
-  return "WideCharToMultiByte failed to convert str to " + target + ". error 1113\r\n";
-#else
+// The debug line of a refused conversion, alike on every platform (the Windows build converts
+// as iconv does): iconv's error number, as the platform's C runtime numbers it.
+std::string FailureMessage(const std::string& target, int error) {
   return "iconv failed to convert str from UTF-16LE to " + target + ". errno " +
          std::to_string(error) + "\r\n";
-#endif
 }
 
 struct ConversionCase {
@@ -57,6 +53,9 @@ const std::u16string kHangul = u"\uD55C";            // no form in GBK, BIG5, SH
 const std::u16string kPrinterEmoji = u"\U0001F5A8";  // outside every double-byte set
 const std::u16string kUnpairedSurrogate = std::u16string(1, char16_t(0xD800)) + u"a";
 const std::u16string kTrailingHighSurrogate = u"a" + std::u16string(1, char16_t(0xD83D));
+const std::u16string kHighSurrogate(1, char16_t(0xD83D));
+const std::u16string kLoneLowSurrogate(1, char16_t(0xDC00));
+const std::u16string kTagLatinA = u"\U000E0041";  // a tag character: iconv drops it
 
 INSTANTIATE_TEST_SUITE_P(
     Encodings, ConversionTest,
@@ -83,7 +82,40 @@ INSTANTIATE_TEST_SUITE_P(
         ConversionCase{"UTF8RejectsUnpairedSurrogate", "UTF-8", kUnpairedSurrogate, std::nullopt,
                        FailureMessage("UTF-8", EILSEQ)},
         ConversionCase{"UTF8RejectsTrailingHighSurrogate", "UTF-8", kTrailingHighSurrogate,
-                       std::nullopt, FailureMessage("UTF-8", EINVAL)}),
+                       std::nullopt, FailureMessage("UTF-8", EINVAL)},
+        // Characters that the system code pages of Windows (932, 936, 949, 950) map otherwise.
+        ConversionCase{"ShiftJISYenSign", "SHIFT-JIS", u"\u00A51,200", "5C 31 2C 32 30 30", ""},
+        ConversionCase{"ShiftJISBackslashAndYenShareAByte", "SHIFT-JIS", u"\\\u00A5", "5C 5C", ""},
+        ConversionCase{"ShiftJISOverline", "SHIFT-JIS", u"\u203E", "7E", ""},
+        ConversionCase{"ShiftJISCentSign", "SHIFT-JIS", u"\u00A2", "81 91", ""},
+        ConversionCase{"ShiftJISWaveDash", "SHIFT-JIS", u"\u301C", "81 60", ""},
+        ConversionCase{"ShiftJISRejectsFullwidthTilde", "SHIFT-JIS", u"\uFF5E", std::nullopt,
+                       FailureMessage("SHIFT-JIS", EILSEQ)},
+        ConversionCase{"ShiftJISRejectsNumeroSign", "SHIFT-JIS", u"\u2116", std::nullopt,
+                       FailureMessage("SHIFT-JIS", EILSEQ)},
+        ConversionCase{"GBKFullwidthTilde", "GBK", u"\uFF5E", "A1 AB", ""},
+        ConversionCase{"GBKRejectsYenSign", "GBK", u"\u00A5", std::nullopt,
+                       FailureMessage("GBK", EILSEQ)},
+        ConversionCase{"GBKRejectsPrivateUse", "GBK", u"\uE000", std::nullopt,
+                       FailureMessage("GBK", EILSEQ)},
+        ConversionCase{"BIG5BoxDrawing", "BIG5", u"\u2550", "A2 A4", ""},
+        ConversionCase{"BIG5FullwidthTilde", "BIG5", u"\uFF5E", "A1 E3", ""},
+        ConversionCase{"EUCKRFullwidthTilde", "EUC-KR", u"\uFF5E", "A2 A6", ""},
+        ConversionCase{"EUCKRRejectsUhcOnlySyllable", "EUC-KR", u"\uAC02", std::nullopt,
+                       FailureMessage("EUC-KR", EILSEQ)},
+        // Supplementary characters and broken UTF-16 in the double-byte encodings.
+        ConversionCase{"GBKRejectsSupplementaryIdeograph", "GBK", u"\U00020000", std::nullopt,
+                       FailureMessage("GBK", EILSEQ)},
+        ConversionCase{"ShiftJISDropsTagCharacters", "SHIFT-JIS", u"a" + kTagLatinA + u"b", "61 62",
+                       ""},
+        ConversionCase{"UTF8KeepsTagCharacters", "UTF-8", kTagLatinA, "F3 A0 81 81", ""},
+        ConversionCase{"BIG5RejectsLoneLowSurrogate", "BIG5", u"\u4E2D" + kLoneLowSurrogate,
+                       std::nullopt, FailureMessage("BIG5", EILSEQ)},
+        ConversionCase{"EUCKRRejectsTrailingHighSurrogate", "EUC-KR", kHangul + kHighSurrogate,
+                       std::nullopt, FailureMessage("EUC-KR", EINVAL)},
+        ConversionCase{"ShiftJISStopsAtTheFirstCharacterWithoutAForm", "SHIFT-JIS",
+                       kHangul + kHighSurrogate, std::nullopt,
+                       FailureMessage("SHIFT-JIS", EILSEQ)}),
     [](const ::testing::TestParamInfo<ConversionCase>& tested) { return tested.param.name; });
 
 TEST(ConversionTest, AnUnknownEncodingGivesNothingAndNoMessage) {

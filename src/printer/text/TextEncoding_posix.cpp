@@ -7,8 +7,7 @@
 #include <memory>
 #include <new>
 
-#include "util/debug_log.h"
-#include "util/last_error.h"
+#include "printer/text/ConversionReport.h"
 
 namespace zorvane::text {
 namespace {
@@ -29,7 +28,7 @@ std::optional<std::string> ConvertFromUtf16(const char16_t* text, const char* ta
 
   const iconv_t descriptor = iconv_open(targetEncoding, kSourceEncoding);
   if (descriptor == reinterpret_cast<iconv_t>(-1)) {
-    last_error::Set(std::string("no converter from UTF-16 to ") + targetEncoding);
+    ReportNoConverter(targetEncoding);
     return std::nullopt;
   }
   IconvCloser closer{descriptor};
@@ -44,7 +43,7 @@ std::optional<std::string> ConvertFromUtf16(const char16_t* text, const char* ta
   const size_t capacity = 4 * units + 4;
   std::unique_ptr<char[]> output(new (std::nothrow) char[capacity]());
   if (!output) {
-    last_error::Set("out of memory");
+    ReportOutOfMemory();
     return std::nullopt;
   }
 
@@ -53,24 +52,17 @@ std::optional<std::string> ConvertFromUtf16(const char16_t* text, const char* ta
   char* out = output.get();
   size_t outLeft = capacity;
   if (iconv(descriptor, &in, &inLeft, &out, &outLeft) == static_cast<size_t>(-1)) {
-    const int error = errno;
-    debug::Printf("iconv failed to convert str from %s to %s. errno %d\r\n", kSourceEncoding,
-                  targetEncoding, error);
-    last_error::Set(std::string("the text cannot be converted to ") + targetEncoding +
-                    (error == EILSEQ ? ": a character has no form in it" : ""));
+    ReportFailedConversion(targetEncoding, errno);
     return std::nullopt;
   }
   if (inLeft != 0) {
-    debug::Printf("iconv incomplete convert str from %s to %s. srcbyteslen:%d inbytesleft: %d",
-                  kSourceEncoding, targetEncoding, static_cast<int>(sourceBytes),
-                  static_cast<int>(inLeft));
-    last_error::Set(std::string("the text cannot be converted to ") + targetEncoding);
+    ReportIncompleteConversion(targetEncoding, sourceBytes, inLeft);
     return std::nullopt;
   }
   try {
     return std::string(output.get(), capacity - outLeft);
   } catch (const std::bad_alloc&) {
-    last_error::Set("out of memory");
+    ReportOutOfMemory();
     return std::nullopt;
   }
 }

@@ -1,28 +1,104 @@
-// Windows: the conversions go through the system's code pages (no iconv there).
-#include <windows.h>
-
-#include <climits>
-#include <cstring>
+// Windows: no iconv there, so the text is converted as iconv converts it on the build machine
+// (the Linux build's converter): through tables generated from that iconv for the double-byte
+// encodings, and by rule for UTF-8. The system's code pages map thousands of characters
+// differently and are not used.
+#include <cctype>
+#include <cerrno>
 #include <new>
+#include <stdexcept>
 
+#include "printer/text/CodeTables.h"
+#include "printer/text/ConversionReport.h"
 #include "printer/text/TextEncoding.h"
-#include "util/debug_log.h"
-#include "util/last_error.h"
 
 namespace zorvane::text {
 namespace {
 
-// The code page of each target encoding the library asks for; 0 for an unknown name.
-UINT CodePageOf(const char* encoding) {
-  struct Entry {
-    const char* name;
-    UINT codePage;
-  };
-  static constexpr Entry kCodePages[] = {
-      {kGBK, 936}, {kBIG5, 950}, {kEUCKR, 949}, {kShiftJIS, 932}, {kUTF8, CP_UTF8},
-  };
-  for (const Entry& entry : kCodePages) {
-    if (std::strcmp(entry.name, encoding) == 0) return entry.codePage;
+bool IsHighSurrogate(char16_t unit) {
+  return unit >= 0xD800 && unit <= 0xDBFF;
+}
+
+bool IsLowSurrogate(char16_t unit) {
+  return unit >= 0xDC00 && unit <= 0xDFFF;
+}
+
+// iconv takes encoding names in any letter case.
+bool SameName(const char* a, const char* b) {
+  for (; *a != 0 && *b != 0; ++a, ++b) {
+    if (std::toupper(static_cast<unsigned char>(*a)) !=
+        std::toupper(static_cast<unsigned char>(*b)))
+      return false;
+  }
+  return *a == *b;
+}
+
+// The target of a conversion: UTF-8, or a double-byte encoding's table.
+struct Target {
+  bool utf8 = false;
+  const CodeTable* table = nullptr;
+};
+
+bool FindTarget(const char* encoding, Target& target) {
+  if (SameName(encoding, kUTF8)) {
+    target.utf8 = true;
+    return true;
+  }
+  for (size_t i = 0; i < kCodeTableCount; ++i) {
+    if (SameName(encoding, kCodeTables[i].encoding)) {
+      target.table = &kCodeTables[i];
+      return true;
+    }
+  }
+  return false;
+}
+
+void AppendUtf8(std::string& out, char32_t codePoint) {
+  if (codePoint < 0x80) {
+    out += static_cast<char>(codePoint);
+  } else if (codePoint < 0x800) {
+    out += static_cast<char>(0xC0 | (codePoint >> 6));
+    out += static_cast<char>(0x80 | (codePoint & 0x3F));
+  } else if (codePoint < 0x10000) {
+    out += static_cast<char>(0xE0 | (codePoint >> 12));
+    out += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (codePoint & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (codePoint >> 18));
+    out += static_cast<char>(0x80 | ((codePoint >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (codePoint & 0x3F));
+  }
+}
+
+// Appends the form of `codePoint` in the table's encoding; false when it has none.
+bool AppendForm(std::string& out, const CodeTable& table, char32_t codePoint) {
+  if (codePoint >= 0x10000) return IsSilent(table, codePoint);
+  const int form = FormOf(table, static_cast<char16_t>(codePoint));
+  if (form < 0) return false;
+  if (form >= 0x100) out += static_cast<char>(form >> 8);
+  out += static_cast<char>(form & 0xFF);
+  return true;
+}
+
+// Converts the `units` code units of `text` into `out` from the first to the last, stopping at
+// the first that iconv stops at; returns 0 or iconv's error number there: EILSEQ for a
+// character without a form, a lone low surrogate or a high one followed by anything but a low
+// one, EINVAL for a high surrogate that ends the text.
+int Convert(const char16_t* text, size_t units, const Target& target, std::string& out) {
+  for (size_t i = 0; i < units; ++i) {
+    char32_t codePoint = text[i];
+    if (IsHighSurrogate(text[i])) {
+      if (i + 1 == units) return EINVAL;
+      if (!IsLowSurrogate(text[i + 1])) return EILSEQ;
+      codePoint = 0x10000 + ((codePoint - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+      ++i;
+    } else if (IsLowSurrogate(text[i])) {
+      return EILSEQ;
+    }
+    if (target.utf8)
+      AppendUtf8(out, codePoint);
+    else if (!AppendForm(out, *target.table, codePoint))
+      return EILSEQ;
   }
   return 0;
 }
@@ -31,48 +107,31 @@ UINT CodePageOf(const char* encoding) {
 
 std::optional<std::string> ConvertFromUtf16(const char16_t* text, const char* targetEncoding) {
   if (text == nullptr || targetEncoding == nullptr) return std::nullopt;
-  const UINT codePage = CodePageOf(targetEncoding);
-  if (codePage == 0) {
-    last_error::Set(std::string("no converter from UTF-16 to ") + targetEncoding);
+  Target target;
+  if (!FindTarget(targetEncoding, target)) {
+    ReportNoConverter(targetEncoding);
     return std::nullopt;
   }
   size_t units = 0;
   while (text[units] != 0)
     ++units;
-  if (units == 0) return std::string();
-  if (units > static_cast<size_t>(INT_MAX / 4)) {
-    last_error::Set("the text is too long to convert");
-    return std::nullopt;
-  }
-
-  // A character with no form in the target fails the conversion as a whole, as on every
-  // platform: no best-fit substitutes, no default character, no invalid UTF-16 in UTF-8.
-  const bool utf8 = codePage == CP_UTF8;
-  const DWORD flags = utf8 ? WC_ERR_INVALID_CHARS : WC_NO_BEST_FIT_CHARS;
-  const auto* wide = reinterpret_cast<const wchar_t*>(text);
-  const int capacity = static_cast<int>(4 * units);
-  std::string output;
   try {
-    output.resize(static_cast<size_t>(capacity));
+    std::string output;
+    // Three bytes per code unit at most (UTF-8; a surrogate pair gives four for two units).
+    output.reserve(target.utf8 ? 3 * units : 2 * units);
+    const int error = Convert(text, units, target, output);
+    if (error != 0) {
+      ReportFailedConversion(targetEncoding, error);
+      return std::nullopt;
+    }
+    return output;
   } catch (const std::bad_alloc&) {
-    last_error::Set("out of memory");
+    ReportOutOfMemory();
+    return std::nullopt;
+  } catch (const std::length_error&) {
+    ReportOutOfMemory();
     return std::nullopt;
   }
-  BOOL usedDefault = FALSE;
-  const int written =
-      ::WideCharToMultiByte(codePage, flags, wide, static_cast<int>(units), output.data(), capacity,
-                            nullptr, utf8 ? nullptr : &usedDefault);
-  if (written <= 0 || usedDefault) {
-    const DWORD error = written <= 0 ? ::GetLastError() : ERROR_NO_UNICODE_TRANSLATION;
-    debug::Printf("WideCharToMultiByte failed to convert str to %s. error %lu\r\n", targetEncoding,
-                  static_cast<unsigned long>(error));
-    last_error::Set(
-        std::string("the text cannot be converted to ") + targetEncoding +
-        (error == ERROR_NO_UNICODE_TRANSLATION ? ": a character has no form in it" : ""));
-    return std::nullopt;
-  }
-  output.resize(static_cast<size_t>(written));
-  return output;
 }
 
 }  // namespace zorvane::text
