@@ -1,0 +1,62 @@
+"""Failures raise zorvane.Error subclasses that carry the library's code, OS error and text."""
+
+from __future__ import annotations
+
+import errno
+
+import pytest
+
+import zorvane
+from zorvane import ErrorCode
+
+
+def test_opening_a_missing_serial_port_names_the_code_and_errno(tmp_path):
+    with pytest.raises(zorvane.NotFound) as caught:
+        zorvane.open(f"serial:{tmp_path}/no-such-tty")
+    error = caught.value
+    assert error.code == ErrorCode.NOT_FOUND and error.os_error == errno.ENOENT
+    assert "no-such-tty" in error.text and isinstance(error, zorvane.Error)
+
+
+def test_a_closed_printer_raises_bad_handle():
+    p = zorvane.memory()
+    p.close()
+    p.close()  # closing twice does nothing
+    with pytest.raises(zorvane.BadHandle) as caught:
+        p.text("x")
+    assert caught.value.code == ErrorCode.BAD_HANDLE
+
+
+@pytest.mark.parametrize("call, error, code", [
+    (lambda p: p.image(b"not an image"), zorvane.BadData, ErrorCode.BAD_DATA),
+    (lambda p: p.write_text_bytes(b"x" * 64), zorvane.WriteFailed, ErrorCode.WRITE_FAILED),
+    (lambda p: p.update(b"\x00" * 16), zorvane.Error, None),
+])
+def test_failures_carry_their_code(call, error, code):
+    with zorvane.memory(capacity=32) as p:
+        with pytest.raises(error) as caught:
+            call(p)
+        if code is not None:
+            assert caught.value.code == code
+        assert caught.value.code is not None and caught.value.text
+
+
+@pytest.mark.parametrize("address", ["nowhere", "tcp:", "bluetooth:00:11", "tcp:host:99999",
+                                     "udp:127.0.0.1"])
+def test_bad_addresses_are_refused(address):
+    with pytest.raises(zorvane.BadArgument):
+        zorvane.open(address)
+
+
+def test_the_context_manager_closes_on_an_exception():
+    with pytest.raises(RuntimeError):
+        with zorvane.memory() as p:
+            raise RuntimeError("inside")
+    assert not p.is_open
+
+
+def test_every_error_code_has_its_class():
+    for code in ErrorCode:
+        if code != ErrorCode.NONE:
+            cls = zorvane.errors.error_class(code)
+            assert cls is not zorvane.Error and issubclass(cls, zorvane.Error)
