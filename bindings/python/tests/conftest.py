@@ -35,12 +35,13 @@ READY_LIMIT = 30.0  # generous: the simulator may be a sanitizer build on a busy
 class Simulator:
     """A running zorvane-sim; its stdout lines are collected as they come."""
 
-    def __init__(self, args: List[str], ready_lines: int, cwd: Path) -> None:
+    def __init__(self, args: List[str], ready_lines: int, cwd: Path, wrap: bool) -> None:
         binary = os.environ.get("ZORVANE_SIM")
         if not binary or not Path(binary).exists():
             pytest.fail("ZORVANE_SIM must name the simulator zorvane-sim (it is "
                         f"{binary!r}); scripts/test.sh sets it")
-        self.args = [binary] + args
+        # With `wrap`, args is the whole command (the simulator run through another program).
+        self.args = list(args) if wrap else [binary] + args
         self.lines: "queue.Queue[str]" = queue.Queue()
         self.seen: List[str] = []
         self.process = subprocess.Popen(self.args, cwd=cwd, stdout=subprocess.PIPE,
@@ -98,11 +99,12 @@ class Simulator:
 
 @pytest.fixture
 def simulator(tmp_path):
-    """start(args, ready_lines) runs a simulator in tmp_path; all are stopped at the end."""
+    """start(args, ready_lines, wrap) runs a simulator in tmp_path; all are stopped at the
+    end."""
     running: List[Simulator] = []
 
-    def start(args: List[str], ready_lines: int = 1) -> Simulator:
-        sim = Simulator(args, ready_lines, tmp_path)
+    def start(args: List[str], ready_lines: int = 1, wrap: bool = False) -> Simulator:
+        sim = Simulator(args, ready_lines, tmp_path, wrap)
         running.append(sim)
         return sim
 

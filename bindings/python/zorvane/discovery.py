@@ -62,11 +62,11 @@ def discover(timeout: float = 3.0,
     seen = set()
     try:
         while True:
+            if cancel is not None and cancel.is_set():
+                return  # the finally clause stops the search
             try:
                 item = found.get(timeout=0.05)
             except queue.Empty:
-                if cancel is not None and cancel.is_set():
-                    stop.value = 1
                 continue
             if item is None:
                 return
