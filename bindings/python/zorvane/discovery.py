@@ -36,7 +36,8 @@ class FoundPrinter:
 def discover(timeout: float = 3.0,
              cancel: Optional[threading.Event] = None) -> Iterator[FoundPrinter]:
     """Searches the local networks for printers by broadcast and yields each printer once, as
-    its answer comes, for about `timeout` seconds (whole seconds, at least one). Setting
+    its answer comes, for about `timeout` seconds (whole seconds, at least one); a printer
+    that gives no name is yielded when the search ends, its address as its name. Setting
     `cancel`, or leaving the loop early, ends the search. Broadcasts reach every network this
     machine is on: run it only where that is wanted."""
     found: "queue.Queue[Optional[FoundPrinter]]" = queue.Queue()
@@ -59,7 +60,11 @@ def discover(timeout: float = 3.0,
 
     worker = threading.Thread(target=search, name="zorvane-discover", daemon=True)
     worker.start()
-    seen = set()
+    # One of the two kinds of search answer carries no name (the library then gives the
+    # address as the name): such a printer is held back until its named answer comes, or
+    # until the search ends.
+    yielded = set()
+    unnamed = {}
     try:
         while True:
             if cancel is not None and cancel.is_set():
@@ -69,10 +74,17 @@ def discover(timeout: float = 3.0,
             except queue.Empty:
                 continue
             if item is None:
-                return
-            if item.mac not in seen:
-                seen.add(item.mac)
-                yield item
+                break
+            if item.mac in yielded:
+                continue
+            if item.name == item.address:
+                unnamed.setdefault(item.mac, item)
+                continue
+            yielded.add(item.mac)
+            unnamed.pop(item.mac, None)
+            yield item
+        for item in unnamed.values():
+            yield item
     finally:
         stop.value = 1
         worker.join()
