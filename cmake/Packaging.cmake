@@ -86,4 +86,28 @@ set(CPACK_COMPONENT_DUSKFORGE_DEPENDS runtime)
 set(CPACK_COMPONENT_DUSKFORGE_DESCRIPTION
   "Firmware updater for thermal receipt printers\nThe duskforge window and duskforge-cli update a printer's firmware over serial,\nUSB or the network.")
 
+# python3-zorvane (component python): the Python package of bindings/python, pure Python over
+# libzorvane1's shared library (it finds it on the system's library path), in Debian's folder
+# for modules of every Python 3 version, with the metadata that pip and importlib.metadata read.
+set(_zv_python_site lib/python3/dist-packages)
+set(_zv_python_info ${PROJECT_BINARY_DIR}/python/zorvane-${PROJECT_VERSION}.dist-info)
+file(WRITE ${_zv_python_info}/METADATA
+  "Metadata-Version: 2.1\nName: zorvane\nVersion: ${PROJECT_VERSION}\n"
+  "Summary: Receipt and label printers from Python, through libzorvane\n"
+  "License: LGPL-2.1-or-later\n")
+file(WRITE ${_zv_python_info}/INSTALLER "debian\n")
+file(WRITE ${_zv_python_info}/top_level.txt "zorvane\n")
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/bindings/python/zorvane DESTINATION ${_zv_python_site}
+  COMPONENT python FILES_MATCHING PATTERN "*.py" PATTERN "py.typed")
+install(DIRECTORY ${_zv_python_info} DESTINATION ${_zv_python_site} COMPONENT python)
+list(APPEND CPACK_COMPONENTS_ALL python)
+set(CPACK_DEBIAN_PYTHON_PACKAGE_NAME python3-zorvane)
+set(CPACK_DEBIAN_PYTHON_PACKAGE_SECTION python)
+set(CPACK_DEBIAN_PYTHON_PACKAGE_ARCHITECTURE all)
+set(CPACK_DEBIAN_PYTHON_PACKAGE_DEPENDS "python3 (>= 3.9)")
+set(CPACK_DEBIAN_PYTHON_PACKAGE_SUGGESTS python3-pil)
+set(CPACK_COMPONENT_PYTHON_DEPENDS runtime)
+set(CPACK_COMPONENT_PYTHON_DESCRIPTION
+  "Python package of libzorvane\nzorvane for Python: receipts, images, page and label mode, printer status, firmware\nupdates and network printer discovery from Python scripts, over libzorvane.")
+
 include(CPack)

@@ -26,6 +26,9 @@ packages=(
   poppler-utils
   # the Windows cross build (posix thread model for std::thread) and its tests under Wine
   mingw-w64 g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine wine64
+  # the Python binding (bindings/python): Debian's Python, pip and build backend, pytest, and
+  # Pillow for PIL images
+  python3 python3-pip python3-setuptools python3-wheel python3-pytest python3-pil
   # scripts/windows-deps.sh: Debian's GoogleTest sources, and unpacking Debian source packages
   # (dpkg-source from dpkg-dev above)
   googletest bzip2 xz-utils
