@@ -13,6 +13,26 @@ cmake --build build/asan -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build/asan -j "$jobs" --output-on-failure --timeout 300
 
+# ---- Python binding (bindings/python) ------------------------------------------------------
+# Python cannot load the sanitizer-built library (its runtime would have to come first), so
+# the binding is tested against a Release build of the library alone (build/python, target
+# zorvane only) and the sanitizer build's simulator above. The package is installed from the
+# tree with Debian's own python3 and pip, exactly as a user would, into build/python/site, and
+# its pytest suite runs from there: receipts against the C calls, the simulator over a
+# pseudo-terminal and TCP, discovery inside network namespaces it makes, the Debian package.
+cmake -S . -B build/python -G Ninja -DCMAKE_BUILD_TYPE=Release -DZORVANE_WERROR=ON \
+  -DZORVANE_BUILD_TESTS=OFF -DZORVANE_BUILD_TOOLS=OFF -DZORVANE_BUILD_EXAMPLES=OFF \
+  -DZORVANE_BUILD_BENCH=OFF -DZORVANE_BUILD_APP=OFF -DZORVANE_BUILD_CUPS=OFF >/dev/null
+cmake --build build/python -j "$jobs" --target zorvane
+rm -rf build/python/site
+/usr/bin/python3 -m pip install --no-build-isolation --no-index --no-deps --quiet \
+  --root-user-action=ignore --disable-pip-version-check --target build/python/site \
+  ./bindings/python
+ZORVANE_LIBRARY="$PWD/build/python/src/libzorvane.so.1" ZORVANE_BUILD_DIR="$PWD/build/python" \
+  ZORVANE_SIM="$PWD/build/asan/tools/zorvane-sim" PYTHONPATH="$PWD/build/python/site" \
+  /usr/bin/python3 -m pytest -q -p no:cacheprovider bindings/python/tests
+# ---- end of the Python binding -------------------------------------------------------------
+
 # Windows: the library cross-built with MinGW-w64 for x86-64, its portable test programs run
 # under Wine, the Windows programs against the simulator of the sanitizer build above (a COM
 # port mapped to its pseudo-terminal, TCP and UDP on loopback) and the bytes of both builds
