@@ -67,13 +67,17 @@ set_tests_properties(image PROPERTIES ENVIRONMENT
 # of this tree (scripts/test.sh gives its sanitizer build); without it these tests fail and
 # say so.
 set(ZORVANE_LINUX_BUILD "" CACHE PATH "A Linux build of this tree, for the simulator")
-foreach(case compare tcp com udp)
+# The serial-port tests that need a COM port mapped to a pseudo-terminal (case com_idle).
+add_executable(zorvane_win_com_pty_tests ${CMAKE_CURRENT_SOURCE_DIR}/win/com_pty/idle_com_port_test.cpp)
+target_link_libraries(zorvane_win_com_pty_tests PRIVATE zorvane_test_support GTest::gtest_main)
+foreach(case compare tcp com udp com_idle)
   add_test(NAME wine_${case} COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/win/run_against_simulator.sh
     ${case} $<TARGET_FILE_DIR:zorvane-portable-receipt> "${ZORVANE_LINUX_BUILD}"
     ${CMAKE_CROSSCOMPILING_EMULATOR})
   set_tests_properties(wine_${case} PROPERTIES LABELS windows)
 endforeach()
 set_tests_properties(wine_com PROPERTIES RESOURCE_LOCK wine_com9)
+set_tests_properties(wine_com_idle PROPERTIES RESOURCE_LOCK wine_com8)
 
 # The DLL: RB_* exports only, all of the header's, and no DLL beyond Windows' own.
 add_test(NAME dll_exports COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/win/check_dll.sh

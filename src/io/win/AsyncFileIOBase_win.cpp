@@ -120,6 +120,27 @@ void AsyncFileIOBase_win::WakeReader() {
   if (readWake_ != nullptr) ::SetEvent(readWake_);
 }
 
+void AsyncFileIOBase_win::WaitForInput() {
+  WaitPolling();
+}
+
+void AsyncFileIOBase_win::WaitPolling() {
+  if (readWake_ == nullptr) return;
+  DWORD wait = pollMs_;
+  const int limit = ReaderWaitMs();
+  if (limit >= 0) wait = std::min<DWORD>(wait, static_cast<DWORD>(limit));
+  polling_ = true;
+  const DWORD signalled = ::WaitForSingleObject(readWake_, wait);
+  polling_ = false;
+  if (signalled == WAIT_TIMEOUT) {
+    pollMs_ = std::min<DWORD>(pollMs_ * 2, kMaxPollMs);
+  } else if (signalled == WAIT_OBJECT_0 && IsOpened() && !Closing() && !IsReadCancel() &&
+             !StopRequested()) {
+    // A wake-up that ends no wait (a write, a new quiet-call limit): the reader looks again.
+    ::ResetEvent(readWake_);
+  }
+}
+
 void AsyncFileIOBase_win::CancelRequested() {
   if (IsReadCancel() && readWake_ != nullptr) ::SetEvent(readWake_);
   if (IsWriteCancel() && writeWake_ != nullptr) ::SetEvent(writeWake_);
@@ -208,12 +229,16 @@ int32_t AsyncFileIOBase_win::ReadRaw(uint8_t* buffer, int32_t length, uint32_t /
     }
   }
   if (result == -1) SetError(true);
+  if (result > 0) pollMs_ = kMinPollMs;
   return result;
 }
 
 int32_t AsyncFileIOBase_win::WriteRaw(const uint8_t* data, int32_t length, uint32_t timeoutMs) {
   if (length < 0 || (data == nullptr && length > 0)) return -1;
   if (length == 0) return 0;
+  // A reply may follow what is written: a polling reader looks for it soon.
+  pollMs_ = kMinPollMs;
+  if (polling_) WakeReader();
   DeviceUse use(*this);
   if (!use) {
     debug::Printf("Write exit on closed\r\n");
