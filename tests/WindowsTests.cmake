@@ -79,6 +79,13 @@ endforeach()
 set_tests_properties(wine_com PROPERTIES RESOURCE_LOCK wine_com9)
 set_tests_properties(wine_com_idle PROPERTIES RESOURCE_LOCK wine_com8)
 
+# Texts under a French locale (code page 1252), in a Wine prefix of its own.
+add_executable(zorvane_win_locale_tests ${CMAKE_CURRENT_SOURCE_DIR}/win/locale/french_messages_test.cpp)
+target_link_libraries(zorvane_win_locale_tests PRIVATE zorvane_test_support GTest::gtest_main)
+add_test(NAME wine_french_locale COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/win/run_in_french_locale.sh
+  ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:zorvane_win_locale_tests> --gtest_brief=1)
+set_tests_properties(wine_french_locale PROPERTIES LABELS windows)
+
 # The DLL: RB_* exports only, all of the header's, and no DLL beyond Windows' own.
 add_test(NAME dll_exports COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/win/check_dll.sh
   ${CMAKE_OBJDUMP} $<TARGET_FILE:zorvane> ${PROJECT_SOURCE_DIR}/include/zorvane/zorvane.h)

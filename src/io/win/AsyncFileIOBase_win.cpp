@@ -6,6 +6,7 @@
 #include "util/clock.h"
 #include "util/debug_log.h"
 #include "util/last_error.h"
+#include "util/wide_text.h"
 
 namespace zorvane {
 namespace {
@@ -52,7 +53,12 @@ AsyncFileIOBase_win::~AsyncFileIOBase_win() {
 }
 
 HANDLE AsyncFileIOBase_win::OpenDevice(const std::string& path) {
-  const HANDLE handle = ::CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+  std::wstring widePath;
+  if (!WideFromUtf8(path.c_str(), widePath)) {
+    ReportWinError("CreateFile", path, ERROR_NO_UNICODE_TRANSLATION);
+    return INVALID_HANDLE_VALUE;
+  }
+  const HANDLE handle = ::CreateFileW(widePath.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
                                       OPEN_EXISTING, FILE_FLAG_OVERLAPPED, nullptr);
   if (handle == INVALID_HANDLE_VALUE) ReportWinError("CreateFile", path, ::GetLastError());
   return handle;

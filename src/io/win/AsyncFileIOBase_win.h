@@ -67,8 +67,8 @@ class AsyncFileIOBase_win : public virtual KTThreadIO {
     HANDLE handle_;
   };
 
-  // Opens `path` for reading and writing, not shared, existing device only, overlapped.
-  // INVALID_HANDLE_VALUE on failure, which is reported.
+  // Opens `path` (UTF-8) for reading and writing, not shared, existing device only,
+  // overlapped. INVALID_HANDLE_VALUE on failure, which is reported.
   static HANDLE OpenDevice(const std::string& path);
   // Makes the wake-up events ready for a new opening (created on first use). False when they
   // cannot be created; the opening then fails.

@@ -56,9 +56,9 @@ TEST_F(IdleComPort, SaysAtMostOneLineWhileNothingArrives) {
   std::string first;
   for (size_t i = 0; i < lines.size() && i < 5; ++i)
     first += lines[i];
-  EXPECT_LE(lines.size(), kMostIdleLines) << lines.size() << " lines in " << kIdleMs
-                                          << " ms of an idle port, the first:\n"
-                                          << first;
+  EXPECT_LE(lines.size(), kMostIdleLines)
+      << lines.size() << " lines in " << kIdleMs << " ms of an idle port, the first:\n"
+      << first;
   EXPECT_TRUE(RB_Port_IsOpened(handle_));
 }
 
