@@ -6,7 +6,8 @@
 //
 // Each wake-up event is set only for a condition that ends every wait on it (closing,
 // read-cancel or a stopping reader; closing or write-cancel), or to make the reader take up a
-// new quiet-call limit; a waiter woken without such a condition resets it and waits again.
+// new quiet-call limit or, while it polls, look for the reply to a write; a waiter woken
+// without such a condition resets it and waits again.
 //
 // DoClose sets read-cancel, stops the reader and closes the handle once no read or write is
 // inside it any more, so a concurrent write never touches a closed (and perhaps reused) handle.
@@ -115,7 +116,8 @@ class AsyncFileIOBase_win : public virtual KTThreadIO {
   int users_ = 0;                         // reads, writes and waits inside device_
   std::atomic<bool> closing_{false};
   // Manual-reset events, created by the first opening, kept until destruction.
-  HANDLE readWake_ = nullptr;   // set: closing, read-cancel, the reader stopping or a new limit
+  // set: closing, read-cancel, the reader stopping, a new limit, a write while polling
+  HANDLE readWake_ = nullptr;
   HANDLE writeWake_ = nullptr;  // set: closing or write-cancel
   // The reader's next poll interval, and whether it is in a poll wait now (a write then wakes
   // it, so that the reply is looked for soon).
