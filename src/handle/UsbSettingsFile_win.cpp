@@ -1,7 +1,7 @@
 // Windows: zorvane.ini in the zorvane folder of the user's temporary folder, through the
 // private-profile functions. Everything goes through their wide forms, converted from and to
-// the library's UTF-8, and a new file starts with the UTF-16 byte-order mark, which makes the
-// system keep it in UTF-16: names and paths of any script survive, whatever the code page is.
+// the library's UTF-8, and the file is kept in UTF-16 (with the byte-order mark, which makes the
+// system keep it so): names and paths of any script survive, whatever the code page is.
 #include <windows.h>
 
 #include "handle/UsbSettingsFile.h"
@@ -30,14 +30,43 @@ std::wstring WideFolderPath() {
   return folder + L"zorvane";
 }
 
-// Creates the file with the UTF-16 (little-endian) byte-order mark when it does not exist.
-bool CreateUtf16File(const std::wstring& path) {
-  const HANDLE file = ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return ::GetLastError() == ERROR_FILE_EXISTS;
-  const unsigned char mark[2] = {0xFF, 0xFE};
-  DWORD written = 0;
-  const bool ok = ::WriteFile(file, mark, sizeof mark, &written, nullptr) && written == sizeof mark;
+// Makes the file UTF-16 with its byte-order mark, which the private-profile functions then
+// keep: creates it when missing, and converts one that an earlier version wrote in the code
+// page (or one without content).
+bool MakeUtf16File(const std::wstring& path) {
+  const HANDLE file = ::CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ,
+                                    nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  LARGE_INTEGER size{};
+  bool ok = ::GetFileSizeEx(file, &size) != 0;
+  // A settings file of this library is small; a large one is left as it is.
+  constexpr LONGLONG kLargestConverted = 1 << 20;
+  std::string bytes(ok && size.QuadPart <= kLargestConverted ? size.QuadPart : 0, '\0');
+  DWORD read = 0;
+  if (ok && !bytes.empty()) {
+    ok = ::ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr) &&
+         read == bytes.size();
+  }
+  const bool utf16 = bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
+                     static_cast<unsigned char>(bytes[1]) == 0xFE;
+  if (ok && !utf16 && size.QuadPart <= kLargestConverted) {
+    std::wstring text;
+    const int units = bytes.empty()
+                          ? 0
+                          : ::MultiByteToWideChar(CP_ACP, 0, bytes.data(),
+                                                  static_cast<int>(bytes.size()), nullptr, 0);
+    text.resize(static_cast<size_t>(units > 0 ? units : 0));
+    if (!text.empty()) {
+      ::MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(bytes.size()), text.data(),
+                            units);
+    }
+    text.insert(text.begin(), L'\xFEFF');
+    const DWORD length = static_cast<DWORD>(text.size() * sizeof(wchar_t));
+    DWORD written = 0;
+    ok = ::SetFilePointer(file, 0, nullptr, FILE_BEGIN) == 0 &&
+         ::WriteFile(file, text.data(), length, &written, nullptr) && written == length &&
+         ::SetEndOfFile(file);
+  }
   ::CloseHandle(file);
   return ok;
 }
@@ -60,7 +89,7 @@ UsbSettingsFile::UsbSettingsFile() {
     return;
   }
   const std::wstring path = folder + L"\\" + kFileName;
-  if (!CreateUtf16File(path)) {
+  if (!MakeUtf16File(path)) {
     debug::Printf("zorvane.ini: cannot create %s (error %lu); the settings file is not used\n",
                   Utf8FromWide(path).c_str(), static_cast<unsigned long>(::GetLastError()));
     return;

@@ -127,6 +127,27 @@ TEST(SettingsFile, LivesInTheZorvaneFolderOfTheUsersTemporaryFolder) {
   EXPECT_NE(text.find(name + "=\\\\?\\replaced"), std::string::npos) << text;
 }
 
+// A file that the code-page functions of an earlier version wrote is taken over in UTF-16.
+TEST(SettingsFile, TakesOverAFileWrittenInTheCodePage) {
+  ASSERT_TRUE(UsbSettingsFile().Usable());  // the folder exists
+  // "café" in the code page, as the code-page functions wrote it.
+  char cafe[16] = {};
+  ASSERT_GT(::WideCharToMultiByte(CP_ACP, 0, L"caf\u00E9", -1, cafe, sizeof cafe, nullptr, nullptr),
+            0);
+  const std::string old = std::string("[Port]\r\n") + cafe + "=\\\\?\\old-path\r\n";
+  const std::wstring filePath = Wide(UsbSettingsFile::FolderPath() + "\\zorvane.ini");
+  std::FILE* out = ::_wfopen(filePath.c_str(), L"wb");
+  ASSERT_NE(out, nullptr);
+  ASSERT_EQ(std::fwrite(old.data(), 1, old.size(), out), old.size());
+  std::fclose(out);
+
+  UsbSettingsFile file;
+  ASSERT_TRUE(file.Usable());
+  EXPECT_EQ(file.LookUp("caf\xC3\xA9"), "\\\\?\\old-path");
+  EXPECT_NE(SettingsFileText().find("caf\xC3\xA9=\\\\?\\old-path"), std::string::npos)
+      << SettingsFileText();
+}
+
 // Names and paths outside the code page: a product string in Japanese and a path with Greek.
 TEST(SettingsFile, KeepsNamesAndPathsOfAnyScript) {
   UsbSettingsFile file;
