@@ -61,3 +61,4 @@ else
   echo "Wine server: not found (expected its folder $server_dir)"
 fi
 echo "debug lines during the run: $lines"
+head -n 3 "$work/debug.txt" | sed 's/^/  /'

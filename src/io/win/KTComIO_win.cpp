@@ -199,9 +199,10 @@ KTComIO_win::LineWait KTComIO_win::WaitForLineEvent() {
     // Wine's driver refuses the modem-line events on a pseudo-terminal (error 50); a device
     // that is gone fails the next queue query, which closes the port.
     lineEventsRefused_ = true;
-    debug::Printf("KTComIO_win WaitCommEvent %s: %lu %s; polling the input queue instead\n",
-                  DevicePath().c_str(), static_cast<unsigned long>(error),
-                  SystemMessage(error).c_str());
+    debug::Printf(
+        "KTComIO_win %s: the driver cannot wait for line events (WaitCommEvent: %lu %s); "
+        "polling the input queue instead\n",
+        DevicePath().c_str(), static_cast<unsigned long>(error), SystemMessage(error).c_str());
     result = LineWait::kRefused;
   } else {
     // A character that arrived before the wait began raises no event: look at the queue.
