@@ -60,13 +60,24 @@ set_tests_properties(image PROPERTIES ENVIRONMENT
 # of this tree (scripts/test.sh gives its sanitizer build); without it these tests fail and
 # say so.
 set(ZORVANE_LINUX_BUILD "" CACHE PATH "A Linux build of this tree, for the simulator")
-foreach(case compare tcp com udp)
+# The serial-port tests that need a COM port mapped to a pseudo-terminal (case com_idle).
+add_executable(zorvane_win_com_pty_tests ${CMAKE_CURRENT_SOURCE_DIR}/win/com_pty/idle_com_port_test.cpp)
+target_link_libraries(zorvane_win_com_pty_tests PRIVATE zorvane_test_support GTest::gtest_main)
+foreach(case compare tcp com udp com_idle)
   add_test(NAME wine_${case} COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/win/run_against_simulator.sh
     ${case} $<TARGET_FILE_DIR:zorvane-portable-receipt> "${ZORVANE_LINUX_BUILD}"
     ${CMAKE_CROSSCOMPILING_EMULATOR})
   set_tests_properties(wine_${case} PROPERTIES LABELS windows)
 endforeach()
 set_tests_properties(wine_com PROPERTIES RESOURCE_LOCK wine_com9)
+set_tests_properties(wine_com_idle PROPERTIES RESOURCE_LOCK wine_com8)
+
+# Texts under a French locale (code page 1252), in a Wine prefix of its own.
+add_executable(zorvane_win_locale_tests ${CMAKE_CURRENT_SOURCE_DIR}/win/locale/french_messages_test.cpp)
+target_link_libraries(zorvane_win_locale_tests PRIVATE zorvane_test_support GTest::gtest_main)
+add_test(NAME wine_french_locale COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/win/run_in_french_locale.sh
+  ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:zorvane_win_locale_tests> --gtest_brief=1)
+set_tests_properties(wine_french_locale PROPERTIES LABELS windows)
 
 # Programs that end the way real ones do (tests/lifetime): a handle closed just before main
 # returns, 200 times; the DLL unloaded with a reader running or a handle open; a program thread
