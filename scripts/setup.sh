@@ -8,6 +8,8 @@ packages=(
   cmake ninja-build g++ pkg-config clang-format git
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev iproute2 procps
+  # the Windows tests' private French locale (localedef needs the locale sources)
+  locales
   # fuzz targets (clang with libFuzzer and the sanitizer runtimes)
   clang libclang-rt-14-dev
   # Duskforge (Qt 5)
