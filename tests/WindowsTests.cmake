@@ -5,6 +5,15 @@
 # against the Linux simulator by tests/win/run_against_simulator.sh.
 find_package(GTest REQUIRED)
 
+# Wine for the whole run: a first test makes the prefix ready (a new one takes many seconds)
+# before the others start, and keeps its server running until the last has ended, so that no
+# program under Wine becomes the first of a new server while others run (cmake/wine-run.sh
+# says why that matters); a last one ends it. ctest adds both to any selection of the tests.
+add_test(NAME wine_start COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} --start 60)
+add_test(NAME wine_stop COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} --stop)
+set_tests_properties(wine_start PROPERTIES FIXTURES_SETUP wine LABELS windows)
+set_tests_properties(wine_stop PROPERTIES FIXTURES_CLEANUP wine LABELS windows)
+
 # The simulator's device logic that the protocol and status tests drive in-process.
 add_library(zorvane_sim_portable STATIC
   ${PROJECT_SOURCE_DIR}/tools/sim/FaultInjector.cpp
@@ -38,7 +47,7 @@ function(zv_add_windows_test_folder folder)
   add_executable(${target} ${sources} ${ARGN})
   target_link_libraries(${target} PRIVATE zorvane_test_support GTest::gtest_main)
   add_test(NAME ${folder} COMMAND ${target} --gtest_brief=1)
-  set_tests_properties(${folder} PROPERTIES LABELS windows)
+  set_tests_properties(${folder} PROPERTIES LABELS windows FIXTURES_REQUIRED wine)
 endfunction()
 
 foreach(folder util io printer page nojbig enum handle status proto win)
@@ -67,7 +76,7 @@ foreach(case compare tcp com udp com_idle)
   add_test(NAME wine_${case} COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/win/run_against_simulator.sh
     ${case} $<TARGET_FILE_DIR:zorvane-portable-receipt> "${ZORVANE_LINUX_BUILD}"
     ${CMAKE_CROSSCOMPILING_EMULATOR})
-  set_tests_properties(wine_${case} PROPERTIES LABELS windows)
+  set_tests_properties(wine_${case} PROPERTIES LABELS windows FIXTURES_REQUIRED wine)
 endforeach()
 set_tests_properties(wine_com PROPERTIES RESOURCE_LOCK wine_com9)
 set_tests_properties(wine_com_idle PROPERTIES RESOURCE_LOCK wine_com8)
