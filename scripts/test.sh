@@ -33,17 +33,20 @@ ZORVANE_LIBRARY="$PWD/build/python/src/libzorvane.so.1" ZORVANE_BUILD_DIR="$PWD/
   /usr/bin/python3 -m pytest -q -p no:cacheprovider bindings/python/tests
 # ---- end of the Python binding -------------------------------------------------------------
 
-# Windows: the library cross-built with MinGW-w64 for x86-64, its portable test programs run
-# under Wine, the Windows programs against the simulator of the sanitizer build above (a COM
+# Windows: the library cross-built with MinGW-w64 for x86-64 (build/win64) and for i686
+# (build/win32), each with its portable test programs run under Wine (64-bit and 32-bit Wine,
+# one prefix), its Windows programs against the simulator of the sanitizer build above (a COM
 # port mapped to its pseudo-terminal, TCP and UDP on loopback) and the bytes of both builds
-# compared, the DLL's exports and imports checked. The 32-bit DLL is built and checked by
-# scripts/windows-package.sh (its programs would need a 32-bit Wine).
-scripts/windows-deps.sh x86_64
-cmake -S . -B build/win64 -G Ninja -DZORVANE_WERROR=ON \
-  -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-mingw-w64-x86_64.cmake \
-  -DZORVANE_LINUX_BUILD="$PWD/build/asan" >/dev/null
-cmake --build build/win64 -j "$jobs"
-ctest --test-dir build/win64 -j "$jobs" --output-on-failure --timeout 300
+# compared, the DLL's exports and imports checked.
+for arch in x86_64 i686; do
+  case "$arch" in x86_64) win_build=build/win64 ;; i686) win_build=build/win32 ;; esac
+  scripts/windows-deps.sh "$arch"
+  cmake -S . -B "$win_build" -G Ninja -DZORVANE_WERROR=ON \
+    -DCMAKE_TOOLCHAIN_FILE="cmake/toolchain-mingw-w64-$arch.cmake" \
+    -DZORVANE_LINUX_BUILD="$PWD/build/asan" >/dev/null
+  cmake --build "$win_build" -j "$jobs"
+  ctest --test-dir "$win_build" -j "$jobs" --output-on-failure --timeout 300
+done
 
 cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZORVANE_WERROR=ON \
   -DZORVANE_SANITIZE=thread -DZORVANE_BUILD_APP=OFF -DZORVANE_BUILD_BENCH=OFF \
