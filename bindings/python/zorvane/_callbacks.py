@@ -34,8 +34,10 @@ def guarded(what: str, function: Callable[..., Any], *args: Any) -> Any:
 class _EventKind:
     """One process-wide event list of the library, dispatched to callbacks by handle."""
 
-    def __init__(self, name: str, add: str, prototype: Any, convert: Callable[..., tuple]):
+    def __init__(self, name: str, add: str, prototype: Any, convert: Callable[..., tuple],
+                 last: bool = False):
         self.name = name
+        self._last = last  # the handle's last event: its callbacks are dropped after it
         self._add = add
         self._prototype = prototype
         self._convert = convert
@@ -48,7 +50,10 @@ class _EventKind:
         try:
             key = handle or 0
             with self._lock:
-                callbacks = list(self._callbacks.get(key, ()))
+                if self._last:
+                    callbacks = self._callbacks.pop(key, [])
+                else:
+                    callbacks = list(self._callbacks.get(key, ()))
             if not callbacks:
                 return
             values = self._convert(*args[:-1])
@@ -100,14 +105,15 @@ EVENTS = {
     "received": _EventKind("received", "RB_Port_AddOnPortReceivedEvent",
                            _library.PORT_RECEIVED_EVENT, _received),
     "closed": _EventKind("closed", "RB_Port_AddOnPortClosedEvent", _library.PORT_CLOSED_EVENT,
-                         lambda: ()),
+                         lambda: (), last=True),
 }
 
 
-def forget_handle(handle: int) -> None:
-    """Drops every callback of a closed handle (handle values are never given out again)."""
+def forget_handle(handle: int, keep_closed: bool) -> None:
+    """Drops the callbacks of a closed handle (handle values are never given out again); with
+    `keep_closed` those of its closed event stay until that event has run."""
     for kind in EVENTS.values():
-        if kind.name != "closed":
+        if not (keep_closed and kind.name == "closed"):
             kind.forget(handle)
 
 

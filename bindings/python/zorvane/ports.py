@@ -17,7 +17,7 @@ def memory(capacity: int = 1 << 20) -> Printer:
     handle = lib.RB_Port_OpenMemoryBuffer(capacity)
     if not handle:
         raise last_error("RB_Port_OpenMemoryBuffer", ErrorCode.BAD_ARGUMENT)
-    return Printer(handle, "memory", memory=True)
+    return Printer(handle, "memory", close_event=False)
 
 
 def open(address: str, *, baud: int = 9600, data_bits: int = 8,
@@ -85,7 +85,8 @@ def open(address: str, *, baud: int = 9600, data_bits: int = 8,
                          f"unknown kind of port {scheme!r}")
     if not handle:
         raise last_error(f"{call} ({address})", ErrorCode.NOT_FOUND)
-    printer = Printer(handle, address)
+    # Only the RB_Port_Open* ports other than memory announce their close.
+    printer = Printer(handle, address, close_event=call.startswith("RB_Port_"))
     if write_timeout is not None:
         printer.set_write_timeout(write_timeout)
     return printer

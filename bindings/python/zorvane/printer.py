@@ -27,10 +27,10 @@ class Printer:
     """An open port. Use it as a context manager (it closes on exit, also on an exception), or
     call close(). Made by zorvane.open() and zorvane.memory()."""
 
-    def __init__(self, handle: int, name: str, *, memory: bool = False) -> None:
+    def __init__(self, handle: int, name: str, *, close_event: bool = True) -> None:
         self._handle: Optional[int] = handle
         self.name = name
-        self._memory = memory
+        self._close_event = close_event  # the library announces this port's close
         self._lock = threading.Lock()
 
     # -- lifetime ---------------------------------------------------------------------------
@@ -57,7 +57,7 @@ class Printer:
             handle, self._handle = self._handle, None
         if handle:
             lib.RB_Port_Close(handle)
-            forget_handle(handle)
+            forget_handle(handle, keep_closed=self._close_event)
 
     @property
     def handle(self) -> int:
