@@ -15,6 +15,7 @@ from . import _library
 from .constants import (Align, Barcode, Binarization, CodePage, Drawer, Encoding, ErrorCode,
                         Flow, Font, LabelImage, PageDirection, PagePosition, Parity,
                         PixelFormat, QrLevel, Raster, ReadableText, StopBits)
+from .diagnostics import log_diagnostics, set_diagnostics_handler
 from .discovery import FoundPrinter, discover
 from .errors import *  # noqa: F401,F403 - every exception class
 from .errors import Error
@@ -37,7 +38,7 @@ def library_path() -> str:
     return _library.path()
 
 
-__all__ = ["open", "memory", "discover", "Printer", "Page", "Label", "Status", "Paper",
+__all__ = ["open", "memory", "discover", "set_diagnostics_handler", "log_diagnostics", "Printer", "Page", "Label", "Status", "Paper",
            "ReportedStatus", "FoundPrinter", "Error", "library_version", "library_path",
            "Align", "Barcode", "Binarization", "CodePage", "Drawer", "Encoding", "ErrorCode",
            "Flow", "Font", "LabelImage", "PageDirection", "PagePosition", "Parity",
