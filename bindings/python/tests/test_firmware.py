@@ -57,3 +57,12 @@ def test_a_progress_callback_that_raises_does_not_stop_the_read(pty_printer, cap
         again = p.read_flash(0, 1024)
     assert len(flash) == 1024 and flash == again
     assert any("a broken progress bar" in (r.exc_text or "") for r in caplog.records)
+
+
+def test_the_firmware_protocol_over_udp(simulator, pty_printer):
+    _, link = pty_printer
+    sim = simulator(["--udp", "0"])
+    with zorvane.open(f"udp:{sim.ready_value('udp')}") as over_udp, \
+            zorvane.open(f"serial:{link}", firmware=True) as over_serial:
+        assert over_udp.identify() == over_serial.identify()
+        assert over_udp.read_flash(0x100, 600) == over_serial.read_flash(0x100, 600)

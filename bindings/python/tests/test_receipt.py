@@ -114,3 +114,31 @@ def test_a_refused_character_raises_naming_it_and_sends_nothing():
 def test_an_unknown_encoding_is_refused_before_the_library():
     with zorvane.memory() as p, pytest.raises(ValueError, match="no encoding"):
         p.text("x", encoding="koi8-r")
+
+
+def test_a_page_whose_block_fails_is_dropped_unprinted():
+    with zorvane.memory() as p:
+        with pytest.raises(KeyError):
+            with p.page(384, 100) as page:
+                page.text(0, 0, "HALF")
+                raise KeyError("the block failed")
+        assert p.data.endswith(b"\x18\x1bS")  # clear the page, leave page mode
+        assert b"\x1b\x0c" not in p.data      # never printed
+
+
+def test_a_label_whose_block_fails_leaves_label_mode_unprinted():
+    with zorvane.memory() as p:
+        with pytest.raises(KeyError):
+            with p.label(480, 320) as label:
+                label.text(20, 20, "HALF")
+                raise KeyError("the block failed")
+        assert p.data.endswith(b"\x1f\x28\x4c\x01\x00\x00")
+        assert b"\x1a\x4f\x01" not in p.data
+
+
+@pytest.mark.parametrize("bad", ["with\0zero", "a\udc80b"])
+def test_text_the_library_cannot_take_is_refused_cleanly(bad):
+    with zorvane.memory() as p:
+        with pytest.raises((ValueError, zorvane.Error)):
+            p.text(bad)
+        assert p.data == b""

@@ -9,7 +9,7 @@ from __future__ import annotations
 
 import ctypes
 import threading
-from typing import Any, Callable, Optional, Union
+from typing import TYPE_CHECKING, Any, Callable, Optional, Union
 
 from . import _library
 from ._callbacks import EVENTS, forget_handle, progress_trampoline
@@ -19,6 +19,10 @@ from .constants import Align, Barcode, Binarization, Drawer, ErrorCode, QrLevel,
 from .errors import Error, last_error, make_error
 from .images import ImageSource, image_argument
 from .status import ReportedStatus, Status
+
+if TYPE_CHECKING:
+    from .label import Label
+    from .page import Page
 
 Progress = Callable[[str, Optional[float]], Any]
 
@@ -130,7 +134,7 @@ class Printer:
             if _library.has("RB_Pos_PrintTextInCodePage"):
                 return self._call("RB_Pos_PrintTextInCodePage", utf8(text))
             if text.isascii():
-                return self.write_text_bytes(text.encode("ascii"))
+                return self.write_text_bytes(utf8(text))
             raise make_error("text", ErrorCode.NOT_SUPPORTED, 0,
                              "this libzorvane cannot choose a code page; name an encoding")
         if kind == "code page":
