@@ -29,6 +29,14 @@ except ImportError:
     sys.path.insert(0, str(HERE.parent))
     import zorvane  # noqa: F401
 
+from zorvane import _library  # noqa: E402
+
+# What the library under test offers beyond the oldest API the binding supports: failure codes
+# and the code-page text export. Tests check the full behaviour with them and the binding's
+# documented refusal without them.
+HAS_CODES = _library.has("RB_Library_GetLastErrorCode")
+HAS_CODE_PAGES = _library.has("RB_Pos_PrintTextInCodePage")
+
 READY_LIMIT = 30.0  # generous: the simulator may be a sanitizer build on a busy machine
 
 

@@ -7,15 +7,20 @@ import errno
 import pytest
 
 import zorvane
+from conftest import HAS_CODES
 from zorvane import ErrorCode
 
 
 def test_opening_a_missing_serial_port_names_the_code_and_errno(tmp_path):
-    with pytest.raises(zorvane.NotFound) as caught:
+    with pytest.raises(zorvane.Error) as caught:
         zorvane.open(f"serial:{tmp_path}/no-such-tty")
     error = caught.value
-    assert error.code == ErrorCode.NOT_FOUND and error.os_error == errno.ENOENT
-    assert "no-such-tty" in error.text and isinstance(error, zorvane.Error)
+    assert "no-such-tty" in error.text and "ENOENT" in error.text
+    if HAS_CODES:
+        assert isinstance(error, zorvane.NotFound)
+        assert error.code == ErrorCode.NOT_FOUND and error.os_error == errno.ENOENT
+    else:  # a library without codes: the text only, no guessed kind
+        assert type(error) is zorvane.Error and error.code is None
 
 
 def test_a_closed_printer_raises_bad_handle():
@@ -30,15 +35,17 @@ def test_a_closed_printer_raises_bad_handle():
 @pytest.mark.parametrize("call, error, code", [
     (lambda p: p.image(b"not an image"), zorvane.BadData, ErrorCode.BAD_DATA),
     (lambda p: p.write_text_bytes(b"x" * 64), zorvane.WriteFailed, ErrorCode.WRITE_FAILED),
-    (lambda p: p.update(b"\x00" * 16), zorvane.Error, None),
+    (lambda p: p.update(b"\x00" * 16), zorvane.NotSupported, ErrorCode.NOT_SUPPORTED),
 ])
 def test_failures_carry_their_code(call, error, code):
     with zorvane.memory(capacity=32) as p:
-        with pytest.raises(error) as caught:
+        with pytest.raises(zorvane.Error) as caught:
             call(p)
-        if code is not None:
-            assert caught.value.code == code
-        assert caught.value.code is not None and caught.value.text
+        assert caught.value.text
+        if HAS_CODES:
+            assert isinstance(caught.value, error) and caught.value.code == code
+        else:
+            assert caught.value.code is None
 
 
 @pytest.mark.parametrize("address", ["nowhere", "tcp:", "bluetooth:00:11", "tcp:host:99999",

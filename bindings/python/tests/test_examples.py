@@ -10,6 +10,7 @@ from pathlib import Path
 import pytest
 
 import zorvane
+from conftest import HAS_CODE_PAGES
 
 EXAMPLES = Path(__file__).resolve().parents[1] / "examples"
 
@@ -31,7 +32,12 @@ def finish(process: subprocess.Popen) -> str:
 def test_the_receipt_example_prints_on_the_simulator(simulator, tmp_path):
     record = tmp_path / "received.bin"
     sim = simulator(["--tcp", "0", "--record", str(record)])
-    out = finish(run("receipt.py", f"tcp:{sim.ready_value('tcp')}"))
+    example = run("receipt.py", f"tcp:{sim.ready_value('tcp')}")
+    if not HAS_CODE_PAGES:  # the receipt's "Café crème" needs the library's code pages
+        _, err = example.communicate(timeout=120)
+        assert example.returncode != 0 and "cannot choose a code page" in err
+        return
+    out = finish(example)
     assert out == "printed\n"
     received = record.read_bytes()
     assert b"ZORVANE CAFE\n" in received and "Café crème".encode("cp858") in received

@@ -8,6 +8,7 @@ import subprocess
 import pytest
 
 import zorvane
+from conftest import HAS_CODE_PAGES
 from zorvane import Align, Barcode, Binarization, QrLevel, Raster, ReadableText
 
 
@@ -71,6 +72,11 @@ def test_a_pil_image_prints_as_its_file_does(picture):
 def test_text_goes_out_in_the_first_code_page_that_holds_it(text, code_page):
     table = {"cp437": 0, "cp850": 2, "cp858": 19, "cp852": 18, "cp866": 17}[code_page]
     with zorvane.memory() as p:
+        if not HAS_CODE_PAGES:
+            with pytest.raises(zorvane.NotSupported, match="cannot choose a code page"):
+                p.text(text)
+            assert p.data == b""
+            return
         p.text(text)
         assert p.data == bytes([0x1B, 0x74, table]) + text.encode(code_page)
 
@@ -83,6 +89,10 @@ def test_ascii_text_goes_out_unchanged():
 
 def test_a_named_code_page_is_used_as_given():
     with zorvane.memory() as p:
+        if not HAS_CODE_PAGES:
+            with pytest.raises(zorvane.NotSupported, match="RB_Pos_PrintTextInGivenCodePage"):
+                p.text("Café 5 €\n", encoding="cp1252")
+            return
         p.text("Café 5 €\n", encoding="cp1252")
         p.text("Café\n", encoding=zorvane.CodePage.PC850)
         assert p.data == (b"\x1b\x74\x10" + "Café 5 €\n".encode("cp1252") +
@@ -102,6 +112,11 @@ def test_multi_byte_encodings(encoding, text):
 def test_a_refused_character_raises_naming_it_and_sends_nothing():
     with zorvane.memory() as p:
         p.text("before\n")
+        if not HAS_CODE_PAGES:
+            with pytest.raises(zorvane.NotSupported):
+                p.text("Done ✓\n")
+            assert p.data == b"before\n"
+            return
         with pytest.raises(zorvane.ConversionFailed) as caught:
             p.text("Done ✓\n")
         assert caught.value.code == zorvane.ErrorCode.CONVERSION_FAILED

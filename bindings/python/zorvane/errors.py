@@ -158,21 +158,19 @@ def make_error(what: str, code: Optional[ErrorCode], os_error: int, text: str) -
 def last_error(what: str, fallback: Optional[ErrorCode] = None) -> Error:
     """The exception for the library call `what` that just failed on this thread, from the
     library's last failure. Must run right after that call: any other call clears it.
-    `fallback` is the code to use when the library gave none (a library without codes, or a
-    call that reports a failure only through its result)."""
+    `fallback` is the code to use when the library has codes but gave none (a call that
+    reports some failures only through its result). A library without codes gives a plain
+    Error with code None: the binding does not guess a kind from the text."""
     text = (lib.RB_Library_GetLastErrorText() or b"").decode("utf-8", "replace")
-    code: Optional[ErrorCode] = None
-    os_error = 0
-    if _library.has("RB_Library_GetLastErrorCode"):
-        raw = lib.RB_Library_GetLastErrorCode()
-        os_error = lib.RB_Library_GetLastOsError()
-        try:
-            code = ErrorCode(raw)
-        except ValueError:
-            code = ErrorCode.INTERNAL  # a code newer than this binding
-        if code == ErrorCode.NONE:
-            code = None
-    if code is None:
+    if not _library.has("RB_Library_GetLastErrorCode"):
+        return make_error(what, None, 0, text)
+    raw = lib.RB_Library_GetLastErrorCode()
+    os_error = lib.RB_Library_GetLastOsError()
+    try:
+        code: Optional[ErrorCode] = ErrorCode(raw)
+    except ValueError:
+        code = ErrorCode.INTERNAL  # a code newer than this binding
+    if code == ErrorCode.NONE:
         code = fallback
     return make_error(what, code, os_error, text)
 
