@@ -7,8 +7,6 @@ import subprocess
 import sys
 from pathlib import Path
 
-import pytest
-
 import zorvane
 from conftest import HAS_CODE_PAGES
 

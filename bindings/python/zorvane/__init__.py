@@ -17,8 +17,10 @@ from .constants import (Align, Barcode, Binarization, CodePage, Drawer, Encoding
                         PixelFormat, QrLevel, Raster, ReadableText, StopBits)
 from .diagnostics import log_diagnostics, set_diagnostics_handler
 from .discovery import FoundPrinter, discover
-from .errors import *  # noqa: F401,F403 - every exception class
-from .errors import Error
+from .errors import (AccessDenied, BadArgument, BadData, BadHandle, BadReply, Busy, Cancelled,
+                     ConnectionLost, ConnectionRefused, ConversionFailed, Error, InternalError,
+                     LimitReached, NoAnswer, NotFound, NotSupported, OutOfMemory, PortClosed,
+                     PrinterNotReady, SystemFailure, Timeout, WriteFailed)
 from .label import Label
 from .page import Page
 from .ports import memory, open  # noqa: A004 - zorvane.open is the package's entry point
@@ -43,6 +45,8 @@ __all__ = ["open", "memory", "discover", "set_diagnostics_handler", "log_diagnos
            "Align", "Barcode", "Binarization", "CodePage", "Drawer", "Encoding", "ErrorCode",
            "Flow", "Font", "LabelImage", "PageDirection", "PagePosition", "Parity",
            "PixelFormat", "QrLevel", "Raster", "ReadableText", "StopBits"]
-from .errors import __all__ as _error_names  # noqa: E402
-
-__all__ += [name for name in _error_names if name != "Error"]
+__all__ += ["AccessDenied", "BadArgument", "BadData", "BadHandle", "BadReply", "Busy",
+            "Cancelled", "ConnectionLost", "ConnectionRefused", "ConversionFailed",
+            "InternalError", "LimitReached", "NoAnswer", "NotFound", "NotSupported",
+            "OutOfMemory", "PortClosed", "PrinterNotReady", "SystemFailure", "Timeout",
+            "WriteFailed"]

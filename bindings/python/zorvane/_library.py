@@ -15,7 +15,6 @@ import os
 import sys
 from ctypes import POINTER, c_char_p, c_int, c_int32, c_uint8, c_uint32, c_uint64, c_void_p
 from pathlib import Path
-from typing import Optional
 
 _handle = c_void_p
 _u8p = POINTER(c_uint8)
