@@ -35,7 +35,8 @@ def test_a_closed_printer_raises_bad_handle():
 @pytest.mark.parametrize("call, error, code", [
     (lambda p: p.image(b"not an image"), zorvane.BadData, ErrorCode.BAD_DATA),
     (lambda p: p.write_text_bytes(b"x" * 64), zorvane.WriteFailed, ErrorCode.WRITE_FAILED),
-    (lambda p: p.update(b"\x00" * 16), zorvane.NotSupported, ErrorCode.NOT_SUPPORTED),
+    (lambda p: zorvane.open("tcp:127.0.0.1:1", timeout=5), zorvane.ConnectionRefused,
+     ErrorCode.CONNECTION_REFUSED),
 ])
 def test_failures_carry_their_code(call, error, code):
     with zorvane.memory(capacity=32) as p:
