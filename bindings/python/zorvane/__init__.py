@@ -14,7 +14,8 @@ from __future__ import annotations
 from . import _library
 from .constants import (Align, Barcode, Binarization, CodePage, Drawer, Encoding, ErrorCode,
                         Flow, Font, LabelImage, PageDirection, PagePosition, Parity,
-                        PixelFormat, QrLevel, Raster, ReadableText, StopBits)
+                        PixelFormat, QrLevel, Raster, ReadableText, StopBits, SymbolBarcode,
+                        SymbolQrLevel)
 from .diagnostics import log_diagnostics, set_diagnostics_handler
 from .discovery import FoundPrinter, discover
 from .errors import (AccessDenied, BadArgument, BadData, BadHandle, BadReply, Busy, Cancelled,
@@ -44,7 +45,8 @@ __all__ = ["open", "memory", "discover", "set_diagnostics_handler", "log_diagnos
            "ReportedStatus", "FoundPrinter", "Error", "library_version", "library_path",
            "Align", "Barcode", "Binarization", "CodePage", "Drawer", "Encoding", "ErrorCode",
            "Flow", "Font", "LabelImage", "PageDirection", "PagePosition", "Parity",
-           "PixelFormat", "QrLevel", "Raster", "ReadableText", "StopBits"]
+           "PixelFormat", "QrLevel", "Raster", "ReadableText", "StopBits", "SymbolBarcode",
+           "SymbolQrLevel"]
 __all__ += ["AccessDenied", "BadArgument", "BadData", "BadHandle", "BadReply", "Busy",
             "Cancelled", "ConnectionLost", "ConnectionRefused", "ConversionFailed",
             "InternalError", "LimitReached", "NoAnswer", "NotFound", "NotSupported",

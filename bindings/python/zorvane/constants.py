@@ -124,6 +124,45 @@ class Barcode(enum.IntEnum):
     CODE128 = 73
 
 
+class SymbolBarcode(enum.IntEnum):
+    """Symbologies of the library's own barcode drawing into pixels (RB_BARCODE_*)."""
+    UPCA = 0
+    UPCE = 1
+    EAN13 = 2
+    EAN8 = 3
+    CODE39 = 4
+    ITF = 5
+    CODABAR = 6
+    CODE93 = 7
+    CODE128 = 8
+    CODE11 = 9
+    MSI = 10
+    CODE128_MANUAL = 11
+    GS1_128 = 12
+    ITF_CHECK = 13
+    CODE39_FULL_ASCII_CHECK = 14
+    CODE39_FULL_ASCII = 15
+    EAN13_ADDON2 = 16
+    EAN13_ADDON5 = 17
+    EAN8_ADDON2 = 18
+    EAN8_ADDON5 = 19
+    UPCA_ADDON2 = 21
+    UPCA_ADDON5 = 22
+    UPCE_ADDON2 = 23
+    UPCE_ADDON5 = 24
+    MSI_MOD10 = 26
+    ITF14 = 28
+    CODE128_GTIN = 29
+
+
+class SymbolQrLevel(enum.IntEnum):
+    """Error-correction level of the library's own QR drawing into pixels (RB_QRCODE_LEVEL_*)."""
+    L = 0
+    M = 1
+    Q = 2
+    H = 3
+
+
 class QrLevel(enum.IntEnum):
     """Error-correction level of the printer's QR codes (RB_POS_QR_LEVEL_*)."""
     L = 1
@@ -182,5 +221,5 @@ class PageDirection(enum.IntEnum):
 
 
 __all__ = ["ErrorCode", "Parity", "StopBits", "Flow", "Align", "Font", "Encoding", "CodePage",
-           "Drawer", "ReadableText", "Barcode", "QrLevel", "Binarization", "Raster",
+           "Drawer", "ReadableText", "Barcode", "SymbolBarcode", "SymbolQrLevel", "QrLevel", "Binarization", "Raster",
            "LabelImage", "PixelFormat", "PagePosition", "PageDirection"]
