@@ -109,3 +109,23 @@ def test_the_closed_event_and_a_lost_connection(simulator, tmp_path):
     with pytest.raises(zorvane.Error):
         p.text("x\n").feed()
     p.close()
+
+
+def test_received_bytes_reach_a_callback_and_stop_after_off(pty_printer):
+    sim, link = pty_printer
+    chunks = []
+    arrived = threading.Event()
+
+    def on_received(data):
+        chunks.append(data)
+        if sum(len(chunk) for chunk in chunks) >= 4:
+            arrived.set()
+
+    with zorvane.open(f"serial:{link}") as p:
+        p.on("received", on_received)
+        status = p.status()
+        assert arrived.wait(30), "no received event for the status answer"
+        assert b"".join(chunks)[-4:] == status.raw.to_bytes(4, "little")
+        assert p.off("received", on_received)
+        with pytest.raises(ValueError):
+            p.on("no-such-event", on_received)
