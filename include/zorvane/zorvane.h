@@ -98,6 +98,50 @@ RB_API void RB_CALL RB_Logger_SetLogToFile(int enabled);
  * diagnostic channel (ZORVANE_DEBUG=1) only. */
 RB_API const char* RB_CALL RB_Library_GetLastErrorText(void);
 
+/* Failure codes: what kind of failure the last library call on this thread met. The numbers
+ * are stable and the same on every platform (Windows' error numbers and errno values are
+ * sorted into them); new codes may be added, so treat an unknown one as RB_ERROR_INTERNAL. */
+#define RB_ERROR_NONE 0         /* the last call succeeded */
+#define RB_ERROR_BAD_ARGUMENT 1 /* an argument was refused before anything was done */
+#define RB_ERROR_BAD_HANDLE 2   /* null, never valid, or closed by RB_Port_Close */
+#define RB_ERROR_CONNECTION_LOST                                                             \
+  3                                  /* the port closed by itself (device gone, peer closed, \
+                                        read failed): open a new handle to go on */
+#define RB_ERROR_TIMEOUT 4           /* a write or a connection attempt ran out of time */
+#define RB_ERROR_WRITE_FAILED 5      /* the port refused a write or took only part of it */
+#define RB_ERROR_NOT_SUPPORTED 6     /* not possible on this port, platform or build */
+#define RB_ERROR_NO_ANSWER 7         /* the printer did not answer in time */
+#define RB_ERROR_BAD_REPLY 8         /* the printer answered, but not as expected */
+#define RB_ERROR_CONVERSION_FAILED 9 /* a text or image cannot be converted for the printer */
+#define RB_ERROR_OUT_OF_MEMORY 10
+#define RB_ERROR_OS 11            /* another failure of the system: see the OS error */
+#define RB_ERROR_NOT_FOUND 12     /* no such device, file or host */
+#define RB_ERROR_ACCESS_DENIED 13 /* the system denied access to the device or file */
+#define RB_ERROR_BUSY 14          /* another program holds the device */
+#define RB_ERROR_CONNECTION_REFUSED 15
+#define RB_ERROR_CANCELLED 16 /* cancelled by the caller (flag, work-enabled flag) */
+#define RB_ERROR_BAD_DATA                                  \
+  17 /* data that cannot be used: not an image, truncated, \
+        too large, an empty file */
+#define RB_ERROR_PORT_CLOSED                                                                    \
+  18                                  /* the port is closed (also by RB_Port_Close from another \
+                                         thread during the call) */
+#define RB_ERROR_LIMIT_REACHED 19     /* a fixed limit of the library, such as 100 open handles */
+#define RB_ERROR_INTERNAL 20          /* a fault of the library itself */
+#define RB_ERROR_PRINTER_NOT_READY 21 /* the printer reports that it is off-line or in error */
+
+/* The RB_ERROR_* code of the last library call made on this thread; RB_ERROR_NONE after a call
+ * that succeeded. Set together with the text of RB_Library_GetLastErrorText. */
+RB_API int RB_CALL RB_Library_GetLastErrorCode(void);
+
+/* The system's own number behind the last failure on this thread: errno on Linux, the
+ * GetLastError or WSAGetLastError value on Windows; 0 when the failure was not the system's. */
+RB_API int RB_CALL RB_Library_GetLastOsError(void);
+
+/* The name of an RB_ERROR_* code as written above ("RB_ERROR_TIMEOUT"), or "RB_ERROR_UNKNOWN".
+ * Static storage. Does not change the last failure. */
+RB_API const char* RB_CALL RB_Library_GetErrorName(int code);
+
 /* ---------------------------------------------------------------------------------------------
  * Port events
  *

@@ -22,8 +22,11 @@ image::PixelSource Source(const void* pixels, int32_t size, int32_t width, int32
 
 // A length for the 32-bit result; 0 (with the reason) when there is none or it does not fit.
 int32_t AsResult(size_t length) {
-  if (length == 0) return Failed(0, "the pixels cannot be compressed (arguments or capacity)");
-  if (length > static_cast<size_t>(INT32_MAX)) return Failed(0, "the JBIG data exceeds 2 GiB");
+  if (length == 0)
+    return Failed(0, "the pixels cannot be compressed (arguments or capacity)",
+                  ErrorCode::kBadArgument);
+  if (length > static_cast<size_t>(INT32_MAX))
+    return Failed(0, "the JBIG data exceeds 2 GiB", ErrorCode::kLimitReached);
   return static_cast<int32_t>(length);
 }
 
@@ -65,7 +68,8 @@ int RB_Image_DecodeImageSizeFromJBIGData(const void* data, int32_t data_size, in
   return Guarded(0, [&] {
     const auto decoded =
         image::DecodeJbig(static_cast<const uint8_t*>(data), static_cast<size_t>(data_size), false);
-    if (!decoded) return Failed(0, "the data is not a JBIG entity that can be decoded");
+    if (!decoded)
+      return Failed(0, "the data is not a JBIG entity that can be decoded", ErrorCode::kBadData);
     SetSize(width, height, decoded->width, decoded->height);
     return 1;
   });
@@ -82,7 +86,7 @@ int RB_Image_DecodeRGBAImageFromJBIGData(const void* data, int32_t data_size, ui
     uint32_t w = 0, h = 0;
     if (!image::DecodeJbigToColours(static_cast<const uint8_t*>(data),
                                     static_cast<size_t>(data_size), white, black, pixels, w, h))
-      return Failed(0, "the data is not a JBIG entity that can be decoded");
+      return Failed(0, "the data is not a JBIG entity that can be decoded", ErrorCode::kBadData);
     SetSize(width, height, w, h);
     return 1;
   });

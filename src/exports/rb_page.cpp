@@ -30,8 +30,9 @@ int DrawBitmap(RB_HANDLE handle, int32_t x, int32_t y, int32_t binarization,
   if (!method) return Refused(0, "unknown binarisation method");
   return WithHandle(handle, 0, [&](KTPortHandle& h) {
     const std::optional<image::Bitmap> bitmap = makeBitmap(*method);
-    if (!bitmap) return Failed(0, "the image cannot be read or sized");
-    return Outcome(page::DrawBitmap(h.PosPrinter(), h.Layout(), x, y, *bitmap), kCommandNotSent);
+    if (!bitmap) return Failed(0, "the image cannot be read or sized", ErrorCode::kBadData);
+    return Outcome(page::DrawBitmap(h.PosPrinter(), h.Layout(), x, y, *bitmap), kCommandNotSent,
+                   ErrorCode::kWriteFailed);
   });
 }
 

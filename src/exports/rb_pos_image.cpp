@@ -15,8 +15,8 @@ template <typename Build>
 int BuildAndSend(RB_HANDLE handle, Build&& build) noexcept {
   return WithHandle(handle, 0, [&](KTPortHandle& h) {
     const std::optional<std::vector<uint8_t>> command = build();
-    if (!command) return Failed(0, "the image cannot be read, sized or coded");
-    return Outcome(h.PosPrinter().SendCommand(*command), kCommandNotSent);
+    if (!command) return Failed(0, "the image cannot be read, sized or coded", ErrorCode::kBadData);
+    return Outcome(h.PosPrinter().SendCommand(*command), kCommandNotSent, ErrorCode::kWriteFailed);
   });
 }
 

@@ -6,6 +6,7 @@
 #include "handle/PortEvents.h"
 #include "io/KTComIO.h"
 #include "io/KTMemoryIO.h"
+#include "io/KTThreadIO.h"
 #include "proto/KTProtoPackage.h"
 #include "status/StatusHandshake.h"
 #include "util/background_threads.h"
@@ -122,11 +123,21 @@ void RunAutomaticClose(RB_HANDLE value) {
     HandleRef handle(value);
     if (!handle) return;
     handle->CloseActivePort();
-    handle->ReleaseRegistration();
+    // An RB_Port_Close that claimed first releases the handle itself; otherwise the port
+    // closed by itself and later calls with the value are told that the connection was lost.
+    if (!handle->ClaimRegistration()) return;
+    KTHandleRegistry::Instance().RememberLost(value, handle->LostConnectionCause());
+    handle->ReleaseClaimedRegistration();
   });
 }
 
 }  // namespace
+
+std::string KTPortHandle::LostConnectionCause() const {
+  const auto* reader = PortAs<KTThreadIO>();
+  std::string cause = reader != nullptr ? reader->FailureCause() : std::string();
+  return cause.empty() ? "the port closed" : cause;
+}
 
 void KTPortHandle::EnableAutomaticClose() {
   port_->SetClosedCallback(&KTPortHandle::OnPortClosedAutomatically, value_);

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <string>
 
 #include "handle/PortType.h"
 #include "io/InputRing.h"
@@ -79,6 +80,8 @@ class KTPortHandle : public ProtoLink, public StatusLink {
   void ReleaseClaimedRegistration();
   // Claims and, when that succeeds, releases.
   bool ReleaseRegistration();
+  // Why the active port closed by itself (its reader's failure), for calls made afterwards.
+  std::string LostConnectionCause() const;
 
   // --- Received data and printer status ---
   // Data bytes received and not yet read. InputRing::DiscardUnread drops what the caller has

@@ -52,7 +52,7 @@ bool KTComIO_linux::Open(const char* name, int32_t baudrate, int32_t dataBits, i
                          int32_t stopBits, int32_t flowControl) {
   ResetStateFlags();
   if (name == nullptr || *name == '\0') {
-    ReportFailure("KTComIO_linux Open", "no port name given");
+    ReportFailure(ErrorCode::kBadArgument, "KTComIO_linux Open", "no port name given");
     return false;
   }
 
@@ -64,7 +64,7 @@ bool KTComIO_linux::Open(const char* name, int32_t baudrate, int32_t dataBits, i
   const int length = prefixed ? std::snprintf(path, sizeof path, "%s", name)
                               : std::snprintf(path, sizeof path, "%s%s", kDevicePrefix, name);
   if (length < 0 || static_cast<size_t>(length) >= sizeof path) {
-    ReportFailure("KTComIO_linux Open",
+    ReportFailure(ErrorCode::kBadArgument, "KTComIO_linux Open",
                   "the port name is too long (" + std::to_string(std::strlen(name)) + " bytes)");
     return false;
   }

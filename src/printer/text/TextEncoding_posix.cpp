@@ -29,7 +29,8 @@ std::optional<std::string> ConvertFromUtf16(const char16_t* text, const char* ta
 
   const iconv_t descriptor = iconv_open(targetEncoding, kSourceEncoding);
   if (descriptor == reinterpret_cast<iconv_t>(-1)) {
-    last_error::Set(std::string("no converter from UTF-16 to ") + targetEncoding);
+    last_error::Set(ErrorCode::kNotSupported,
+                    std::string("no converter from UTF-16 to ") + targetEncoding);
     return std::nullopt;
   }
   IconvCloser closer{descriptor};
@@ -44,7 +45,7 @@ std::optional<std::string> ConvertFromUtf16(const char16_t* text, const char* ta
   const size_t capacity = 4 * units + 4;
   std::unique_ptr<char[]> output(new (std::nothrow) char[capacity]());
   if (!output) {
-    last_error::Set("out of memory");
+    last_error::Set(ErrorCode::kOutOfMemory, "out of memory");
     return std::nullopt;
   }
 
@@ -56,21 +57,23 @@ std::optional<std::string> ConvertFromUtf16(const char16_t* text, const char* ta
     const int error = errno;
     debug::Printf("iconv failed to convert str from %s to %s. errno %d\r\n", kSourceEncoding,
                   targetEncoding, error);
-    last_error::Set(std::string("the text cannot be converted to ") + targetEncoding +
-                    (error == EILSEQ ? ": a character has no form in it" : ""));
+    last_error::Set(ErrorCode::kConversionFailed,
+                    std::string("the text cannot be converted to ") + targetEncoding +
+                        (error == EILSEQ ? ": a character has no form in it" : ""));
     return std::nullopt;
   }
   if (inLeft != 0) {
     debug::Printf("iconv incomplete convert str from %s to %s. srcbyteslen:%d inbytesleft: %d",
                   kSourceEncoding, targetEncoding, static_cast<int>(sourceBytes),
                   static_cast<int>(inLeft));
-    last_error::Set(std::string("the text cannot be converted to ") + targetEncoding);
+    last_error::Set(ErrorCode::kConversionFailed,
+                    std::string("the text cannot be converted to ") + targetEncoding);
     return std::nullopt;
   }
   try {
     return std::string(output.get(), capacity - outLeft);
   } catch (const std::bad_alloc&) {
-    last_error::Set("out of memory");
+    last_error::Set(ErrorCode::kOutOfMemory, "out of memory");
     return std::nullopt;
   }
 }

@@ -33,7 +33,8 @@ std::optional<std::string> ConvertFromUtf16(const char16_t* text, const char* ta
   if (text == nullptr || targetEncoding == nullptr) return std::nullopt;
   const UINT codePage = CodePageOf(targetEncoding);
   if (codePage == 0) {
-    last_error::Set(std::string("no converter from UTF-16 to ") + targetEncoding);
+    last_error::Set(ErrorCode::kNotSupported,
+                    std::string("no converter from UTF-16 to ") + targetEncoding);
     return std::nullopt;
   }
   size_t units = 0;
@@ -41,7 +42,7 @@ std::optional<std::string> ConvertFromUtf16(const char16_t* text, const char* ta
     ++units;
   if (units == 0) return std::string();
   if (units > static_cast<size_t>(INT_MAX / 4)) {
-    last_error::Set("the text is too long to convert");
+    last_error::Set(ErrorCode::kBadArgument, "the text is too long to convert");
     return std::nullopt;
   }
 
@@ -55,7 +56,7 @@ std::optional<std::string> ConvertFromUtf16(const char16_t* text, const char* ta
   try {
     output.resize(static_cast<size_t>(capacity));
   } catch (const std::bad_alloc&) {
-    last_error::Set("out of memory");
+    last_error::Set(ErrorCode::kOutOfMemory, "out of memory");
     return std::nullopt;
   }
   BOOL usedDefault = FALSE;
@@ -67,8 +68,9 @@ std::optional<std::string> ConvertFromUtf16(const char16_t* text, const char* ta
     debug::Printf("WideCharToMultiByte failed to convert str to %s. error %lu\r\n", targetEncoding,
                   static_cast<unsigned long>(error));
     last_error::Set(
+        ErrorCode::kConversionFailed,
         std::string("the text cannot be converted to ") + targetEncoding +
-        (error == ERROR_NO_UNICODE_TRANSLATION ? ": a character has no form in it" : ""));
+            (error == ERROR_NO_UNICODE_TRANSLATION ? ": a character has no form in it" : ""));
     return std::nullopt;
   }
   output.resize(static_cast<size_t>(written));
