@@ -49,6 +49,15 @@
 #include <uchar.h>
 #endif
 
+/* The version of this header. RB_Library_Version gives the library's own version text, whose
+ * first three numbers are these. RB_API_VERSION grows whenever the interface gains something
+ * (a function, a constant); compare against it to use what a newer header adds:
+ *   #if defined(RB_API_VERSION) && RB_API_VERSION >= 0x01000701 ... #endif */
+#define RB_VERSION_MAJOR 1
+#define RB_VERSION_MINOR 0
+#define RB_VERSION_PATCH 7
+#define RB_API_VERSION 0x01000701L
+
 /* RB_API marks the library's exports; RB_CALL is their calling convention, the platform's C
  * convention, written out so that a program compiled with another default still calls them
  * (and its callbacks) correctly on 32-bit Windows. */
@@ -241,6 +250,10 @@ RB_API int RB_CALL RB_Port_IsConnectionValid(RB_HANDLE handle);
  * device goes away (an adapter unplugged), the handle closes by itself as described above.
  * ------------------------------------------------------------------------------------------- */
 
+/* Values of the status_report_mode argument of the serial, TCP and USB opens. */
+#define RB_STATUS_REPORTS_OFF 0
+#define RB_STATUS_REPORTS_ON 1
+
 /* Serial parity codes. */
 #define RB_COM_PARITY_NONE 0
 #define RB_COM_PARITY_ODD 1
@@ -387,6 +400,15 @@ RB_API int RB_CALL RB_Printer_ClearPrinterBuffer(RB_HANDLE handle);
 
 /* Asks the printer to clear its error state. 1 when the command was written whole. */
 RB_API int RB_CALL RB_Printer_ClearPrinterError(RB_HANDLE handle);
+
+/* The four bytes of RB_Pos_QueryRTStatus. Bits other than the off-line bit are the printer's
+ * (ESC/POS printers: off-line causes in the second byte, error causes in the third, paper
+ * sensors in the fourth). */
+#define RB_RTSTATUS_PRINTER_BYTE(status) ((unsigned)((status)&0xFFu))
+#define RB_RTSTATUS_OFFLINE_CAUSE_BYTE(status) ((unsigned)(((status) >> 8) & 0xFFu))
+#define RB_RTSTATUS_ERROR_CAUSE_BYTE(status) ((unsigned)(((status) >> 16) & 0xFFu))
+#define RB_RTSTATUS_PAPER_BYTE(status) ((unsigned)(((status) >> 24) & 0xFFu))
+#define RB_RTSTATUS_OFFLINE 0x08u /* in the printer byte: the printer is off-line */
 
 /* Sends the four real-time status requests (at once and again every 300 ms) and returns the
  * four answer bytes as one number, the first byte least significant (printer, off-line, error,
@@ -568,6 +590,11 @@ RB_API int RB_CALL RB_Pos_ResetPrinter(RB_HANDLE handle);
 /* Prints the printer's self-test page: 12 54. */
 RB_API int RB_CALL RB_Pos_PrintSelfTestPage(RB_HANDLE handle);
 
+/* Alignment codes of RB_Pos_SetAlignment. */
+#define RB_ALIGN_LEFT 0
+#define RB_ALIGN_CENTER 1
+#define RB_ALIGN_RIGHT 2
+
 /* Text alignment: 1B 61 n. */
 RB_API int RB_CALL RB_Pos_SetAlignment(RB_HANDLE handle, int32_t alignment);
 
@@ -594,6 +621,10 @@ RB_API int RB_CALL RB_Pos_SetTextWhiteOnBlack(RB_HANDLE handle, int32_t white_on
 /* Line height: 1B 33 n. Remembers the line height (default 32). */
 RB_API int RB_CALL RB_Pos_SetTextLineHeight(RB_HANDLE handle, int32_t line_height);
 
+/* Font numbers of RB_Pos_SetAsciiTextFontType and RB_Pos_SetBarcodeReadableTextFontType. */
+#define RB_FONT_A 0
+#define RB_FONT_B 1
+
 /* Font of single-byte text: 1B 4D n. */
 RB_API int RB_CALL RB_Pos_SetAsciiTextFontType(RB_HANDLE handle, int32_t font_type);
 
@@ -610,11 +641,31 @@ RB_API int RB_CALL RB_Pos_SetSingleByteMode(RB_HANDLE handle);
 /* Multi-byte character mode: 1C 26. */
 RB_API int RB_CALL RB_Pos_SetMultiByteMode(RB_HANDLE handle);
 
+/* Encoding numbers of RB_Pos_SetMultiByteEncoding (after RB_Pos_SetMultiByteMode), as the
+ * library's printer simulator and renderer take them: RB_ENCODING_UTF8 (1) selects UTF-8. */
+#define RB_ENCODING_GBK 0
+#define RB_ENCODING_UTF8 1
+#define RB_ENCODING_BIG5 2
+#define RB_ENCODING_SHIFT_JIS 3
+#define RB_ENCODING_EUC_KR 4
+
 /* Multi-byte encoding of the printer: 1B 39 n. */
 RB_API int RB_CALL RB_Pos_SetMultiByteEncoding(RB_HANDLE handle, int32_t encoding);
 
 /* International character set: 1B 52 n. */
 RB_API int RB_CALL RB_Pos_SetCharacterSet(RB_HANDLE handle, int32_t character_set);
+
+/* Code-page tables of RB_Pos_SetCharacterCodepage (n of 1B 74 n) for the code pages that
+ * RB_Pos_PrintTextInCodePage chooses from, in the order it tries them. */
+#define RB_CODEPAGE_PC437 0
+#define RB_CODEPAGE_PC850 2
+#define RB_CODEPAGE_PC858 19
+#define RB_CODEPAGE_PC860 3
+#define RB_CODEPAGE_PC863 4
+#define RB_CODEPAGE_PC865 5
+#define RB_CODEPAGE_PC852 18
+#define RB_CODEPAGE_WPC1252 16
+#define RB_CODEPAGE_PC866 17
 
 /* Single-byte code page: 1B 74 n. */
 RB_API int RB_CALL RB_Pos_SetCharacterCodepage(RB_HANDLE handle, int32_t code_page);
@@ -664,6 +715,10 @@ RB_API int RB_CALL RB_Pos_HalfCutPaper(RB_HANDLE handle);
 /* Feeds to the cutting position and half-cuts: 1D 56 42 00. */
 RB_API int RB_CALL RB_Pos_FeedAndHalfCutPaper(RB_HANDLE handle);
 
+/* Drawer numbers of RB_Pos_KickOutDrawer: the connector pin the pulse goes to. */
+#define RB_DRAWER_PIN2 0
+#define RB_DRAWER_PIN5 1
+
 /* Cash-drawer pulse: 1B 70 m t1 t2, the low bytes of the arguments (not scaled). */
 RB_API int RB_CALL RB_Pos_KickOutDrawer(RB_HANDLE handle, int32_t drawer, int32_t on_time,
                                         int32_t off_time);
@@ -676,6 +731,12 @@ RB_API int RB_CALL RB_Pos_SetBarcodeUnitWidth(RB_HANDLE handle, int32_t unit_wid
 
 /* Barcode height: 1D 68 n. Remembers it (default 60). */
 RB_API int RB_CALL RB_Pos_SetBarcodeHeight(RB_HANDLE handle, int32_t height);
+
+/* Positions of RB_Pos_SetBarcodeReadableTextPosition. */
+#define RB_READABLE_TEXT_NONE 0
+#define RB_READABLE_TEXT_ABOVE 1
+#define RB_READABLE_TEXT_BELOW 2
+#define RB_READABLE_TEXT_BOTH 3
 
 /* Position of the barcode's human-readable text: 1D 48 n. Remembers it (default 2). */
 RB_API int RB_CALL RB_Pos_SetBarcodeReadableTextPosition(RB_HANDLE handle, int32_t position);
@@ -720,6 +781,18 @@ RB_API int RB_CALL RB_Pos_PrintTextInUTF8(RB_HANDLE handle, const char16_t* text
  * all the same. The meaning of the one-byte parameters is the printer's.
  * ------------------------------------------------------------------------------------------- */
 
+/* Printer barcode types of RB_Pos_PrintBarcode and RB_Page_DrawBarcode (the printer draws
+ * them). */
+#define RB_POS_BARCODE_UPCA 65
+#define RB_POS_BARCODE_UPCE 66
+#define RB_POS_BARCODE_EAN13 67
+#define RB_POS_BARCODE_EAN8 68
+#define RB_POS_BARCODE_CODE39 69
+#define RB_POS_BARCODE_ITF 70
+#define RB_POS_BARCODE_CODABAR 71
+#define RB_POS_BARCODE_CODE93 72
+#define RB_POS_BARCODE_CODE128 73
+
 /* Barcode of type `barcode_type`: 1D 6B t n data, n = the data length's low byte. */
 RB_API int RB_CALL RB_Pos_PrintBarcode(RB_HANDLE handle, int32_t barcode_type, const char* data);
 
@@ -729,6 +802,14 @@ RB_API int RB_CALL RB_Pos_PrintBarcode(RB_HANDLE handle, int32_t barcode_type, c
  * already be escaped as the printer expects ("{{"). n is the stream length's low byte. An empty
  * text sends 1D 6B 49 00. */
 RB_API int RB_CALL RB_Pos_PrintBarcode_Code128Auto(RB_HANDLE handle, const char* data);
+
+/* Error-correction levels of the printer's QR codes (RB_Pos_PrintQRCode,
+ * RB_Pos_PrintQRCodeUseEpsonCmd, RB_Page_DrawQRCode). The software QR codes (RB_Qrcode_*)
+ * count from 0: see RB_QRCODE_LEVEL_L. */
+#define RB_POS_QR_LEVEL_L 1
+#define RB_POS_QR_LEVEL_M 2
+#define RB_POS_QR_LEVEL_Q 3
+#define RB_POS_QR_LEVEL_H 4
 
 /* QR code, native command: 1D 6B 61 v e nL nH data (v, e: low bytes of `version` and
  * `error_correction_level`). */
@@ -1054,6 +1135,23 @@ RB_API void RB_CALL RB_Airkiss_CancelConfig(void);
  * larger than 2^27 pixels at any step, or a row too long for a command's length fields.
  * ------------------------------------------------------------------------------------------- */
 
+/* The binarisation methods, compression methods and pixel formats above, by name. */
+#define RB_BINARIZATION_DITHER 0
+#define RB_BINARIZATION_THRESHOLD 1
+#define RB_BINARIZATION_ERROR_DIFFUSION 2
+#define RB_COMPRESSION_NONE 0
+#define RB_COMPRESSION_RUN_LENGTH 1
+#define RB_COMPRESSION_JBIG 2
+#define RB_PIXEL_FORMAT_MONO_MSB_FIRST 1
+#define RB_PIXEL_FORMAT_MONO_LSB_FIRST 2
+#define RB_PIXEL_FORMAT_GREY8 3
+#define RB_PIXEL_FORMAT_RGB 4
+#define RB_PIXEL_FORMAT_BGR 5
+#define RB_PIXEL_FORMAT_ARGB 6
+#define RB_PIXEL_FORMAT_RGBA 7
+#define RB_PIXEL_FORMAT_ABGR 8
+#define RB_PIXEL_FORMAT_BGRA 9
+
 /* Prints an encoded image held in memory (`data_size` bytes at `data`). */
 RB_API int RB_CALL RB_Pos_PrintRasterImageFromData(RB_HANDLE handle, int32_t target_width,
                                                    int32_t target_height, const void* data,
@@ -1122,6 +1220,35 @@ RB_API int RB_CALL RB_Image_DecodeRGBAImageFromJBIGData(const void* data, int32_
  * rows end with one narrow space. Rows are cut at 2000 pixels. Type 28 adds a 10-pixel bearer
  * box with 20 pixels of quiet zone inside on each side (60 pixels in all). */
 
+/* The software barcode types above, by name. */
+#define RB_BARCODE_UPCA 0
+#define RB_BARCODE_UPCE 1
+#define RB_BARCODE_EAN13 2
+#define RB_BARCODE_EAN8 3
+#define RB_BARCODE_CODE39 4
+#define RB_BARCODE_ITF 5
+#define RB_BARCODE_CODABAR 6
+#define RB_BARCODE_CODE93 7
+#define RB_BARCODE_CODE128 8
+#define RB_BARCODE_CODE11 9
+#define RB_BARCODE_MSI 10
+#define RB_BARCODE_CODE128_MANUAL 11
+#define RB_BARCODE_GS1_128 12
+#define RB_BARCODE_ITF_CHECK 13
+#define RB_BARCODE_CODE39_FULL_ASCII_CHECK 14
+#define RB_BARCODE_CODE39_FULL_ASCII 15
+#define RB_BARCODE_EAN13_ADDON2 16
+#define RB_BARCODE_EAN13_ADDON5 17
+#define RB_BARCODE_EAN8_ADDON2 18
+#define RB_BARCODE_EAN8_ADDON5 19
+#define RB_BARCODE_UPCA_ADDON2 21
+#define RB_BARCODE_UPCA_ADDON5 22
+#define RB_BARCODE_UPCE_ADDON2 23
+#define RB_BARCODE_UPCE_ADDON5 24
+#define RB_BARCODE_MSI_MOD10 26
+#define RB_BARCODE_ITF14 28
+#define RB_BARCODE_CODE128_GTIN 29
+
 /* The width in pixels of the symbol, or 0 when the text, type or unit width (below 1) is
  * rejected. */
 RB_API int32_t RB_CALL RB_Barcode_GetBarcodeWidth(int32_t type, int32_t unit_width,
@@ -1136,6 +1263,12 @@ RB_API int RB_CALL RB_Barcode_GetBarcodeRGBAData(int32_t type, int32_t unit_widt
                                                  const char* text, uint32_t* pixels,
                                                  int32_t capacity, int32_t* width,
                                                  int32_t* out_height);
+
+/* Error-correction levels of the software QR codes (RB_Qrcode_*). */
+#define RB_QRCODE_LEVEL_L 0
+#define RB_QRCODE_LEVEL_M 1
+#define RB_QRCODE_LEVEL_Q 2
+#define RB_QRCODE_LEVEL_H 3
 
 /* QR code of the whole text in 8-bit mode through libqrencode, at `version` (0 = the smallest
  * that fits, 1 to 40) and error-correction `level` (0 L, 1 M, 2 Q, 3 H). The width in
@@ -1174,6 +1307,16 @@ RB_API int RB_CALL RB_Qrcode_GetQrcodeRGBAData(const char* text, int32_t version
  * is sent when the image cannot be read, sized or binarised. A null text, data or path
  * returns 0 and sends nothing.
  * ------------------------------------------------------------------------------------------- */
+
+/* Position codes of the page-mode drawing calls, and the directions of
+ * RB_Page_SetPageDrawDirection (the printer's: where the page's first line starts). */
+#define RB_PAGE_POSITION_START (-1)
+#define RB_PAGE_POSITION_CENTER (-2)
+#define RB_PAGE_POSITION_END (-3)
+#define RB_PAGE_DIRECTION_LEFT_TO_RIGHT 0
+#define RB_PAGE_DIRECTION_BOTTOM_TO_TOP 1
+#define RB_PAGE_DIRECTION_RIGHT_TO_LEFT 2
+#define RB_PAGE_DIRECTION_TOP_TO_BOTTOM 3
 
 /* 1B 4C. */
 RB_API int RB_CALL RB_Page_SelectPageMode(RB_HANDLE handle);
