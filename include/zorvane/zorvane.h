@@ -771,6 +771,58 @@ RB_API int RB_CALL RB_Pos_PrintTextInShiftJIS(RB_HANDLE handle, const char16_t* 
 /* Text in UTF-8. Only unpaired surrogates are rejected. */
 RB_API int RB_CALL RB_Pos_PrintTextInUTF8(RB_HANDLE handle, const char16_t* text);
 
+/* The same five with UTF-8 text: `text` must be UTF-8 (else 0, RB_ERROR_BAD_ARGUMENT, the
+ * failure text names the byte where it stops being UTF-8, nothing sent); it is converted as a
+ * whole like the UTF-16 forms. RB_Pos_PrintUTF8TextInUTF8 thus sends valid UTF-8 unchanged. */
+RB_API int RB_CALL RB_Pos_PrintUTF8TextInGBK(RB_HANDLE handle, const char* text);
+RB_API int RB_CALL RB_Pos_PrintUTF8TextInBIG5(RB_HANDLE handle, const char* text);
+RB_API int RB_CALL RB_Pos_PrintUTF8TextInEUCKR(RB_HANDLE handle, const char* text);
+RB_API int RB_CALL RB_Pos_PrintUTF8TextInShiftJIS(RB_HANDLE handle, const char* text);
+RB_API int RB_CALL RB_Pos_PrintUTF8TextInUTF8(RB_HANDLE handle, const char* text);
+
+/* ---------------------------------------------------------------------------------------------
+ * Receipt text in the printer's single-byte code pages
+ *
+ * Western text for a printer without a multi-byte mode: the library chooses the first of the
+ * code pages 437, 850, 858, 860, 863, 865, 852, 1252 and 866 (RB_CODEPAGE_*, in this order)
+ * that holds every character of the text, selects it with the code-page command (1B 74 n) and
+ * sends the text in it, the command and the text together in one write. Text of ASCII
+ * characters only goes out as it is, with no code-page command (every table holds ASCII). A
+ * character that none of the tables holds, or two characters that no one table holds together
+ * ("€" and "Ж"), make the call fail with RB_ERROR_CONVERSION_FAILED and a failure text that
+ * names the character ("the text has '✓' (U+2713), which none of the printer's code pages
+ * (437, 850, ...) holds"); nothing is sent. The printer keeps the selected code page for the
+ * text that follows.
+ * ------------------------------------------------------------------------------------------- */
+
+/* Prints the UTF-8 `text` ("Café crème 5,00 €" goes out in code page 858). 1 when the port
+ * accepted everything; 0 for a bad handle, a null text, text that is not UTF-8
+ * (RB_ERROR_BAD_ARGUMENT), text no table holds, or a failed write. */
+RB_API int RB_CALL RB_Pos_PrintTextInCodePage(RB_HANDLE handle, const char* text);
+
+/* The same for UTF-16 text; an unpaired surrogate is RB_ERROR_BAD_ARGUMENT. */
+RB_API int RB_CALL RB_Pos_PrintUTF16TextInCodePage(RB_HANDLE handle, const char16_t* text);
+
+/* The same in the code page the caller names (`code_page` 437, 850, ... as above, not the
+ * table number; 0 chooses as RB_Pos_PrintTextInCodePage does). The code-page command is sent
+ * even for ASCII text. Another number fails with RB_ERROR_BAD_ARGUMENT. */
+RB_API int RB_CALL RB_Pos_PrintTextInGivenCodePage(RB_HANDLE handle, int32_t code_page,
+                                                   const char* text);
+
+/* Converts the UTF-8 `text` as RB_Pos_PrintTextInGivenCodePage would, without a handle and
+ * without sending: stores the text's bytes in `buffer` (`buffer_size` bytes; no terminator)
+ * and the printer table of the chosen code page (n of 1B 74 n, -1 for ASCII text with the
+ * automatic choice) through `printer_table` when it is not null. Returns the number of bytes,
+ * or -1 (the failure code and text say why; the buffer is then not touched). */
+RB_API int32_t RB_CALL RB_Pos_ConvertTextToCodePage(const char* text, int32_t code_page,
+                                                    char* buffer, int32_t buffer_size,
+                                                    int32_t* printer_table);
+
+/* The code pages the calls above know (437, 850, ...), in the order of the automatic choice:
+ * stores up to `capacity` of them in `numbers` (may be null with capacity 0) and returns how
+ * many there are. */
+RB_API int32_t RB_CALL RB_Pos_GetCodePageNumbers(int32_t* numbers, int32_t capacity);
+
 /* ---------------------------------------------------------------------------------------------
  * Barcodes, QR codes, PDF417 and horizontal lines
  *
