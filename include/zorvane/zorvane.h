@@ -92,7 +92,8 @@ typedef struct RB_PortHandle_* RB_HANDLE;
 RB_API const char* RB_CALL RB_Library_Version(void);
 
 /* Kept for callers written against it; has no effect. Diagnostics are switched on by setting
- * the environment variable ZORVANE_DEBUG=1 (lines go to stderr). */
+ * the environment variable ZORVANE_DEBUG=1 (lines go to stderr), or received by a program
+ * through RB_Library_SetDebugHandler. */
 RB_API void RB_CALL RB_Logger_SetDebugEnabled(int enabled);
 
 /* Kept for callers written against it; has no effect. The library writes no log file. */
@@ -106,6 +107,19 @@ RB_API void RB_CALL RB_Logger_SetLogToFile(int enabled);
  * Failures on the library's own threads (a port's reader finding the device gone) are on the
  * diagnostic channel (ZORVANE_DEBUG=1) only. */
 RB_API const char* RB_CALL RB_Library_GetLastErrorText(void);
+
+/* Receives one line of the library's diagnostic channel (it ends in its own line end, "\n" or
+ * "\r\n"), with the user data given when the handler was set. Called on whichever thread
+ * made the line, possibly on several at once; the text is valid only during the call. It may
+ * call the library. It must not throw: a C++ exception that leaves it drops the line. */
+typedef void(RB_CALL* RB_DebugHandler)(const char* line, void* user_data);
+
+/* Sends the diagnostic channel to `handler` instead of its default (silent, or stderr with
+ * ZORVANE_DEBUG=1): every line goes to the handler, whatever ZORVANE_DEBUG says. A null
+ * handler restores the default. Once this returns, the previous handler is not running and is
+ * not called again (unless it is the caller: a handler that replaces itself finishes its own
+ * call). Returns 1; 0 when memory runs out (the previous handler stays). */
+RB_API int RB_CALL RB_Library_SetDebugHandler(RB_DebugHandler handler, void* user_data);
 
 /* Failure codes: what kind of failure the last library call on this thread met. The numbers
  * are stable and the same on every platform (Windows' error numbers and errno values are

@@ -1,4 +1,7 @@
-// Version and logger exports.
+// Version, logger, failure and diagnostic-channel exports.
+#include <new>
+
+#include "util/debug_log.h"
 #include "util/last_error.h"
 #include "zorvane/zorvane.h"
 
@@ -62,6 +65,28 @@ int RB_Library_GetLastErrorCode(void) {
 
 int RB_Library_GetLastOsError(void) {
   return zorvane::last_error::OsError();
+}
+
+int RB_Library_SetDebugHandler(RB_DebugHandler handler, void* user_data) {
+  zorvane::last_error::Clear();
+  try {
+    if (handler == nullptr) {
+      zorvane::debug::SetHandler(nullptr);
+    } else {
+      zorvane::debug::SetHandler([handler, user_data](const char* line) {
+        // A C++ exception from the program's handler must not unwind through the library; it
+        // cannot be said on the channel it came from, so the line is dropped.
+        try {
+          handler(line, user_data);
+        } catch (...) {
+        }
+      });
+    }
+  } catch (const std::bad_alloc&) {
+    zorvane::last_error::Set(zorvane::ErrorCode::kOutOfMemory, "out of memory");
+    return 0;
+  }
+  return 1;
 }
 
 const char* RB_Library_GetErrorName(int code) {
