@@ -1,5 +1,6 @@
 #include "handle/KTPortHandle.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "handle/KTHandleRegistry.h"
@@ -180,11 +181,21 @@ void KTPortHandle::ReceiveChunk(const uint8_t* data, int32_t count) {
     // swallow the replies that follow in later datagrams.
     if (datagrams) proto_.PushDatagram(data, count);
     // Every chunk that leaves bytes held moves the release on: the silence starts again.
-    if (statusParser_.HeldCount() > 0) port_->CallWhenQuiet(kHeldBytesReleaseMs);
+    if (statusParser_.HeldCount() > 0) port_->CallWhenQuiet(HeldBytesQuietMs());
   }
   input_.Notify();
   for (const PrinterEventArgs& event : events)
     RaisePrinterEvent(event);
+}
+
+uint32_t KTPortHandle::HeldBytesQuietMs() const {
+  const auto* serial = PortAs<KTComIO>();
+  const int32_t rate = serial != nullptr ? serial->LineRate() : 0;
+  if (rate <= 0) return kHeldBytesQuietMs;
+  constexpr uint32_t kPacketBits = 8 * 10;  // 8 bytes of start, 8 data and stop bits
+  const uint32_t lineMs =
+      (kPacketBits * 1000 + static_cast<uint32_t>(rate) - 1) / static_cast<uint32_t>(rate);
+  return std::max(kMinHeldBytesQuietMs, lineMs + serial->BurstGapMs());
 }
 
 void KTPortHandle::ReleaseHeldBytes() {
