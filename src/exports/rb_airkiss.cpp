@@ -40,6 +40,7 @@ int RB_Airkiss_ConfigWireless(const char* ssid, const char* password, uint32_t t
 }
 
 void RB_Airkiss_CancelConfig(void) {
+  last_error::Clear();
   KTAirKissContext::Instance().Cancel();
 }
 

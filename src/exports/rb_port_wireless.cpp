@@ -66,16 +66,19 @@ int32_t RB_Port_GetBtBleProtoV2PacketSendTimesListValue(RB_HANDLE handle, uint64
 }
 
 int32_t RB_Port_EnumBtDevice(char* /*name_list*/, int32_t /*list_size*/, int32_t* /*needed_size*/) {
+  last_error::Clear();  // listing nothing is no failure
   return 0;
 }
 
 int32_t RB_Port_EnumBleDevice(char* /*name_list*/, int32_t /*list_size*/,
                               int32_t* /*needed_size*/) {
+  last_error::Clear();  // listing nothing is no failure
   return 0;
 }
 
 int32_t RB_Port_EnumWiFiP2PDevice(char* /*name_list*/, int32_t /*list_size*/,
                                   int32_t* /*needed_size*/) {
+  last_error::Clear();  // listing nothing is no failure
   return 0;
 }
 
@@ -84,9 +87,12 @@ int RB_Port_WiFiP2P_Connect(const char* /*device_address*/, uint32_t /*timeout*/
 }
 
 int RB_Port_WiFiP2P_IsConnected(void) {
+  last_error::Clear();
   return 0;
 }
 
-void RB_Port_WiFiP2P_Disconnect(void) {}
+void RB_Port_WiFiP2P_Disconnect(void) {
+  last_error::Clear();
+}
 
 }  // extern "C"
