@@ -75,6 +75,9 @@ foreach(case compare tcp com udp)
 endforeach()
 set_tests_properties(wine_com PROPERTIES RESOURCE_LOCK wine_com9)
 
+# The header's named values in C89, C17 and C++11 against the DLL, as on Linux.
+add_subdirectory(capi)
+
 # The DLL: RB_* exports only, all of the header's, and no DLL beyond Windows' own.
 add_test(NAME dll_exports COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/win/check_dll.sh
   ${CMAKE_OBJDUMP} $<TARGET_FILE:zorvane> ${PROJECT_SOURCE_DIR}/include/zorvane/zorvane.h)
