@@ -3,6 +3,7 @@
 #include <climits>
 
 #include "exports/ExportGuard.h"
+#include "exports/ImageArguments.h"
 #include "printer/image/JbigCodec.h"
 #include "printer/image/JbigPixels.h"
 
@@ -43,9 +44,15 @@ int32_t RB_Image_GetCompressToJBIGDataLength(const void* pixels, int32_t data_si
                                              int32_t height, int32_t stride, int32_t pixel_format,
                                              int32_t binarization_method) {
   return Guarded(0, [&] {
-    return AsResult(
+    if (const char* problem = BinarizationProblem(binarization_method)) return Refused(0, problem);
+    const size_t length =
         image::CompressPixelsToJbig(Source(pixels, data_size, width, height, stride, pixel_format),
-                                    binarization_method, nullptr, 0));
+                                    binarization_method, nullptr, 0);
+    if (length == 0) {
+      if (pixels == nullptr || data_size <= 0) return Refused(0, "pixels are null or empty");
+      SayWhyPixelsFail(width, height, stride, pixel_format, data_size);
+    }
+    return AsResult(length);
   });
 }
 
@@ -55,6 +62,7 @@ int32_t RB_Image_GetCompressToJBIGDataBytes(const void* pixels, int32_t data_siz
                                             int32_t capacity) {
   if (buffer == nullptr || capacity <= 0) return Refused(0, "buffer is null or its capacity 0");
   return Guarded(0, [&] {
+    if (const char* problem = BinarizationProblem(binarization_method)) return Refused(0, problem);
     return AsResult(
         image::CompressPixelsToJbig(Source(pixels, data_size, width, height, stride, pixel_format),
                                     binarization_method, buffer, static_cast<size_t>(capacity)));

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "exports/ImageArguments.h"
 #include "exports/PosCommandExport.h"
 #include "printer/image/ImagePipeline.h"
 #include "printer/image/PixelFormats.h"
@@ -232,7 +233,9 @@ int RB_Label_DrawImageFromPixels(RB_HANDLE handle, int32_t x, int32_t y, const v
                                                      height,
                                                      stride,
                                                      pixel_format};
-                     return image::PixelsToBitmap(source, method);
+                     auto bitmap = image::PixelsToBitmap(source, method);
+                     if (!bitmap) SayWhyPixelsFail(width, height, stride, pixel_format, data_size);
+                     return bitmap;
                    });
 }
 

@@ -3,6 +3,7 @@
 // print position there, send the element with the ordinary receipt command).
 #include <optional>
 
+#include "exports/ImageArguments.h"
 #include "exports/PosCommandExport.h"
 #include "printer/image/ImagePipeline.h"
 #include "printer/image/PixelFormats.h"
@@ -153,7 +154,9 @@ int RB_Page_DrawRasterImageFromPixels(RB_HANDLE handle, int32_t x, int32_t y, co
                                     height,
                                     stride,
                                     pixel_format};
-    return image::PixelsToBitmap(source, method);
+    auto bitmap = image::PixelsToBitmap(source, method);
+    if (!bitmap) SayWhyPixelsFail(width, height, stride, pixel_format, data_size);
+    return bitmap;
   });
 }
 
