@@ -22,6 +22,8 @@ packages=(
   unifont
   # the Debian packages (cpack -G DEB runs dpkg-shlibdeps)
   dpkg-dev
+  # the reference of the C interface and its zorvane(3) manual page (the optional doc target)
+  doxygen
   # printing from any application: the CUPS driver (filter, backend, PPDs), the printer
   # application on PAPPL, and the tests' private cupsd with PDF and PostScript input
   cups cups-filters libcups2-dev libcupsimage2-dev cups-ppdc libpappl-dev ghostscript

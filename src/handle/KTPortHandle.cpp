@@ -1,5 +1,6 @@
 #include "handle/KTPortHandle.h"
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -7,6 +8,7 @@
 #include "handle/PortEvents.h"
 #include "io/KTComIO.h"
 #include "io/KTMemoryIO.h"
+#include "io/KTThreadIO.h"
 #include "proto/KTProtoPackage.h"
 #include "status/StatusHandshake.h"
 #include "util/background_threads.h"
@@ -123,7 +125,11 @@ std::function<void()> AutomaticClose(RB_HANDLE value) {
     HandleRef handle(value);
     if (!handle) return;
     handle->CloseActivePort();
-    handle->ReleaseRegistration();
+    // An RB_Port_Close that claimed first releases the handle itself; otherwise the port
+    // closed by itself and later calls with the value are told that the connection was lost.
+    if (!handle->ClaimRegistration()) return;
+    KTHandleRegistry::Instance().RememberLost(value, handle->LostConnectionCause());
+    handle->ReleaseClaimedRegistration();
   };
 }
 
@@ -132,6 +138,12 @@ void RunAutomaticClose(RB_HANDLE value) {
 }
 
 }  // namespace
+
+std::string KTPortHandle::LostConnectionCause() const {
+  const auto* reader = PortAs<KTThreadIO>();
+  std::string cause = reader != nullptr ? reader->FailureCause() : std::string();
+  return cause.empty() ? "the port closed" : cause;
+}
 
 void KTPortHandle::EnableAutomaticClose() {
   port_->SetClosedCallback(&KTPortHandle::OnPortClosedAutomatically, value_);
@@ -186,11 +198,21 @@ void KTPortHandle::ReceiveChunk(const uint8_t* data, int32_t count) {
     // swallow the replies that follow in later datagrams.
     if (datagrams) proto_.PushDatagram(data, count);
     // Every chunk that leaves bytes held moves the release on: the silence starts again.
-    if (statusParser_.HeldCount() > 0) port_->CallWhenQuiet(kHeldBytesReleaseMs);
+    if (statusParser_.HeldCount() > 0) port_->CallWhenQuiet(HeldBytesQuietMs());
   }
   input_.Notify();
   for (const PrinterEventArgs& event : events)
     RaisePrinterEvent(event);
+}
+
+uint32_t KTPortHandle::HeldBytesQuietMs() const {
+  const auto* serial = PortAs<KTComIO>();
+  const int32_t rate = serial != nullptr ? serial->LineRate() : 0;
+  if (rate <= 0) return kHeldBytesQuietMs;
+  constexpr uint32_t kPacketBits = 8 * 10;  // 8 bytes of start, 8 data and stop bits
+  const uint32_t lineMs =
+      (kPacketBits * 1000 + static_cast<uint32_t>(rate) - 1) / static_cast<uint32_t>(rate);
+  return std::max(kMinHeldBytesQuietMs, lineMs + serial->BurstGapMs());
 }
 
 void KTPortHandle::ReleaseHeldBytes() {

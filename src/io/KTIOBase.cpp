@@ -83,7 +83,8 @@ int32_t KTIOBase::WriteRaw(const uint8_t*, int32_t, uint32_t) {
 
 int32_t KTIOBase::Write(const uint8_t* data, int32_t length, uint32_t timeoutMs) {
   if (WriteRefused()) {
-    last_error::Set(opened_ ? "write: the port refuses writes after an error or a cancel"
+    last_error::Set(ErrorCode::kPortClosed,
+                    opened_ ? "write: the port refuses writes after an error or a cancel"
                             : "write: the port is not open");
     return -1;
   }

@@ -199,9 +199,8 @@ class JobBuilder {
     if (sent_.hri > 0) Hri(0);
   }
 
-  void SelectCodePage(const CodePage* page) {
-    if (page == nullptr || page->printerTable == table_) return;
-    const int32_t table = page->printerTable;
+  void SelectCodePage(int32_t table) {
+    if (table < 0 || table == table_) return;
     table_ = table;
     Call("the code page selection",
          [table](RB_HANDLE h) { return RB_Pos_SetCharacterCodepage(h, table); });
@@ -399,7 +398,7 @@ PrintParse ParsePrintJob(const ParsedCommandLine& line, PrintJob& job, std::stri
   // Text goes through a code page unless --encoding says otherwise: --text always, --file when
   // --codepage is given (a file may hold printer commands, sent as they are).
   const bool codePageGiven = line.Has("--codepage");
-  const CodePage* forcedPage = nullptr;
+  int forcedPage = 0;
   if (codePageGiven) {
     if (encoding != nullptr) {
       error = "give --codepage or --encoding, not both";
@@ -408,7 +407,7 @@ PrintParse ParsePrintJob(const ParsedCommandLine& line, PrintJob& job, std::stri
     const std::string value = line.Value("--codepage");
     uint64_t number = 0;
     if (value != "auto" && (!ParseNumber(value, 1, 99999, number) ||
-                            (forcedPage = FindCodePage(static_cast<int>(number))) == nullptr)) {
+                            !IsCodePage(forcedPage = static_cast<int>(number)))) {
       error = "--codepage: '" + value + "' is not auto or one of " + CodePageNumbers();
       return usage;
     }
@@ -481,13 +480,13 @@ PrintParse ParsePrintJob(const ParsedCommandLine& line, PrintJob& job, std::stri
       error = "cannot print " + what + ": it " + error;
       job.hint = error.find("not UTF-8") != std::string::npos
                      ? "give the text in UTF-8; --file FILE sends a file's bytes as they are"
-                 : forcedPage != nullptr
+                 : forcedPage != 0
                      ? "another --codepage, or leave it out to let zorvane choose"
                      : "leave the character out, or --encoding utf-8 (or gbk, ...) for a "
                        "printer with a multi-byte encoding that has it";
       return PrintParse::kFileFailed;
     }
-    builder.SelectCodePage(converted.page);
+    builder.SelectCodePage(converted.printerTable);
     builder.Bytes(what, converted.bytes);
     return PrintParse::kOk;
   };

@@ -22,7 +22,7 @@ const char kToolHelp[] =
     "  preview  draw a captured command stream (file:PATH output) as PNG files\n"
     "\n"
     "Options of every command:\n"
-    "  --verbose        the library's diagnostic lines on stderr (as ZORVANE_DEBUG=1)\n"
+    "  --verbose        the library's diagnostic lines on stderr\n"
     "  --version        show the tool's and the library's versions\n"
     "  -h, --help       show this text, or the command's\n";
 

@@ -35,7 +35,7 @@ bool ConnectWithin(int fd, const sockaddr_in& remote, uint32_t timeoutMs, const 
   for (;;) {
     const uint64_t now = MonotonicMs();
     if (now >= deadline) {
-      ReportFailure("KTTcpClientIO_linux Open",
+      ReportFailure(ErrorCode::kTimeout, "KTTcpClientIO_linux Open",
                     "connect " + target + ": no answer within " + std::to_string(timeoutMs) +
                         " ms (printer switched off, wrong address, or a firewall?)");
       return false;
@@ -83,7 +83,7 @@ bool KTTcpClientIO_linux::Open(const char* localAddress, const char* destination
   remote.sin_family = AF_INET;
   remote.sin_port = htons(port);
   if (ok && !socket_address::Resolve(destination, &remote.sin_addr.s_addr)) {
-    ReportFailure("KTTcpClientIO_linux Open",
+    ReportFailure(ErrorCode::kNotFound, "KTTcpClientIO_linux Open",
                   std::string("cannot resolve the address '") + destination + "'");
     ok = false;
   }
@@ -187,9 +187,9 @@ int32_t KTTcpClientIO_linux::Send(const uint8_t* data, int32_t length) {
     }
   }
   if (sent < length) {
-    ReportFailure("KTTcpClientIO_linux socket_send", "send " + DevicePath() + ": timed out after " +
-                                                         std::to_string(sent) + " of " +
-                                                         std::to_string(length) + " bytes");
+    ReportFailure(ErrorCode::kTimeout, "KTTcpClientIO_linux socket_send",
+                  "send " + DevicePath() + ": timed out after " + std::to_string(sent) + " of " +
+                      std::to_string(length) + " bytes");
   }
   return sent;
 }

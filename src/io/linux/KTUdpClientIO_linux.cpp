@@ -27,9 +27,9 @@ bool KTUdpClientIO_linux::OpenSocket(const char* localAddress, uint16_t localPor
   ResetTimeouts();
   uint32_t target = 0;
   if (!socket_address::Resolve(destination, &target)) {
-    ReportFailure("KTUdpClientIO_linux Open", std::string("cannot resolve the address '") +
-                                                  (destination != nullptr ? destination : "") +
-                                                  "'");
+    ReportFailure(ErrorCode::kNotFound, "KTUdpClientIO_linux Open",
+                  std::string("cannot resolve the address '") +
+                      (destination != nullptr ? destination : "") + "'");
     return false;
   }
   const bool hasLocalAddress = localAddress != nullptr && *localAddress != '\0';
@@ -37,7 +37,7 @@ bool KTUdpClientIO_linux::OpenSocket(const char* localAddress, uint16_t localPor
   if ((hasLocalAddress || localPort != 0) &&
       !socket_address::ParseDottedQuad(hasLocalAddress ? localAddress : nullptr, &local)) {
     ReportFailure(
-        "KTUdpClientIO_linux Open",
+        ErrorCode::kBadArgument, "KTUdpClientIO_linux Open",
         std::string("'") + (hasLocalAddress ? localAddress : "") + "' is not a local IPv4 address");
     return false;
   }

@@ -27,7 +27,7 @@ bool KTTcpClientIO_win::ConnectWithin(SOCKET s, const sockaddr_in& remote, uint3
   // Nothing wakes this wait early: the opening thread has the port to itself until Open returns.
   const WaitResult waited = WaitFor(s, true, nullptr, timeoutMs);
   if (waited == WaitResult::kTimedOut) {
-    ReportFailure("KTTcpClientIO_win Open",
+    ReportFailure(ErrorCode::kTimeout, "KTTcpClientIO_win Open",
                   "connect " + target + ": no answer within " + std::to_string(timeoutMs) +
                       " ms (printer switched off, wrong address, or a firewall?)");
     return false;
@@ -72,7 +72,7 @@ bool KTTcpClientIO_win::Open(const char* localAddress, const char* destination, 
   remote.sin_port = htons(port);
   uint32_t address = 0;
   if (ok && !socket_address::Resolve(destination, &address)) {
-    ReportFailure("KTTcpClientIO_win Open",
+    ReportFailure(ErrorCode::kNotFound, "KTTcpClientIO_win Open",
                   std::string("cannot resolve the address '") + destination + "'");
     ok = false;
   }
@@ -181,9 +181,9 @@ int32_t KTTcpClientIO_win::Send(const uint8_t* data, int32_t length) {
     }
   }
   if (sent < length) {
-    ReportFailure("KTTcpClientIO_win socket_send", "send " + Target() + ": timed out after " +
-                                                       std::to_string(sent) + " of " +
-                                                       std::to_string(length) + " bytes");
+    ReportFailure(ErrorCode::kTimeout, "KTTcpClientIO_win socket_send",
+                  "send " + Target() + ": timed out after " + std::to_string(sent) + " of " +
+                      std::to_string(length) + " bytes");
   }
   return sent;
 }

@@ -26,8 +26,9 @@ bool KTUdpClientIO_win::OpenSocket(const char* localAddress, uint16_t localPort,
   ResetTimeouts();
   uint32_t target = 0;
   if (!socket_address::Resolve(destination, &target)) {
-    ReportFailure("KTUdpClientIO_win Open", std::string("cannot resolve the address '") +
-                                                (destination != nullptr ? destination : "") + "'");
+    ReportFailure(ErrorCode::kNotFound, "KTUdpClientIO_win Open",
+                  std::string("cannot resolve the address '") +
+                      (destination != nullptr ? destination : "") + "'");
     return false;
   }
   const bool hasLocalAddress = localAddress != nullptr && *localAddress != '\0';
@@ -35,7 +36,7 @@ bool KTUdpClientIO_win::OpenSocket(const char* localAddress, uint16_t localPort,
   if ((hasLocalAddress || localPort != 0) &&
       !socket_address::ParseDottedQuad(hasLocalAddress ? localAddress : nullptr, &local)) {
     ReportFailure(
-        "KTUdpClientIO_win Open",
+        ErrorCode::kBadArgument, "KTUdpClientIO_win Open",
         std::string("'") + (hasLocalAddress ? localAddress : "") + "' is not a local IPv4 address");
     return false;
   }
