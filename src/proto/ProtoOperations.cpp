@@ -123,6 +123,11 @@ bool Explain(ProtoLink& link, bool succeeded, const char* what) {
     last_error::SetIfEmpty(std::string(what) + ": the port is closed");
   } else if (!link.Receiver().IsWorkEnabled()) {
     last_error::SetIfEmpty(std::string(what) + ": work is not enabled on this handle");
+  } else if (link.Receiver().LastWaitEnd() == ReplyWaitEnd::kDamaged) {
+    last_error::SetIfEmpty(std::string(what) + ": damaged reply (it failed its check)");
+  } else if (link.Receiver().LastWaitEnd() == ReplyWaitEnd::kRefused) {
+    last_error::SetIfEmpty(std::string(what) + ": nothing listens at " +
+                           link.Receiver().RefusedBy());
   } else {
     last_error::SetIfEmpty(std::string(what) + ": no valid reply within the time-out");
   }
