@@ -210,12 +210,26 @@ int CliRunner::runJob() {
                                        {QStringLiteral("total"), static_cast<double>(total)},
                                        {QStringLiteral("percent"), 100.0}});
   });
+  // The line's reply times decide how long a reply is waited for, up to --recv-timeout.
+  worker->setAdaptiveReplyTimeout(true);
   connect(worker, &WorkObject::onAttempt, this,
           [this](const QString& request, int attempt, int attempts) {
             request_ = request;
             attempt_ = attempt;
             attempts_ = attempts;
+            if (verifyIndex_ < 0) ++attemptsMade_;
             if (attempt > 1) tellRetryOrWait(QStringLiteral("retry"));
+          });
+  connect(worker, &WorkObject::onAttemptFailed, this,
+          [this](const QString&, int, int, AttemptFailure failure, const QString& reason,
+                 int damaged) {
+            trace_.attemptFailed(failure, reason, damaged);
+            if (verifyIndex_ < 0) damagedReplies_ = damaged;
+            lastFailure_ = AttemptFailureText(failure, reason);
+            lastFailureKind_ = failure == AttemptFailure::DamagedReply ? QStringLiteral("damaged-reply")
+                               : failure == AttemptFailure::Refused    ? QStringLiteral("refused")
+                               : failure == AttemptFailure::Stopped    ? QStringLiteral("stopped")
+                                                                       : QStringLiteral("no-answer");
           });
   connect(worker, &WorkObject::onWarning, this, [this](const QString& text) {
     warnings_ << text;
@@ -271,15 +285,21 @@ int CliRunner::runJob() {
 
 void CliRunner::tellRetryOrWait(const QString& kind) {
   const QString what = kind == QLatin1String("retry")
-                           ? QStringLiteral("retrying %1 (attempt %2 of %3)")
+                           ? QStringLiteral("retrying %1 after %4 (attempt %2 of %3)")
                            : QStringLiteral(
                                  "waiting for the printer's answer to %1 (attempt %2 "
                                  "of %3)");
-  const QString line = what.arg(request_).arg(attempt_).arg(attempts_);
+  QString line = what.arg(request_).arg(attempt_).arg(attempts_);
+  if (kind == QLatin1String("retry")) line = line.arg(lastFailure_);
   if (job_.json) {
-    event(kind, {{QStringLiteral("request"), request_},
-                 {QStringLiteral("attempt"), attempt_},
-                 {QStringLiteral("attempts"), attempts_}});
+    QJsonObject fields{{QStringLiteral("request"), request_},
+                       {QStringLiteral("attempt"), attempt_},
+                       {QStringLiteral("attempts"), attempts_}};
+    if (kind == QLatin1String("retry")) {
+      fields.insert(QStringLiteral("after"), lastFailureKind_);
+      fields.insert(QStringLiteral("damaged_replies"), damagedReplies_);
+    }
+    event(kind, fields);
     silence_.start();
   } else if (kind != QLatin1String("retry") || verbose_) {
     say(line);

@@ -106,6 +106,12 @@ class CliRunner : public QObject {
   QString request_;
   int attempt_ = 0;
   int attempts_ = 0;
+  // Why the latest attempt failed ("no answer", "damaged reply"), for the retry line.
+  QString lastFailure_;
+  QString lastFailureKind_;  // the same for JSON: "no-answer", "damaged-reply", "refused"
+  // Over the whole job: attempts made and damaged replies.
+  int attemptsMade_ = 0;
+  int damagedReplies_ = 0;
   QElapsedTimer silence_;
   QTimer silenceTimer_;
 };

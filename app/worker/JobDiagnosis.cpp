@@ -60,6 +60,12 @@ void JobTrace::portOpenFailed(const QString& cause) {
   openCause_ = cause;
 }
 
+void JobTrace::attemptFailed(AttemptFailure failure, const QString& reason, int damagedReplies) {
+  lastFailure_ = failure;
+  damagedReplies_ = damagedReplies;
+  if (failure == AttemptFailure::Refused) refusedBy_ = RefusingAddress(reason);
+}
+
 QStringList JobTrace::diagnosis() const {
   QStringList lines;
   if (openFailed_) {
@@ -74,11 +80,33 @@ QStringList JobTrace::diagnosis() const {
   if (fileUnreadable_ || canceled_) return lines;
   if (rateChangeFailed_ != 0) {
     const QString rate = QString::number(rateChangeFailed_);
-    lines << QStringLiteral("the printer did not answer the switch to %1 baud").arg(rate);
+    lines << QStringLiteral("the printer did not answer the switch to %1 baud (asked at %2 baud)")
+                 .arg(rate)
+                 .arg(lineRate_);
     lines << QStringLiteral(
                  "try: the printer may still run at %1 from an earlier update: try "
                  "--start-baud %1")
                  .arg(rate);
+    return lines;
+  }
+  if (lastFailure_ == AttemptFailure::Refused) {
+    lines << QStringLiteral("nothing listens at %1").arg(refusedBy_);
+    lines << QStringLiteral(
+        "try: check the printer's address and port and that the printer is switched on");
+    return lines;
+  }
+  if (lastFailure_ == AttemptFailure::DamagedReply) {
+    QString where;
+    if (transferStarted_ && done_ < total_) {
+      where = QStringLiteral(" at %1 % (%2 of %3 bytes)")
+                  .arg(total_ == 0 ? 0 : done_ * 100 / total_)
+                  .arg(done_)
+                  .arg(total_);
+    }
+    lines << QStringLiteral("the printer's replies came damaged%1 (%2 damaged replies)")
+                 .arg(where)
+                 .arg(damagedReplies_);
+    lines << QStringLiteral("try: check the cable; a lower --update-baud may help");
     return lines;
   }
   if (transferStarted_ && done_ > 0 && done_ < total_) {

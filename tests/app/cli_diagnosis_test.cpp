@@ -96,7 +96,7 @@ TEST(CliDiagnosisTest, FailuresOnAnOpenPort) {
       {"the printer did not switch",
        {"Changing Device Baudrate To 115200", "Change Device Baudrate To 115200 Failed"},
        {},
-       {"the printer did not answer the switch to 115200 baud",
+       {"the printer did not answer the switch to 115200 baud (asked at 9600 baud)",
         "try: the printer may still run at 115200 from an earlier update: try --start-baud "
         "115200"}},
       {"lost in the middle",

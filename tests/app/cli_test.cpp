@@ -644,7 +644,8 @@ TEST(CliVerboseTest, EveryRetryIsShown) {
   ASSERT_FALSE(retries.isEmpty()) << verbose.out.toStdString();
   for (const QString& line : retries) {
     EXPECT_TRUE(
-        QRegularExpression("^retrying the [a-z ]+(at 0x[0-9a-f]+ )?\\(attempt \\d+ of 20\\)$")
+        QRegularExpression("^retrying the [a-z ]+(at 0x[0-9a-f]+ )?after (no answer|damaged reply) "
+                           "\\(attempt \\d+ of 20\\)$")
             .match(line)
             .hasMatch())
         << line.toStdString();
