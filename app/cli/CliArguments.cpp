@@ -178,6 +178,14 @@ class Parser {
       port.dataBits = 8;
       return true;
     }
+    // The rates are a serial line's; on another kind of port they would be ignored silently.
+    if (kind != QLatin1String("serial") && !kind.isEmpty()) {
+      for (const char* option : {"--start-baud", "--update-baud"}) {
+        if (values_.contains(option)) {
+          return Fail(QStringLiteral("%1 is for serial ports only, not %2:").arg(option, kind));
+        }
+      }
+    }
     if (kind == QLatin1String("udp")) {
       QString host = rest;
       uint64_t number = kCliDefaultUdpPort;
@@ -243,6 +251,11 @@ class Parser {
           return false;
         }
         if (positional.at(0).isEmpty()) return Fail(QStringLiteral("OUT: the name is empty"));
+        if (address + length > 0x100000000ull) {
+          return Fail(QStringLiteral("--address %1 --length %2 go past the last flash address "
+                                     "0xFFFFFFFF")
+                          .arg(values_.value("--address"), values_.value("--length")));
+        }
         job_->read.cmd = static_cast<uint16_t>(cmd);
         job_->read.address = static_cast<uint32_t>(address);
         job_->read.length = static_cast<uint32_t>(length);
@@ -416,13 +429,17 @@ QString CliUsageText() {
       "                   (optionally ,MI:01) or product\\serial (see list-ports)\n"
       "\n"
       "Options (the protocol options default to the window's values):\n"
-      "  --start-baud N    baud rate the serial printer listens at (default 9600)\n"
+      "  --start-baud N    baud rate the serial printer listens at (default 9600); both\n"
+      "                    rates are refused for udp: and usb: ports\n"
       "  --update-baud N   baud rate for transfers (default 115200); update, read-flash and\n"
       "                    write-flash first switch a serial printer that starts slower\n"
       "  --pktsize N       data bytes per packet, 1 to 65535 (default 256)\n"
       "  --pktcount N      packets per burst, 1 to 65535 (default 1)\n"
       "  --send-timeout MS write time-out of a request (default 60000)\n"
-      "  --recv-timeout MS reply time-out of a request or burst (default 1100)\n"
+      "  --recv-timeout MS longest reply time-out of a request or burst (default 1100):\n"
+      "                    the tool waits as long as the reply times measured on the line\n"
+      "                    need (at least 100 ms), this long for the first request and once\n"
+      "                    the printer stops answering\n"
       "  --retries N       attempts per request or burst, at least 1 (default 20)\n"
       "  --address A       read-flash: the first flash address\n"
       "  --length N        read-flash: the number of bytes, up to 1073741824\n"
@@ -437,7 +454,9 @@ QString CliUsageText() {
       "  --json            one JSON object per line on stdout instead of the messages, for\n"
       "                    production lines: {\"event\": \"opened\"|\"progress\"|\"retry\"|\n"
       "                    \"waiting\"|\"message\"|\"warning\"|\"verify\"|\"result\", ...}; the\n"
-      "                    last is the result with the exit status\n"
+      "                    last is the result with the exit status, the diagnosis, the\n"
+      "                    duration, the attempts and damaged replies, and for update the\n"
+      "                    file, its size, SHA-256 and the bytes per second\n"
       "  --verbose         every retry as a line of its own, and the library's diagnostic\n"
       "                    lines on stderr (as ZORVANE_DEBUG=1)\n"
       "  --quiet           no messages and no progress on stdout; failures still on stderr\n"
@@ -447,6 +466,9 @@ QString CliUsageText() {
       "Update and write-flash refuse files that are not regular files (devices, FIFOs) before\n"
       "anything is opened; update shows the file's size and SHA-256 before it starts. When a\n"
       "job fails, the lines after the worker's messages (on stderr) say why and what to try.\n"
+      "A job's first request gives up after 3 attempts when nothing at all came back, and at\n"
+      "once when the network says nothing listens at a udp: address; a printer that answered\n"
+      "keeps every attempt. A reply that arrives damaged is sent for again at once.\n"
       "When standard output is not a terminal, progress is printed at most once a second or\n"
       "once per 10 %; the last progress line of a transfer that completed is 100 %. After 5\n"
       "seconds without anything to show, a line says what the tool is waiting for. Texts that\n"

@@ -8,9 +8,14 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "PrintableText.h"
 
@@ -30,6 +35,20 @@ bool IsRegularFile(const QString& path, QString* why) {
 
 void PrintError(const QString& text) {
   std::fprintf(stderr, "duskforge-cli: %s\n", PrintableText(text).toLocal8Bit().constData());
+}
+
+// Why `path` cannot be opened for reading, as "No such file or directory (ENOENT)"; "" when it
+// can.
+QString OpenProblem(const QString& path) {
+  const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd >= 0) {
+    ::close(fd);
+    return QString();
+  }
+  const int error = errno;
+  const char* name = strerrorname_np(error);
+  return QStringLiteral("%1 (%2)").arg(QString::fromLocal8Bit(std::strerror(error)),
+                                       QString::fromLatin1(name != nullptr ? name : "?"));
 }
 
 QString Hex(uint64_t value) {
@@ -74,6 +93,11 @@ void CliRunner::event(const QString& name, QJsonObject fields) {
   std::fflush(stdout);
 }
 
+void CliRunner::sayFailure(const QString& text) {
+  PrintError(text);
+  diagnosis_ << text;
+}
+
 void CliRunner::say(const QString& text) {
   silence_.start();
   if (job_.json) {
@@ -91,42 +115,60 @@ bool CliRunner::checkFiles() {
   for (const QString& file : files) {
     QString why;
     if (!IsRegularFile(file, &why)) {
-      PrintError(QStringLiteral("%1 is %2, not a regular file").arg(file, why));
+      sayFailure(QStringLiteral("%1 is %2, not a regular file").arg(file, why));
       return false;
     }
   }
+  // A region must end within the 32-bit flash address space: past it the addresses would wrap
+  // around to the start of the flash.
+  const auto endsInFlash = [this](uint32_t address, qint64 size, const QString& name) {
+    if (static_cast<quint64>(address) + static_cast<quint64>(size) <= 0x100000000ull) return true;
+    sayFailure(QStringLiteral("%1: %2 bytes at %3 go past the last flash address 0xFFFFFFFF")
+                   .arg(name)
+                   .arg(size)
+                   .arg(Hex(address)));
+    return false;
+  };
+  for (const KTWriteFlashParameters& element : job_.writes) {
+    const QFileInfo info(element.fileName);
+    if (info.exists() && !endsInFlash(element.address, info.size(), element.fileName)) return false;
+  }
   if (job_.command == CliCommand::Update) {
     QFile image(job_.update.programFileName);
-    if (image.open(QIODevice::ReadOnly)) {
+    imageProblem_ = OpenProblem(job_.update.programFileName);
+    if (imageProblem_.isEmpty() && image.open(QIODevice::ReadOnly)) {
       image_ = image.readAll();
       const QString name = QFileInfo(image.fileName()).fileName();
       // A program image is never this short; sending it would leave the printer without
       // firmware.
       if (image_.isEmpty()) {
-        PrintError(QStringLiteral("%1 is empty: no program image to send; the port was not "
+        sayFailure(QStringLiteral("%1 is empty: no program image to send; the port was not "
                                   "opened")
                        .arg(job_.update.programFileName));
         return false;
       }
       if (image_.size() < kCliSmallestImage) {
-        PrintError(QStringLiteral("%1 holds only %2 bytes, far too few for a program image (at "
+        sayFailure(QStringLiteral("%1 holds only %2 bytes, far too few for a program image (at "
                                   "least %3); the port was not opened")
                        .arg(job_.update.programFileName)
                        .arg(image_.size())
                        .arg(kCliSmallestImage));
         return false;
       }
-      say(QStringLiteral("%1: %2 bytes, SHA-256 %3")
-              .arg(name)
-              .arg(image_.size())
-              .arg(QString::fromLatin1(
-                  QCryptographicHash::hash(image_, QCryptographicHash::Sha256).toHex())));
+      if (job_.verify &&
+          !endsInFlash(job_.verifyAddress, image_.size(), job_.update.programFileName)) {
+        return false;
+      }
+      imageSha256_ = QString::fromLatin1(
+          QCryptographicHash::hash(image_, QCryptographicHash::Sha256).toHex());
+      say(QStringLiteral("%1: %2 bytes, SHA-256 %3").arg(name).arg(image_.size()).arg(imageSha256_));
     }
   }
   return true;
 }
 
 int CliRunner::run() {
+  jobClock_.start();
   const int status = runJob();
   if (job_.json) {
     QString outcome;
@@ -154,12 +196,28 @@ int CliRunner::run() {
         outcome = QStringLiteral("failed");
         break;
     }
-    event(QStringLiteral("result"),
-          {{QStringLiteral("command"), commandName()},
-           {QStringLiteral("outcome"), outcome},
-           {QStringLiteral("exit"), status},
-           {QStringLiteral("warnings"), QJsonArray::fromStringList(warnings_)},
-           {QStringLiteral("diagnosis"), QJsonArray::fromStringList(diagnosis_)}});
+    const qint64 durationMs = jobClock_.elapsed();
+    QJsonObject result{{QStringLiteral("command"), commandName()},
+                       {QStringLiteral("outcome"), outcome},
+                       {QStringLiteral("exit"), status},
+                       {QStringLiteral("duration_ms"), static_cast<double>(durationMs)},
+                       {QStringLiteral("attempts"), attemptsMade_},
+                       {QStringLiteral("damaged_replies"), damagedReplies_},
+                       {QStringLiteral("warnings"), QJsonArray::fromStringList(warnings_)},
+                       {QStringLiteral("diagnosis"), QJsonArray::fromStringList(diagnosis_)}};
+    if (job_.command == CliCommand::Update) {
+      result.insert(QStringLiteral("file"), job_.update.programFileName);
+      if (!imageSha256_.isEmpty()) {
+        result.insert(QStringLiteral("size"), image_.size());
+        result.insert(QStringLiteral("sha256"), imageSha256_);
+        result.insert(QStringLiteral("bytes_per_second"),
+                      durationMs > 0 && status == kExitSuccess
+                          ? std::round(static_cast<double>(image_.size()) * 1000.0 /
+                                       static_cast<double>(durationMs))
+                          : 0.0);
+      }
+    }
+    event(QStringLiteral("result"), result);
   }
   return status;
 }
@@ -170,7 +228,7 @@ int CliRunner::runJob() {
     // Checked before the device is read, so that a long read does not end in nothing.
     outputFile_.setFileName(job_.outputPath);
     if (!outputFile_.open(QIODevice::WriteOnly)) {
-      PrintError(QStringLiteral("OUT: cannot write %1: %2")
+      sayFailure(QStringLiteral("OUT: cannot write %1: %2")
                      .arg(job_.outputPath, outputFile_.errorString()));
       return kExitUsage;
     }
@@ -259,11 +317,16 @@ int CliRunner::runJob() {
   output_->finish();
 
   if (interruptSignal_ != 0) {
-    std::fputs("duskforge-cli: interrupted\n", stderr);
+    sayFailure(QStringLiteral("interrupted"));
     return 128 + interruptSignal_;
   }
   if (finished_ && !writeFailed_ && outcome_ != JobOutcome::Succeeded) {
     diagnosis_ = trace_.diagnosis();
+    // The worker said "Unable Open File" with the path; the reason is the system's.
+    if (diagnosis_.isEmpty() && !imageProblem_.isEmpty()) {
+      diagnosis_ << QStringLiteral("%1 cannot be read: %2")
+                        .arg(job_.update.programFileName, imageProblem_);
+    }
     for (const QString& line : diagnosis_)
       PrintError(line);
   }
@@ -349,7 +412,7 @@ void CliRunner::readFlashFinished(bool result, const QByteArray& received) {
   if (result) {
     if (outputFile_.write(received) != received.size() || !outputFile_.commit()) {
       output_->finish();
-      PrintError(QStringLiteral("OUT: cannot write %1: %2")
+      sayFailure(QStringLiteral("OUT: cannot write %1: %2")
                      .arg(job_.outputPath, outputFile_.errorString()));
       writeFailed_ = true;
     }
@@ -415,7 +478,7 @@ void CliRunner::verifyRead(bool result, const QByteArray& received) {
                      {QStringLiteral("file"), region.name}};
   bool match = false;
   if (!result || received.size() != region.data.size()) {
-    PrintError(QStringLiteral("verify: the flash at %1 could not be read back (%2 of %3 bytes)")
+    sayFailure(QStringLiteral("verify: the flash at %1 could not be read back (%2 of %3 bytes)")
                    .arg(Hex(region.address))
                    .arg(received.size())
                    .arg(region.data.size()));
@@ -433,7 +496,7 @@ void CliRunner::verifyRead(bool result, const QByteArray& received) {
               .arg(Hex(region.address)));
     } else {
       fields.insert(QStringLiteral("first_difference"), at);
-      PrintError(QStringLiteral("verify: the flash at %1 holds %2 where %3 has %4 (byte %5 of "
+      sayFailure(QStringLiteral("verify: the flash at %1 holds %2 where %3 has %4 (byte %5 of "
                                 "%6)")
                      .arg(Hex(static_cast<uint64_t>(region.address) + static_cast<uint64_t>(at)))
                      .arg(Hex(static_cast<uint8_t>(received.at(at))))

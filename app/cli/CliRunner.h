@@ -77,6 +77,9 @@ class CliRunner : public QObject {
 
   // A line of the job's story: printed as a message, or as a JSON "message" event.
   void say(const QString& text);
+  // A failure found by the tool itself: a duskforge-cli: line on stderr and a line of the JSON
+  // result's diagnosis.
+  void sayFailure(const QString& text);
   // One JSON line (with --json): {"event": name, "time": ..., fields...}.
   void event(const QString& name, QJsonObject fields = QJsonObject());
   void tellRetryOrWait(const QString& kind);
@@ -98,6 +101,10 @@ class CliRunner : public QObject {
   QStringList diagnosis_;  // what run() printed on stderr after a failure
 
   QByteArray image_;  // update: the program image, kept for --verify
+  QString imageSha256_;
+  // update: why the program file could not be read ("" when it could), with the error's name.
+  QString imageProblem_;
+  QElapsedTimer jobClock_;  // from the start of the job to its result
   QList<Region> verifyRegions_;
   int verifyIndex_ = -1;  // the region being read back; -1 while the job itself runs
   bool verifyFailed_ = false;
