@@ -510,6 +510,33 @@ TEST(CliSafeguardTest, UpdateVerifyReadsTheProgramBackAndFindsADifference) {
   }
 }
 
+// The simulator stores the downloaded program where its --program-address says, so the update
+// is read back from the flash it went to; a damaged byte of the stored image is found.
+TEST(CliSafeguardTest, UpdateVerifyEndToEndAgainstTheStoredProgram) {
+  zorvane::test::TempDir dir;
+  const QString file = QString::fromStdString(dir.File("main.bin"));
+  WriteFile(file, TestBytes(5000, 9));
+  const struct {
+    std::vector<std::string> simOptions;
+    int exitCode;
+    const char* said;  // on stdout for a match, on stderr for a difference
+  } cases[] = {
+      {{"--program-address", "0x8000"}, 0, "Verify Success main.bin: 5000 bytes at 0x8000 match"},
+      {{"--program-address", "0x8000", "--damage-stored-byte", "4097"},
+       5,
+       "verify: the flash at 0x9001 holds 0x"},
+  };
+  for (const auto& c : cases) {
+    SimProcess sim(c.simOptions);
+    ASSERT_TRUE(sim.Ready()) << sim.Log();
+    const CliRun run = RunCli({"update", "--port", "serial:" + QString::fromStdString(sim.Link()),
+                               "--verify", "--verify-address", "0x8000", file});
+    EXPECT_EQ(run.exitCode, c.exitCode) << run.out.toStdString() << run.err.toStdString();
+    EXPECT_TRUE((c.exitCode == 0 ? run.out : run.err).contains(c.said))
+        << run.out.toStdString() << run.err.toStdString();
+  }
+}
+
 TEST(CliSafeguardTest, WriteFlashVerifyReadsEveryRegionBack) {
   SimProcess sim;
   ASSERT_TRUE(sim.Ready()) << sim.Log();
