@@ -159,9 +159,12 @@ bool CliRunner::checkFiles() {
           !endsInFlash(job_.verifyAddress, image_.size(), job_.update.programFileName)) {
         return false;
       }
-      imageSha256_ = QString::fromLatin1(
-          QCryptographicHash::hash(image_, QCryptographicHash::Sha256).toHex());
-      say(QStringLiteral("%1: %2 bytes, SHA-256 %3").arg(name).arg(image_.size()).arg(imageSha256_));
+      imageSha256_ =
+          QString::fromLatin1(QCryptographicHash::hash(image_, QCryptographicHash::Sha256).toHex());
+      say(QStringLiteral("%1: %2 bytes, SHA-256 %3")
+              .arg(name)
+              .arg(image_.size())
+              .arg(imageSha256_));
     }
   }
   return true;
@@ -278,17 +281,17 @@ int CliRunner::runJob() {
             if (verifyIndex_ < 0) ++attemptsMade_;
             if (attempt > 1) tellRetryOrWait(QStringLiteral("retry"));
           });
-  connect(worker, &WorkObject::onAttemptFailed, this,
-          [this](const QString&, int, int, AttemptFailure failure, const QString& reason,
-                 int damaged) {
-            trace_.attemptFailed(failure, reason, damaged);
-            if (verifyIndex_ < 0) damagedReplies_ = damaged;
-            lastFailure_ = AttemptFailureText(failure, reason);
-            lastFailureKind_ = failure == AttemptFailure::DamagedReply ? QStringLiteral("damaged-reply")
-                               : failure == AttemptFailure::Refused    ? QStringLiteral("refused")
-                               : failure == AttemptFailure::Stopped    ? QStringLiteral("stopped")
-                                                                       : QStringLiteral("no-answer");
-          });
+  connect(
+      worker, &WorkObject::onAttemptFailed, this,
+      [this](const QString&, int, int, AttemptFailure failure, const QString& reason, int damaged) {
+        trace_.attemptFailed(failure, reason, damaged);
+        if (verifyIndex_ < 0) damagedReplies_ = damaged;
+        lastFailure_ = AttemptFailureText(failure, reason);
+        lastFailureKind_ = failure == AttemptFailure::DamagedReply ? QStringLiteral("damaged-reply")
+                           : failure == AttemptFailure::Refused    ? QStringLiteral("refused")
+                           : failure == AttemptFailure::Stopped    ? QStringLiteral("stopped")
+                                                                   : QStringLiteral("no-answer");
+      });
   connect(worker, &WorkObject::onWarning, this, [this](const QString& text) {
     warnings_ << text;
     event(QStringLiteral("warning"), {{QStringLiteral("text"), text}});

@@ -41,6 +41,6 @@ void ReplyTimer::timedOut() {
 
 uint32_t WireMs(uint64_t bytes, uint32_t baudrate) {
   if (baudrate == 0) return 0;
-  return static_cast<uint32_t>(std::min<uint64_t>((bytes * 10 * 1000 + baudrate - 1) / baudrate,
-                                                  UINT32_MAX));
+  return static_cast<uint32_t>(
+      std::min<uint64_t>((bytes * 10 * 1000 + baudrate - 1) / baudrate, UINT32_MAX));
 }

@@ -162,8 +162,8 @@ bool WorkObject::withAttempts(const QString& what, uint32_t attempts, uint32_t r
     if (lastFailure_ == AttemptFailure::Stopped) return false;
     // Nothing there: a refusal, or silence through the first few attempts of the first
     // exchange. A printer that answered before gets every attempt.
-    if (!answered_ && (lastFailure_ == AttemptFailure::Refused ||
-                       attempt >= kFirstContactAttempts)) {
+    if (!answered_ &&
+        (lastFailure_ == AttemptFailure::Refused || attempt >= kFirstContactAttempts)) {
       emit onNoPrinterThere(what, attempt);
       return false;
     }
@@ -335,8 +335,8 @@ bool WorkObject::doSendData(uint8_t sendhead, uint16_t cmd, uint32_t para, uint3
     int32_t attempt = 0;
     const uint64_t packets = pktsize == 0 ? 1 : (chunk + pktsize - 1) / pktsize;
     const uint64_t wireBytes = chunk + packets * kPacketOverhead * 2;
-    if (!withAttempts(tr("the data at 0x%1").arg(at, 0, 16), pktmaxretry, pktrecvtimeout,
-                      wireBytes, [&](uint32_t timeout) {
+    if (!withAttempts(tr("the data at 0x%1").arg(at, 0, 16), pktmaxretry, pktrecvtimeout, wireBytes,
+                      [&](uint32_t timeout) {
                         if (++attempt > 1) {
                           emit onMessage(ProgressText(progress_hint, offset, data_length) +
                                          QStringLiteral(" %1, retrying (attempt %2 of %3)")

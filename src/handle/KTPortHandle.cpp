@@ -108,7 +108,8 @@ void KTPortHandle::ConnectActivePort() {
   port_->SetReceivedCallback(&KTPortHandle::OnPortReceived, value_);
   port_->SetWrittenCallback(&KTPortHandle::OnPortWritten, value_);
   port_->SetClosedCallback(&KTPortHandle::OnPortClosed, value_);
-  if (auto* udp = PortAs<KTUdpClientIO>()) udp->SetRefusedCallback(&KTPortHandle::OnPortRefused, value_);
+  if (auto* udp = PortAs<KTUdpClientIO>())
+    udp->SetRefusedCallback(&KTPortHandle::OnPortRefused, value_);
   posPrinter_.SetIO(port_.get());
   labelPrinter_.SetIO(port_.get());
   settingPackage_.SetIO(port_.get());

@@ -140,7 +140,8 @@ ReplyWait ProtoReceiver::WaitAndTake(uint16_t cmd, uint32_t para, size_t minimum
   };
   while (true) {
     if (queue_.size() >= needed) {
-      if (auto match = TakeMatchLocked(cmd, para)) return ended({std::move(match), ReplyWaitEnd::kReply});
+      if (auto match = TakeMatchLocked(cmd, para))
+        return ended({std::move(match), ReplyWaitEnd::kReply});
     }
     // Only a new package, a damaged one, a refusal, a cleared work flag or a closed port
     // changes the answer.

@@ -100,7 +100,10 @@ TEST(FailFastTest, AttemptsSpentWhenNothingAnswers) {
     TempDir dir;
     const PrinterSide side = c.setUp(dir);
     QStringList arguments = c.command;
-    arguments << "--port" << side.port << "--json" << "--recv-timeout" << "200" << "--retries"
+    arguments << "--port" << side.port << "--json"
+              << "--recv-timeout"
+              << "200"
+              << "--retries"
               << "8";
     if (c.command.first() == "update") {
       const QString image = QString::fromStdString(dir.File("main.bin"));

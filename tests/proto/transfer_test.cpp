@@ -115,8 +115,7 @@ TEST_P(DamagedReplyTest, TheRequestIsSentAgainAtOnce) {
   });
   uint8_t reply[64] = {};
   int32_t length = 0;
-  ASSERT_EQ(RB_Proto_CommunicationTest(h(), 0xFF, 1000, 60000, sizeof reply, reply, &length, 2),
-            1);
+  ASSERT_EQ(RB_Proto_CommunicationTest(h(), 0xFF, 1000, 60000, sizeof reply, reply, &length, 2), 1);
   EXPECT_EQ(sim.Requests().size(), 2u);
   EXPECT_EQ(std::string(reinterpret_cast<char*>(reply), static_cast<size_t>(length)),
             "ZV-SIM damaged-reply test");
@@ -137,8 +136,7 @@ INSTANTIATE_TEST_SUITE_P(Replies, DamagedReplyTest,
                          ::testing::Values(DamagedReply{"DataByte", 14},
                                            DamagedReply{"DataCheck", 11},
                                            DamagedReply{"HeaderCheck", 10},
-                                           DamagedReply{"SendHead", 1},
-                                           DamagedReply{"Length", 9}),
+                                           DamagedReply{"SendHead", 1}, DamagedReply{"Length", 9}),
                          [](const auto& item) { return std::string(item.param.label); });
 
 TEST_F(TransferTest, ADamagedReplyInAWriteBurstSendsTheBurstAgainAtOnce) {
@@ -148,9 +146,8 @@ TEST_F(TransferTest, ADamagedReplyInAWriteBurstSendsTheBurstAgainAtOnce) {
     return false;
   });
   const std::vector<uint8_t> block(768, 0x5A);
-  ASSERT_EQ(RB_Proto_SendDataWithRetry(h(), 0xFF, 0x002E, 0, 768, block.data(), 256, 1000, 60000,
-                                       2),
-            1);
+  ASSERT_EQ(
+      RB_Proto_SendDataWithRetry(h(), 0xFF, 0x002E, 0, 768, block.data(), 256, 1000, 60000, 2), 1);
   EXPECT_EQ(sim.Requests().size(), 6u);
 }
 

@@ -1,7 +1,7 @@
 #include "io/linux/KTUdpClientIO_linux.h"
 
-#include <netinet/in.h>
 #include <linux/errqueue.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
