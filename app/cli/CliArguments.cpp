@@ -1,5 +1,6 @@
 #include "CliArguments.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QMap>
 
@@ -17,6 +18,8 @@ struct OptionRule {
 const QList<OptionRule>& Options() {
   static const QList<OptionRule> options = {
       {"--port", {}},
+      {"--ports-file",
+       {CliCommand::Update, CliCommand::Test, CliCommand::Clear, CliCommand::WriteFlash}},
       {"--start-baud", {}},
       {"--update-baud", {}},
       {"--pktsize", {}},
@@ -125,9 +128,11 @@ class Parser {
         return Fail(QStringLiteral("%1 needs a value").arg(name));
       }
       values_.insert(name, value);
+      if (name == QLatin1String("--port")) portTexts_ << value;
     }
 
-    return Protocol() && Port() && CommandArguments(commandName, positional) && Checks();
+    commandName_ = commandName;
+    return Protocol() && Ports() && CommandArguments(commandName, positional) && Checks();
   }
 
  private:
@@ -153,11 +158,47 @@ class Parser {
     return true;
   }
 
-  bool Port() {
+  bool Ports() {
+    QStringList texts = portTexts_;
+    if (values_.contains("--ports-file") && !PortsFromFile(values_.value("--ports-file"), &texts)) {
+      return false;
+    }
+    if (texts.isEmpty()) return Fail(QStringLiteral("--port PORT is required"));
+    if (texts.size() > 1 &&
+        (job_->command == CliCommand::ReadFlash || job_->command == CliCommand::StopAtBoot)) {
+      return Fail(QStringLiteral("%1 takes one --port").arg(commandName_));
+    }
+    job_->ports.clear();
+    for (const QString& text : texts) {
+      if (!Port(text)) return false;
+      for (const KTIOPortConfiguration& other : job_->ports) {
+        if (qstrcmp(other.displayName, job_->port.displayName) == 0) {
+          return Fail(QStringLiteral("--port: '%1' is given twice").arg(text));
+        }
+      }
+      job_->ports.append(job_->port);
+    }
+    job_->port = job_->ports.first();
+    job_->tagPort = job_->ports.size() > 1;
+    return true;
+  }
+
+  // One port a line; blank lines and lines starting with '#' are skipped.
+  bool PortsFromFile(const QString& path, QStringList* texts) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+      return Fail(QStringLiteral("--ports-file: cannot read %1: %2").arg(path, file.errorString()));
+    }
+    while (!file.atEnd()) {
+      const QString line = QString::fromLocal8Bit(file.readLine()).trimmed();
+      if (!line.isEmpty() && !line.startsWith(QLatin1Char('#'))) *texts << line;
+    }
+    return true;
+  }
+
+  bool Port(const QString& text) {
     uint64_t startBaud = 0;
     if (!Number("--start-baud", 1, INT32_MAX, kCliDefaultStartBaud, &startBaud)) return false;
-    if (!values_.contains("--port")) return Fail(QStringLiteral("--port PORT is required"));
-    const QString text = values_.value("--port");
     // A bare absolute path is a serial device: /dev/ttyUSB0 means serial:/dev/ttyUSB0.
     const bool barePath = text.startsWith(QLatin1Char('/'));
     const int colon = barePath ? -1 : text.indexOf(QLatin1Char(':'));
@@ -321,6 +362,8 @@ class Parser {
   CliJob* job_;
   QString* error_;
   QMap<QString, QString> values_;
+  QStringList portTexts_;  // every --port, in order
+  QString commandName_;
 };
 
 }  // namespace
@@ -427,6 +470,11 @@ QString CliUsageText() {
       "  udp:HOST[:PORT]  a network printer; PORT defaults to 5100\n"
       "  usb:NAME         a USB printer: its device path (/dev/usb/lp0), VID:0x0483,PID:0x5720\n"
       "                   (optionally ,MI:01) or product\\serial (see list-ports)\n"
+      "\n"
+      "Several printers: update, test, clear and write-flash take --port more than once (and\n"
+      "--ports-file FILE, one port a line, # starts a comment) and run the job on every\n"
+      "printer at once, each line naming its port, with a summary at the end; the exit status\n"
+      "is 0 when all succeeded, else the status the failed ones share, or 1.\n"
       "\n"
       "Options (the protocol options default to the window's values):\n"
       "  --start-baud N    baud rate the serial printer listens at (default 9600); both\n"

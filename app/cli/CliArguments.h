@@ -14,6 +14,9 @@ enum class CliCommand { Update, Test, Clear, StopAtBoot, ReadFlash, WriteFlash }
 struct CliJob {
   CliCommand command = CliCommand::Test;
   KTIOPortConfiguration port;
+  // Every printer of the job, in the order given (--port, then --ports-file); `port` is the
+  // first. Several run at once, each on its own port and worker.
+  QList<KTIOPortConfiguration> ports;
   KTProtoParameters proto;
   KTUpdateProgramParameters update;      // update
   KTReadFlashParameters read;            // read-flash
@@ -24,6 +27,7 @@ struct CliJob {
   uint32_t verifyAddress = 0;  // update: where the printer keeps its program in flash
   bool strict = false;         // update: an unconfirmed end fails the job
   bool json = false;           // one JSON object per line on stdout instead of messages
+  bool tagPort = false;        // every line and JSON event names its port (several printers)
 };
 
 enum class ParseResult { Run, Help, UsageError };

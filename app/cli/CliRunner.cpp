@@ -62,7 +62,10 @@ CliRunner::CliRunner(CliJob job, CliOutput* output, bool verbose, QObject* paren
       job_(std::move(job)),
       output_(output),
       verbose_(verbose),
-      trace_(job_.port, job_.proto.updateBaudrate) {}
+      trace_(job_.port, job_.proto.updateBaudrate),
+      portName_(QString::fromLocal8Bit(
+          job_.port.displayName,
+          static_cast<int>(qstrnlen(job_.port.displayName, sizeof job_.port.displayName)))) {}
 
 CliRunner::~CliRunner() = default;
 
@@ -87,6 +90,7 @@ QString CliRunner::commandName() const {
 void CliRunner::event(const QString& name, QJsonObject fields) {
   if (!job_.json) return;
   fields.insert(QStringLiteral("event"), name);
+  if (job_.tagPort) fields.insert(QStringLiteral("port"), PrintableText(portName_));
   fields.insert(QStringLiteral("time"), QDateTime::currentDateTime().toString(Qt::ISODateWithMs));
   const QByteArray line = QJsonDocument(fields).toJson(QJsonDocument::Compact) + '\n';
   std::fwrite(line.constData(), 1, static_cast<size_t>(line.size()), stdout);
@@ -94,8 +98,12 @@ void CliRunner::event(const QString& name, QJsonObject fields) {
 }
 
 void CliRunner::sayFailure(const QString& text) {
-  PrintError(text);
+  printFailure(text);
   diagnosis_ << text;
+}
+
+void CliRunner::printFailure(const QString& text) const {
+  PrintError(job_.tagPort ? portName_ + QStringLiteral(": ") + text : text);
 }
 
 void CliRunner::say(const QString& text) {
@@ -103,7 +111,7 @@ void CliRunner::say(const QString& text) {
   if (job_.json) {
     event(QStringLiteral("message"), {{QStringLiteral("text"), PrintableText(text)}});
   } else {
-    output_->message(text);
+    output_->message(job_.tagPort ? portName_ + QStringLiteral(": ") + text : text);
   }
 }
 
@@ -171,8 +179,22 @@ bool CliRunner::checkFiles() {
 }
 
 int CliRunner::run() {
+  connect(this, &CliRunner::finished, &loop_, &QEventLoop::quit);
+  start();
+  if (!completed_) loop_.exec();
+  return status_;
+}
+
+void CliRunner::start() {
   jobClock_.start();
-  const int status = runJob();
+  if (!beginJob()) QMetaObject::invokeMethod(this, &CliRunner::complete, Qt::QueuedConnection);
+}
+
+void CliRunner::complete() {
+  if (completed_) return;
+  completed_ = true;
+  status_ = endJob();
+  const int status = status_;
   if (job_.json) {
     QString outcome;
     switch (status) {
@@ -222,20 +244,22 @@ int CliRunner::run() {
     }
     event(QStringLiteral("result"), result);
   }
-  return status;
+  emit finished(status);
 }
 
-int CliRunner::runJob() {
-  if (!checkFiles()) return kExitUsage;
+bool CliRunner::beginJob() {
+  refused_ = true;
+  if (!checkFiles()) return false;
   if (job_.command == CliCommand::ReadFlash) {
     // Checked before the device is read, so that a long read does not end in nothing.
     outputFile_.setFileName(job_.outputPath);
     if (!outputFile_.open(QIODevice::WriteOnly)) {
       sayFailure(QStringLiteral("OUT: cannot write %1: %2")
                      .arg(job_.outputPath, outputFile_.errorString()));
-      return kExitUsage;
+      return false;
     }
   }
+  refused_ = false;
 
   controller_ = std::make_unique<WorkController>();
   WorkObject* worker = controller_->worker();
@@ -314,7 +338,11 @@ int CliRunner::runJob() {
   silence_.start();
   silenceTimer_.start(250);
   startJob();
-  loop_.exec();
+  return true;
+}
+
+int CliRunner::endJob() {
+  if (refused_) return kExitUsage;
   silenceTimer_.stop();
   controller_.reset();
   output_->finish();
@@ -331,10 +359,10 @@ int CliRunner::runJob() {
                         .arg(job_.update.programFileName, imageProblem_);
     }
     for (const QString& line : diagnosis_)
-      PrintError(line);
+      printFailure(line);
   }
   for (const QString& warning : warnings_)
-    PrintError(QStringLiteral("warning: ") + warning);
+    printFailure(QStringLiteral("warning: ") + warning);
   if (!finished_ || writeFailed_) return kExitJobFailed;
   switch (outcome_) {
     case JobOutcome::Succeeded:
@@ -436,7 +464,8 @@ void CliRunner::jobFinished() {
 
 void CliRunner::finishLoop() {
   request_.clear();
-  loop_.quit();
+  // The controller goes once the worker's slot that got here has returned.
+  QMetaObject::invokeMethod(this, &CliRunner::complete, Qt::QueuedConnection);
 }
 
 bool CliRunner::startVerify() {
@@ -529,5 +558,5 @@ void CliRunner::interrupt(int signal) {
   controller_.reset();
   // The worker thread has ended: deliver what it said last, its finished signal included.
   QCoreApplication::sendPostedEvents(this);
-  loop_.quit();
+  complete();
 }
