@@ -43,6 +43,7 @@ const QMap<QString, CliCommand>& Commands() {
       {"update", CliCommand::Update},        {"test", CliCommand::Test},
       {"clear", CliCommand::Clear},          {"stop-at-boot", CliCommand::StopAtBoot},
       {"read-flash", CliCommand::ReadFlash}, {"write-flash", CliCommand::WriteFlash},
+      {"probe", CliCommand::Probe},
   };
   return commands;
 }
@@ -165,7 +166,8 @@ class Parser {
     }
     if (texts.isEmpty()) return Fail(QStringLiteral("--port PORT is required"));
     if (texts.size() > 1 &&
-        (job_->command == CliCommand::ReadFlash || job_->command == CliCommand::StopAtBoot)) {
+        (job_->command == CliCommand::ReadFlash || job_->command == CliCommand::StopAtBoot ||
+         job_->command == CliCommand::Probe)) {
       return Fail(QStringLiteral("%1 takes one --port").arg(commandName_));
     }
     job_->ports.clear();
@@ -278,6 +280,15 @@ class Parser {
         job_->update.dataCmd = kCmdProgramData;
         job_->update.programFileName = QFileInfo(positional.at(0)).absoluteFilePath();
         return true;
+      case CliCommand::Probe:
+        // The rates are what it finds out; a network or USB printer has none.
+        if (job_->port.portType != kPortKindSerial) {
+          return Fail(QStringLiteral("probe finds a serial printer's rate: --port serial:DEVICE"));
+        }
+        if (values_.contains("--start-baud")) {
+          return Fail(QStringLiteral("probe tries the rates itself: no --start-baud"));
+        }
+        return exactly(0, "");
       case CliCommand::Test:
       case CliCommand::Clear:
       case CliCommand::StopAtBoot:
@@ -458,6 +469,10 @@ QString CliUsageText() {
       "        first failure; every file is read before the port is opened. --cmd is required:\n"
       "        the printer's manual names its flash data command. With --verify every region\n"
       "        is read back afterwards and compared\n"
+      "  probe --port serial:DEVICE\n"
+      "        find the rate a serial printer listens at: asks for its identification at each\n"
+      "        start rate (9600 and 115200 first, then 19200 to 1500000) and says which one\n"
+      "        answered; status 1 when none did\n"
       "  list-ports\n"
       "        list the serial, parallel and USB printer ports present, one a line: the kind\n"
       "        (serial, parallel, usb), a tab and the name\n"

@@ -9,7 +9,7 @@
 
 #include "WorkRecords.h"
 
-enum class CliCommand { Update, Test, Clear, StopAtBoot, ReadFlash, WriteFlash };
+enum class CliCommand { Update, Test, Clear, StopAtBoot, ReadFlash, WriteFlash, Probe };
 
 struct CliJob {
   CliCommand command = CliCommand::Test;
@@ -55,6 +55,9 @@ bool ParseCliNumber(const QString& text, uint64_t max, uint64_t* value);
 
 // Defaults of the options that have one.
 constexpr uint32_t kCliDefaultStartBaud = 9600;
+// The start rates probe tries, the usual ones first.
+constexpr uint32_t kCliProbeRates[] = {9600, 115200, 19200,  38400,  57600,  4800,    2400,
+                                       1200, 230400, 256000, 500000, 750000, 1125000, 1500000};
 constexpr uint16_t kCliDefaultReadCmd = 0x002C;  // the protocol's flash read request
 constexpr uint16_t kCliDefaultUdpPort = 5100;
 constexpr uint32_t kCliLargestRead = 0x40000000;  // bytes read-flash may ask for

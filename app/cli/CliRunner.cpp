@@ -12,10 +12,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 #include "PrintableText.h"
 
@@ -83,6 +85,8 @@ QString CliRunner::commandName() const {
       return QStringLiteral("read-flash");
     case CliCommand::WriteFlash:
       return QStringLiteral("write-flash");
+    case CliCommand::Probe:
+      return QStringLiteral("probe");
   }
   return QString();
 }
@@ -269,6 +273,9 @@ bool CliRunner::beginJob() {
     // The flash read says "Read Success" twice: bare when the data is in, then with the time
     // used. The tool says it once.
     if (text == QLatin1String("Read Success")) return;
+    if (text.startsWith(QLatin1String("Find Printer "))) identification_ = text.mid(13);
+    // A probe says what it tries and what answered; the steps of each try only when verbose.
+    if (job_.command == CliCommand::Probe && !verbose_) return;
     say(text);
     if (text.startsWith(QLatin1String("Open Port Success"))) {
       event(QStringLiteral("opened"),
@@ -353,6 +360,15 @@ int CliRunner::endJob() {
   }
   if (finished_ && !writeFailed_ && outcome_ != JobOutcome::Succeeded) {
     diagnosis_ = trace_.diagnosis();
+    if (job_.command == CliCommand::Probe && outcome_ == JobOutcome::Failed) {
+      QStringList rates;
+      for (uint32_t rate : kCliProbeRates)
+        rates << QString::number(rate);
+      diagnosis_ =
+          QStringList{QStringLiteral("no answer at any rate tried (%1 baud)")
+                          .arg(rates.join(QStringLiteral(", "))),
+                      QStringLiteral("try: check the cable and that the printer is switched on")};
+    }
     // The worker said "Unable Open File" with the path; the reason is the system's.
     if (diagnosis_.isEmpty() && !imageProblem_.isEmpty()) {
       diagnosis_ << QStringLiteral("%1 cannot be read: %2")
@@ -423,6 +439,11 @@ void CliRunner::startJob() {
       connect(worker, &WorkObject::onClearParametersFinished, this, finished);
       emit c->doClearParameters(job_.port, job_.proto);
       break;
+    case CliCommand::Probe:
+      connect(worker, &WorkObject::onCommunicationTestFinished, this, [this] { probeTried(); });
+      probeRate_ = 0;
+      probeNext();
+      break;
     case CliCommand::StopAtBoot:
       connect(worker, &WorkObject::onStopAtBootFinished, this, finished);
       emit c->doStopAtBoot(job_.port, job_.proto);
@@ -437,6 +458,37 @@ void CliRunner::startJob() {
       emit c->doDownloadFonts(job_.port, job_.proto, job_.writes);
       break;
   }
+}
+
+void CliRunner::probeNext() {
+  const uint32_t rate = kCliProbeRates[probeRate_];
+  say(QStringLiteral("trying %1 baud...").arg(rate));
+  KTIOPortConfiguration port = job_.port;
+  port.baudrate = static_cast<int32_t>(rate);
+  // Two short attempts a rate: time for the request and a long identification on the wire,
+  // and a little for the printer.
+  KTProtoParameters proto = job_.proto;
+  proto.maxretry = std::min<uint32_t>(proto.maxretry, 2);
+  proto.recvtimeout = std::min<uint32_t>(proto.recvtimeout, 200 + (120 * 10 * 1000) / rate);
+  emit controller_->doCommunicationTest(port, proto);
+}
+
+void CliRunner::probeTried() {
+  const uint32_t rate = kCliProbeRates[probeRate_];
+  if (outcome_ == JobOutcome::Succeeded) {
+    say(QStringLiteral("the printer answers at %1 baud: %2").arg(rate).arg(identification_));
+    event(QStringLiteral("probe"), {{QStringLiteral("baud"), static_cast<double>(rate)},
+                                    {QStringLiteral("identification"), identification_}});
+    jobFinished();
+    return;
+  }
+  ++probeRate_;
+  if (outcome_ == JobOutcome::PortNotOpened || interruptSignal_ != 0 ||
+      probeRate_ == std::size(kCliProbeRates)) {
+    jobFinished();
+    return;
+  }
+  probeNext();
 }
 
 void CliRunner::readFlashFinished(bool result, const QByteArray& received) {

@@ -81,6 +81,9 @@ class CliRunner : public QObject {
   void startJob();
   void jobFinished();
   void readFlashFinished(bool result, const QByteArray& received);
+  // probe: asks for the identification at the next rate; judges the answer.
+  void probeNext();
+  void probeTried();
   // Reads the written regions back one after another and compares them.
   bool startVerify();
   void verifyNext();
@@ -112,7 +115,9 @@ class CliRunner : public QObject {
   int status_ = kExitJobFailed;
   int interruptSignal_ = 0;  // the signal that ended the job, 0 when none
   JobTrace trace_;
-  QString portName_;  // the port's display name
+  QString portName_;        // the port's display name
+  size_t probeRate_ = 0;    // probe: the index of the rate being tried
+  QString identification_;  // the printer's identification, once it gave one
   bool writeFailed_ = false;
   JobOutcome outcome_ = JobOutcome::Failed;
   QStringList warnings_;

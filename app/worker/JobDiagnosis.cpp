@@ -9,6 +9,14 @@ bool Names(const QString& cause, const char* name) {
   return cause.contains(QRegularExpression(QStringLiteral("\\b%1\\b").arg(QLatin1String(name))));
 }
 
+// The advice that finds a serial printer's rate.
+QString ProbeHint(const KTIOPortConfiguration& port) {
+  return QStringLiteral("try: duskforge-cli probe --port serial:%1 finds the rate it listens at")
+      .arg(QString::fromLocal8Bit(
+          port.serialPortName,
+          static_cast<int>(qstrnlen(port.serialPortName, sizeof port.serialPortName))));
+}
+
 QString PortName(const KTIOPortConfiguration& port) {
   return QString::fromLocal8Bit(
       port.displayName, static_cast<int>(qstrnlen(port.displayName, sizeof port.displayName)));
@@ -87,6 +95,7 @@ QStringList JobTrace::diagnosis() const {
                  "try: the printer may still run at %1 from an earlier update: try "
                  "--start-baud %1")
                  .arg(rate);
+    lines << ProbeHint(port_);
     return lines;
   }
   if (lastFailure_ == AttemptFailure::Refused) {
@@ -128,6 +137,7 @@ QStringList JobTrace::diagnosis() const {
                    "--start-baud %1")
                    .arg(updateRate_);
     }
+    lines << ProbeHint(port_);
   } else if (port_.portType == kPortKindUdp) {
     lines << QStringLiteral("try: check the network cable and the printer's address");
   } else {

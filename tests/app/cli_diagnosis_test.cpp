@@ -46,6 +46,9 @@ KTIOPortConfiguration SerialPort(int32_t baud) {
   return port;
 }
 
+constexpr char kProbeHint[] =
+    "try: duskforge-cli probe --port serial:/dev/ttyUSB0 finds the rate it listens at";
+
 TEST(CliDiagnosisTest, OpenFailuresSayTheCauseAndTheRemedy) {
   struct Case {
     const char* cause;
@@ -87,18 +90,21 @@ TEST(CliDiagnosisTest, FailuresOnAnOpenPort) {
       {"no reply at the start rate",
        {"Open Port Success /dev/ttyUSB0", "Communicating...", "Communication Failed"},
        {},
-       {"no reply from the printer", "try: check the cable and the rate (tried 9600 baud)"}},
+       {"no reply from the printer", "try: check the cable and the rate (tried 9600 baud)",
+        kProbeHint}},
       {"no reply after the switch tries the new rate",
        {"Change Device Baudrate To 115200 Success", "Set Local Baudrate To 115200 Success",
         "Reading...0.00%"},
        {{0, 64}},
-       {"no reply from the printer", "try: check the cable and the rate (tried 115200 baud)"}},
+       {"no reply from the printer", "try: check the cable and the rate (tried 115200 baud)",
+        kProbeHint}},
       {"the printer did not switch",
        {"Changing Device Baudrate To 115200", "Change Device Baudrate To 115200 Failed"},
        {},
        {"the printer did not answer the switch to 115200 baud (asked at 9600 baud)",
         "try: the printer may still run at 115200 from an earlier update: try --start-baud "
-        "115200"}},
+        "115200",
+        kProbeHint}},
       {"lost in the middle",
        {"main.bin...0.00%", "main.bin...25.00%"},
        {{0, 8000}, {2000, 8000}},
@@ -337,14 +343,18 @@ TEST(CliProgramDiagnosisTest, SilentPrinterAndRefusedRateChange) {
             "duskforge-cli: no reply from the printer\n"
             "duskforge-cli: try: check the cable and the rate (tried 19200 baud)\n"
             "duskforge-cli: try: the printer may still run at 115200 from an earlier update: try "
-            "--start-baud 115200\n");
+            "--start-baud 115200\n"
+            "duskforge-cli: try: duskforge-cli probe --port " +
+                port + " finds the rate it listens at\n");
 
   const CliRun update = RunCli({"update", "--port", port, "--recv-timeout", "100", image});
   EXPECT_EQ(update.exitCode, 1);
   EXPECT_EQ(Lines(update.out).last(), "Change Device Baudrate To 115200 Failed");
   EXPECT_TRUE(
       update.err.endsWith("duskforge-cli: try: the printer may still run at 115200 from "
-                          "an earlier update: try --start-baud 115200\n"))
+                          "an earlier update: try --start-baud 115200\n"
+                          "duskforge-cli: try: duskforge-cli probe --port " +
+                          port + " finds the rate it listens at\n"))
       << update.err.toStdString();
 }
 
