@@ -156,6 +156,8 @@ class Parser {
     job_->proto.sendtimeout = static_cast<uint32_t>(sendTimeout);
     job_->proto.recvtimeout = static_cast<uint32_t>(recvTimeout);
     job_->proto.maxretry = static_cast<uint32_t>(retries);
+    job_->autoPacketSize = !values_.contains("--pktsize");
+    job_->autoPacketCount = !values_.contains("--pktcount");
     return true;
   }
 
@@ -496,8 +498,9 @@ QString CliUsageText() {
       "                    rates are refused for udp: and usb: ports\n"
       "  --update-baud N   baud rate for transfers (default 115200); update, read-flash and\n"
       "                    write-flash first switch a serial printer that starts slower\n"
-      "  --pktsize N       data bytes per packet, 1 to 65535 (default 256)\n"
-      "  --pktcount N      packets per burst, 1 to 65535 (default 1)\n"
+      "  --pktsize N       data bytes per packet, 1 to 65535 (default 256; update asks the\n"
+      "                    printer for the size it takes and uses that)\n"
+      "  --pktcount N      packets per burst, 1 to 65535 (default 1; 8 over udp:)\n"
       "  --send-timeout MS write time-out of a request (default 60000)\n"
       "  --recv-timeout MS longest reply time-out of a request or burst (default 1100):\n"
       "                    the tool waits as long as the reply times measured on the line\n"

@@ -28,6 +28,10 @@ struct CliJob {
   bool strict = false;         // update: an unconfirmed end fails the job
   bool json = false;           // one JSON object per line on stdout instead of messages
   bool tagPort = false;        // every line and JSON event names its port (several printers)
+  // Neither --pktsize nor --pktcount was given: update asks the printer for its packet size,
+  // and a UDP port sends kCliUdpBurst packets per burst.
+  bool autoPacketSize = false;
+  bool autoPacketCount = false;
 };
 
 enum class ParseResult { Run, Help, UsageError };
@@ -60,6 +64,7 @@ constexpr uint32_t kCliProbeRates[] = {9600, 115200, 19200,  38400,  57600,  480
                                        1200, 230400, 256000, 500000, 750000, 1125000, 1500000};
 constexpr uint16_t kCliDefaultReadCmd = 0x002C;  // the protocol's flash read request
 constexpr uint16_t kCliDefaultUdpPort = 5100;
+constexpr uint32_t kCliUdpBurst = 8;
 constexpr uint32_t kCliLargestRead = 0x40000000;  // bytes read-flash may ask for
 // The smallest program image update sends: one data packet. Anything shorter is no firmware.
 constexpr qint64 kCliSmallestImage = 256;

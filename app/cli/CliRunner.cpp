@@ -67,7 +67,11 @@ CliRunner::CliRunner(CliJob job, CliOutput* output, bool verbose, QObject* paren
       trace_(job_.port, job_.proto.updateBaudrate),
       portName_(QString::fromLocal8Bit(
           job_.port.displayName,
-          static_cast<int>(qstrnlen(job_.port.displayName, sizeof job_.port.displayName)))) {}
+          static_cast<int>(qstrnlen(job_.port.displayName, sizeof job_.port.displayName)))) {
+  // Datagrams carry their own checks and the network takes a burst at once.
+  if (job_.autoPacketCount && job_.port.portType == kPortKindUdp)
+    job_.proto.pktcount = kCliUdpBurst;
+}
 
 CliRunner::~CliRunner() = default;
 
@@ -304,6 +308,7 @@ bool CliRunner::beginJob() {
   });
   // The line's reply times decide how long a reply is waited for, up to --recv-timeout.
   worker->setAdaptiveReplyTimeout(true);
+  worker->setAskPacketSize(job_.autoPacketSize);
   connect(worker, &WorkObject::onAttempt, this,
           [this](const QString& request, int attempt, int attempts) {
             request_ = request;

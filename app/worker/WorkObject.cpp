@@ -132,6 +132,10 @@ void WorkObject::setAdaptiveReplyTimeout(bool adaptive) {
   adaptiveReplyTimeout_ = adaptive;
 }
 
+void WorkObject::setAskPacketSize(bool ask) {
+  askPacketSize_ = ask;
+}
+
 bool WorkObject::withAttempts(const QString& what, uint32_t attempts, uint32_t recvtimeout,
                               uint64_t wireBytes,
                               const std::function<bool(uint32_t timeoutMs)>& once) {
@@ -416,11 +420,20 @@ void WorkObject::doUpdateProgram(const KTIOPortConfiguration& ktPortPara,
   const bool lineReady =
       !needsFasterLine(ktPortPara, p) || doChangeBaudrate(p.sendhead, p.sendtimeout, p.recvtimeout,
                                                           static_cast<uint32_t>(p.updateBaudrate));
+  uint32_t packetSize = p.pktsize;
+  if (lineReady && askPacketSize_ && p.pktsize == 256) {
+    // Larger packets need fewer round trips; the printer says what it takes.
+    const int answer = doGetPacketSize(p.sendhead, p.sendtimeout, p.recvtimeout);
+    if (answer >= 1 && answer <= 65535) {
+      packetSize = static_cast<uint32_t>(answer);
+      emit onMessage(QStringLiteral("Set PacketSize To %1").arg(answer));
+    }
+  }
   if (lineReady &&
       exchange(tr("the begin request"), p.sendhead, ktUpdatePara.beginEndCmd, 0, QByteArray(),
                p.sendtimeout, p.recvtimeout, p.maxretry) &&
       doSendData(p.sendhead, ktUpdatePara.dataCmd, 0, static_cast<uint32_t>(image.size()),
-                 reinterpret_cast<uint8_t*>(image.data()), PacketSize(p.pktsize), p.pktcount,
+                 reinterpret_cast<uint8_t*>(image.data()), PacketSize(packetSize), p.pktcount,
                  p.sendtimeout, p.recvtimeout, p.maxretry,
                  QFileInfo(path).fileName() + QStringLiteral("..."))) {
     // The end request's outcome does not change the result: the image is in the device. A

@@ -49,6 +49,10 @@ class WorkObject : public KTProtoWorkObject {
   // and the job's reply time-out), instead of always being the job's reply time-out. Set
   // before the jobs start; the window keeps the fixed time-out.
   void setAdaptiveReplyTimeout(bool adaptive);
+  // The program update asks the printer for the packet size it takes (its identification's
+  // "PaketSize:") and uses it instead of a configured 256, as the flash write does on USB. Set
+  // before the jobs start; the window keeps the configured size.
+  void setAskPacketSize(bool ask);
 
   // A job's first exchange gives up after this many attempts when nothing at all came back:
   // no printer is there, or it listens at another rate. Once the printer answered, every
@@ -197,6 +201,7 @@ class WorkObject : public KTProtoWorkObject {
   ReplyTimer replyTimer_{false, 0};
   uint32_t lineRate_ = 0;
   std::atomic<bool> adaptiveReplyTimeout_{false};
+  std::atomic<bool> askPacketSize_{false};
 
   mutable std::mutex handleMutex_;
   RB_HANDLE handle_ = nullptr;    // guarded by handleMutex_

@@ -326,14 +326,16 @@ TEST(CliProgramTest, UpdateDeliversTheImage) {
   EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
   const QStringList messages = Messages(run.out);
   const QString link = QString::fromStdString(sim.Link());
-  ASSERT_GE(messages.size(), 12) << run.out.toStdString();
+  ASSERT_GE(messages.size(), 11) << run.out.toStdString();
   EXPECT_TRUE(messages.first().startsWith("main.bin: 1000 bytes, SHA-256 "))
       << run.out.toStdString();
   EXPECT_EQ(
-      messages.mid(1, 6),
+      messages.mid(1, 7),
       (QStringList{"Opening Port ... " + link, "Open Port Success " + link,
                    "Changing Device Baudrate To 115200", "Change Device Baudrate To 115200 Success",
-                   "Set Local Baudrate To 115200 Success", "main.bin...0.00%"}));
+                   "Set Local Baudrate To 115200 Success",
+                   // the simulator says it takes 1024 bytes a packet
+                   "Set PacketSize To 1024", "main.bin...0.00%"}));
   // The last progress line of a transfer that completed says so.
   EXPECT_EQ(messages.at(messages.size() - 3), "main.bin...100.00%");
   EXPECT_EQ(messages.at(messages.size() - 2), "Download Success");
@@ -650,8 +652,9 @@ TEST(CliJsonTest, EveryLineIsOneEventAndTheLastIsTheResult) {
                 QCryptographicHash::hash(ReadFile(file), QCryptographicHash::Sha256).toHex()));
   EXPECT_GT(result.value("duration_ms").toDouble(-1), 0.0);
   EXPECT_GT(result.value("bytes_per_second").toDouble(), 0.0);
-  // One attempt per request (begin, 16 data packets, end), and each retry one more.
-  EXPECT_EQ(result.value("attempts").toInt(), 16 + 2 + retries);
+  // One attempt per request (the packet size asked, begin, 4 data packets of the 1024 bytes
+  // the simulator takes, end), and each retry one more.
+  EXPECT_EQ(result.value("attempts").toInt(), 1 + 1 + 4 + 1 + retries);
   EXPECT_EQ(result.value("damaged_replies").toInt(-1), 0);
 }
 

@@ -32,7 +32,8 @@ TEST_P(DamagedLineUpdateTest, TheImageArrivesWholeAndRetriesAreCalledRetries) {
   WriteFile(file, TestBytes(65536, 25));
   const QString port = "serial:" + QString::fromStdString(sim.Link());
 
-  const CliRun run = RunCli({"update", "--port", port, file}, 120000);
+  // 256-byte packets, as the seeds below were chosen for.
+  const CliRun run = RunCli({"update", "--port", port, "--pktsize", "256", file}, 120000);
   EXPECT_EQ(run.exitCode, 0) << run.out.toStdString() << run.err.toStdString();
   EXPECT_FALSE(run.err.contains("connection lost")) << run.err.toStdString();
   ASSERT_TRUE(sim.WaitForOutput("program image received: 65536 bytes")) << run.out.toStdString();
