@@ -38,8 +38,8 @@ double CpuSeconds() {
 double LineBoundSeconds(uint32_t imageSize, uint32_t baud, uint32_t packetsPerBurst) {
   const uint32_t packets = (imageSize + kPacketData - 1) / kPacketData;
   const uint32_t bursts = (packets + packetsPerBurst - 1) / packetsPerBurst;
-  const double bytes = 2.0 * (kHeader + kHeader) + packets * double{kHeader} + imageSize +
-                       bursts * double{kHeader};
+  const double bytes =
+      2.0 * (kHeader + kHeader) + packets * double{kHeader} + imageSize + bursts * double{kHeader};
   return bytes * 10.0 / baud;
 }
 
@@ -84,8 +84,7 @@ void Run(const char* label, const std::vector<uint8_t>& image, uint32_t baud,
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   const double cpu = CpuSeconds() - cpuBefore;
   RB_Port_Close(h);
-  const double bound =
-      LineBoundSeconds(static_cast<uint32_t>(image.size()), baud, packetsPerBurst);
+  const double bound = LineBoundSeconds(static_cast<uint32_t>(image.size()), baud, packetsPerBurst);
   std::printf("%-28s %s  wall %7.3f s  line bound %7.3f s  ratio %.3f  CPU %.3f s (%.4f s/s)\n",
               label, ok ? "ok    " : "FAILED", wall, bound, wall / bound, cpu, cpu / wall);
 }

@@ -32,10 +32,9 @@ TEST(SpeedDefaultsTest, PacketSizeAndBurstsOverUdp) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.options.join(' ').toStdString());
     zorvane::test::UdpFirmwareDevice device;
-    const CliRun run =
-        RunCli(QStringList{"update", "--json", "--port",
-                           QStringLiteral("udp:127.0.0.1:%1").arg(device.Port())} +
-               c.options + QStringList{image});
+    const CliRun run = RunCli(QStringList{"update", "--json", "--port",
+                                          QStringLiteral("udp:127.0.0.1:%1").arg(device.Port())} +
+                              c.options + QStringList{image});
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
     const QJsonObject result =
         QJsonDocument::fromJson(run.out.trimmed().split('\n').last().toUtf8()).object();
