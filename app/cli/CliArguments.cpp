@@ -439,7 +439,7 @@ ParseResult ParseCliArguments(const QStringList& arguments, CliJob* job, QString
 QString CliUsageText() {
   return QStringLiteral(
       "usage: duskforge-cli COMMAND --port PORT [options] [arguments]\n"
-      "       duskforge-cli list-ports\n"
+      "       duskforge-cli list-ports [--json]\n"
       "       duskforge-cli --version\n"
       "\n"
       "Updates the firmware of a printer and reads and writes its flash, through the same\n"

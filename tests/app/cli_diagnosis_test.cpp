@@ -1,10 +1,13 @@
 // duskforge-cli: what it says after a failed job, its global options, list-ports, the files it
 // refuses, the signals that end it, and its manual page and completion.
 #include <gtest/gtest.h>
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
@@ -446,6 +449,20 @@ TEST(CliProgramOptionsTest, ListPortsShowsWhatTheLibraryLists) {
   EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
   EXPECT_EQ(run.out.split('\n', Qt::SkipEmptyParts), expected);
   EXPECT_EQ(RunCli({"list-ports", "extra"}).exitCode, 2);
+  // The same as JSON: one object a port, then the result.
+  const CliRun json = RunCli({"list-ports", "--json"});
+  EXPECT_EQ(json.exitCode, 0) << json.err.toStdString();
+  QStringList listed;
+  const QStringList objects = json.out.split('\n', Qt::SkipEmptyParts);
+  ASSERT_FALSE(objects.isEmpty());
+  for (const QString& line : objects.mid(0, objects.size() - 1)) {
+    const QJsonObject port = QJsonDocument::fromJson(line.toUtf8()).object();
+    EXPECT_EQ(port.value("event").toString(), "port");
+    listed << port.value("kind").toString() + "\t" + port.value("name").toString();
+  }
+  EXPECT_EQ(listed, expected);
+  const QJsonObject result = QJsonDocument::fromJson(objects.last().toUtf8()).object();
+  EXPECT_EQ(result.value("ports").toInt(-1), expected.size());
 }
 
 TEST(CliProgramOptionsTest, FilesThatAreNotRegularAreRefusedBeforeThePortOpens) {
