@@ -20,8 +20,10 @@ uint32_t ReplyTimer::timeoutMs(uint32_t wireMs) const {
 }
 
 void ReplyTimer::replied(int64_t elapsedMs, uint32_t wireMs, bool retried) {
-  backedOffMs_ = 0;
+  // A reply to a request sent more than once keeps the longer time-out until a request
+  // answered at its first attempt gives a sample again.
   if (!adaptive_ || retried) return;
+  backedOffMs_ = 0;
   const double sample = std::max<double>(static_cast<double>(elapsedMs) - wireMs, 0.0);
   if (!measured_) {
     measured_ = true;
