@@ -68,3 +68,5 @@ constexpr uint32_t kCliUdpBurst = 8;
 constexpr uint32_t kCliLargestRead = 0x40000000;  // bytes read-flash may ask for
 // The smallest program image update sends: one data packet. Anything shorter is no firmware.
 constexpr qint64 kCliSmallestImage = 256;
+// The largest program image update reads into memory and sends.
+constexpr qint64 kCliLargestImage = 0x40000000;

@@ -152,6 +152,17 @@ bool CliRunner::checkFiles() {
   if (job_.command == CliCommand::Update) {
     QFile image(job_.update.programFileName);
     imageProblem_ = OpenProblem(job_.update.programFileName);
+    // The size first: a file larger than any image (a sparse one of 4 GiB, say) is refused for
+    // what it is, not read, and not taken for an empty one when it does not fit in memory.
+    const qint64 size = QFileInfo(job_.update.programFileName).size();
+    if (imageProblem_.isEmpty() && size > kCliLargestImage) {
+      sayFailure(QStringLiteral("%1 holds %2 bytes, more than a program image can be (at most "
+                                "%3); the port was not opened")
+                     .arg(job_.update.programFileName)
+                     .arg(size)
+                     .arg(kCliLargestImage));
+      return false;
+    }
     if (imageProblem_.isEmpty() && image.open(QIODevice::ReadOnly)) {
       image_ = image.readAll();
       const QString name = QFileInfo(image.fileName()).fileName();

@@ -468,6 +468,19 @@ TEST(CliSafeguardTest, ImagesThatAreNoFirmwareAreRefusedBeforeThePortOpens) {
     const QString file = QString::fromStdString(dir.File("main.bin"));
     WriteFile(file, TestBytes(c.size, 9));
     const CliRun run = RunCli({"update", "--port", port, file});
+    if (c.size == 0) {
+      // A sparse file of 4 GiB is far too large, and said so; never taken for an empty one.
+      const QString huge = QString::fromStdString(dir.File("huge.bin"));
+      QFile sparse(huge);
+      ASSERT_TRUE(sparse.open(QIODevice::WriteOnly) && sparse.resize(qint64{1} << 32))
+          << "cannot make a sparse file of 4 GiB: " << sparse.errorString().toStdString();
+      sparse.close();
+      const CliRun hugeRun = RunCli({"update", "--port", port, huge});
+      EXPECT_EQ(hugeRun.exitCode, 2);
+      EXPECT_TRUE(hugeRun.err.contains("holds 4294967296 bytes, more than a program image can be"))
+          << hugeRun.err.toStdString();
+      QFile::remove(huge);
+    }
     EXPECT_EQ(run.exitCode, c.exitCode) << run.err.toStdString();
     if (c.said != nullptr) {
       EXPECT_TRUE(run.err.contains(c.said)) << run.err.toStdString();
