@@ -9,6 +9,14 @@ bool Names(const QString& cause, const char* name) {
   return cause.contains(QRegularExpression(QStringLiteral("\\b%1\\b").arg(QLatin1String(name))));
 }
 
+// The advice that finds a serial printer's rate.
+QString ProbeHint(const KTIOPortConfiguration& port) {
+  return QStringLiteral("try: duskforge-cli probe --port serial:%1 finds the rate it listens at")
+      .arg(QString::fromLocal8Bit(
+          port.serialPortName,
+          static_cast<int>(qstrnlen(port.serialPortName, sizeof port.serialPortName))));
+}
+
 QString PortName(const KTIOPortConfiguration& port) {
   return QString::fromLocal8Bit(
       port.displayName, static_cast<int>(qstrnlen(port.displayName, sizeof port.displayName)));
@@ -60,6 +68,12 @@ void JobTrace::portOpenFailed(const QString& cause) {
   openCause_ = cause;
 }
 
+void JobTrace::attemptFailed(AttemptFailure failure, const QString& reason, int damagedReplies) {
+  lastFailure_ = failure;
+  damagedReplies_ = damagedReplies;
+  if (failure == AttemptFailure::Refused) refusedBy_ = RefusingAddress(reason);
+}
+
 QStringList JobTrace::diagnosis() const {
   QStringList lines;
   if (openFailed_) {
@@ -74,11 +88,34 @@ QStringList JobTrace::diagnosis() const {
   if (fileUnreadable_ || canceled_) return lines;
   if (rateChangeFailed_ != 0) {
     const QString rate = QString::number(rateChangeFailed_);
-    lines << QStringLiteral("the printer did not answer the switch to %1 baud").arg(rate);
+    lines << QStringLiteral("the printer did not answer the switch to %1 baud (asked at %2 baud)")
+                 .arg(rate)
+                 .arg(lineRate_);
     lines << QStringLiteral(
                  "try: the printer may still run at %1 from an earlier update: try "
                  "--start-baud %1")
                  .arg(rate);
+    lines << ProbeHint(port_);
+    return lines;
+  }
+  if (lastFailure_ == AttemptFailure::Refused) {
+    lines << QStringLiteral("nothing listens at %1").arg(refusedBy_);
+    lines << QStringLiteral(
+        "try: check the printer's address and port and that the printer is switched on");
+    return lines;
+  }
+  if (lastFailure_ == AttemptFailure::DamagedReply) {
+    QString where;
+    if (transferStarted_ && done_ < total_) {
+      where = QStringLiteral(" at %1 % (%2 of %3 bytes)")
+                  .arg(total_ == 0 ? 0 : done_ * 100 / total_)
+                  .arg(done_)
+                  .arg(total_);
+    }
+    lines << QStringLiteral("the printer's replies came damaged%1 (%2 damaged replies)")
+                 .arg(where)
+                 .arg(damagedReplies_);
+    lines << QStringLiteral("try: check the cable; a lower --update-baud may help");
     return lines;
   }
   if (transferStarted_ && done_ > 0 && done_ < total_) {
@@ -100,6 +137,7 @@ QStringList JobTrace::diagnosis() const {
                    "--start-baud %1")
                    .arg(updateRate_);
     }
+    lines << ProbeHint(port_);
   } else if (port_.portType == kPortKindUdp) {
     lines << QStringLiteral("try: check the network cable and the printer's address");
   } else {

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+#include "AttemptFailure.h"
 #include "WorkRecords.h"
 
 // Collects, while a job runs, the facts that explain a failure.
@@ -22,6 +23,8 @@ class JobTrace {
   void progress(quint64 done, quint64 total);
   // The port did not open; `cause` is the library's reason ("" when it gave none).
   void portOpenFailed(const QString& cause);
+  // An attempt failed; `reason` is the library's text, `damagedReplies` the job's count so far.
+  void attemptFailed(AttemptFailure failure, const QString& reason, int damagedReplies);
 
   // The lines to show after a job that did not succeed (empty when nothing can be said).
   QStringList diagnosis() const;
@@ -44,6 +47,9 @@ class JobTrace {
   bool transferStarted_ = false;
   quint64 done_ = 0;
   quint64 total_ = 0;
+  AttemptFailure lastFailure_ = AttemptFailure::NoAnswer;
+  QString refusedBy_;  // "HOST:PORT" that refused, "" when none did
+  int damagedReplies_ = 0;
 };
 
 // The advice for a failed open, from the error name in the library's reason; "" if none fits.

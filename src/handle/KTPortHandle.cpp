@@ -1,7 +1,9 @@
 #include "handle/KTPortHandle.h"
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "handle/KTHandleRegistry.h"
@@ -9,6 +11,7 @@
 #include "io/KTComIO.h"
 #include "io/KTMemoryIO.h"
 #include "io/KTThreadIO.h"
+#include "io/KTUdpClientIO.h"
 #include "proto/KTProtoPackage.h"
 #include "status/StatusHandshake.h"
 #include "util/background_threads.h"
@@ -108,6 +111,8 @@ void KTPortHandle::ConnectActivePort() {
   port_->SetReceivedCallback(&KTPortHandle::OnPortReceived, value_);
   port_->SetWrittenCallback(&KTPortHandle::OnPortWritten, value_);
   port_->SetClosedCallback(&KTPortHandle::OnPortClosed, value_);
+  if (auto* udp = PortAs<KTUdpClientIO>())
+    udp->SetRefusedCallback(&KTPortHandle::OnPortRefused, value_);
   posPrinter_.SetIO(port_.get());
   labelPrinter_.SetIO(port_.get());
   settingPackage_.SetIO(port_.get());
@@ -267,6 +272,16 @@ void KTPortHandle::OnPortWritten(const uint8_t* data, int32_t count, void* conte
 void KTPortHandle::OnPortClosed(void* context) {
   HandleRef handle(static_cast<RB_HANDLE>(context));
   if (handle) handle->WakeWaiters();  // readers waiting for input stop at once
+}
+
+void KTPortHandle::OnPortRefused(void* context) {
+  HandleRef handle(static_cast<RB_HANDLE>(context));
+  if (!handle) return;
+  const KTIOPortConfiguration& config = handle->Configuration();
+  handle->proto_.NoteRefused(
+      std::string(config.networkAddress,
+                  strnlen(config.networkAddress, KTIOPortConfiguration::kTextSize)) +
+      ":" + std::to_string(config.udpPort));
 }
 
 void KTPortHandle::OnPortQuiet(void* context) {

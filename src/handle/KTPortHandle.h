@@ -119,6 +119,7 @@ class KTPortHandle : public ProtoLink, public StatusLink {
   static void OnPortClosedAutomatically(void* context);
   // The line was quiet for HeldBytesQuietMs after bytes were held for a status packet.
   static void OnPortQuiet(void* context);
+  static void OnPortRefused(void* context);
   // Starts the automatic close once per handle.
   void StartAutomaticClose();
 

@@ -126,6 +126,13 @@ bool Explain(ProtoLink& link, bool succeeded, const char* what) {
   } else if (!link.Receiver().IsWorkEnabled()) {
     last_error::SetIfEmpty(ErrorCode::kBadArgument,
                            std::string(what) + ": work is not enabled on this handle");
+  } else if (link.Receiver().LastWaitEnd() == ReplyWaitEnd::kDamaged) {
+    last_error::SetIfEmpty(ErrorCode::kBadReply,
+                           std::string(what) + ": damaged reply (it failed its check)");
+  } else if (link.Receiver().LastWaitEnd() == ReplyWaitEnd::kRefused) {
+    last_error::SetIfEmpty(
+        ErrorCode::kConnectionRefused,
+        std::string(what) + ": nothing listens at " + link.Receiver().RefusedBy());
   } else {
     last_error::SetIfEmpty(ErrorCode::kNoAnswer,
                            std::string(what) + ": no valid reply within the time-out");
