@@ -344,7 +344,7 @@ bool CliRunner::beginJob() {
     event(QStringLiteral("warning"), {{QStringLiteral("text"), text}});
   });
   connect(worker, &WorkObject::onPortOpenFailed, this,
-          [this](const QString& cause) { trace_.portOpenFailed(cause); });
+          [this](const QString& cause, int code) { trace_.portOpenFailed(cause, code); });
   connect(worker, &WorkObject::onJobOutcome, this, [this](JobOutcome outcome) {
     // The read-back of --verify is a job of its own; the outcome is the one of the job asked.
     if (verifyIndex_ < 0) outcome_ = outcome;

@@ -170,8 +170,8 @@ Widget::Widget(QWidget* parent, const QString& settingsFile)
   connect(worker, &WorkObject::onTransferProgress, this, [this](quint64 done, quint64 total) {
     if (trace_) trace_->progress(done, total);
   });
-  connect(worker, &WorkObject::onPortOpenFailed, this, [this](const QString& cause) {
-    if (trace_) trace_->portOpenFailed(cause);
+  connect(worker, &WorkObject::onPortOpenFailed, this, [this](const QString& cause, int code) {
+    if (trace_) trace_->portOpenFailed(cause, code);
   });
   connect(worker, &WorkObject::onJobOutcome, this,
           [this](JobOutcome outcome) { outcome_ = outcome; });

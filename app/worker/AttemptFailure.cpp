@@ -1,19 +1,27 @@
 #include "AttemptFailure.h"
 
+#include <zorvane/zorvane.h>
+
 namespace {
 
 const QString kRefusedMark = QStringLiteral("nothing listens at ");
 
 }  // namespace
 
-AttemptFailure ClassifyAttemptFailure(const QString& libraryReason) {
-  if (libraryReason.contains(QLatin1String("damaged reply"))) return AttemptFailure::DamagedReply;
-  if (libraryReason.contains(kRefusedMark)) return AttemptFailure::Refused;
-  if (libraryReason.contains(QLatin1String("the port is closed")) ||
-      libraryReason.contains(QLatin1String("work is not enabled"))) {
-    return AttemptFailure::Stopped;
+AttemptFailure ClassifyAttemptFailure(int libraryCode) {
+  switch (libraryCode) {
+    case RB_ERROR_BAD_REPLY:
+      return AttemptFailure::DamagedReply;
+    case RB_ERROR_CONNECTION_REFUSED:
+      return AttemptFailure::Refused;
+    case RB_ERROR_PORT_CLOSED:
+    case RB_ERROR_CONNECTION_LOST:
+    case RB_ERROR_CANCELLED:
+    case RB_ERROR_BAD_ARGUMENT:  // the handle's work was disabled: the job is being stopped
+      return AttemptFailure::Stopped;
+    default:
+      return AttemptFailure::NoAnswer;
   }
-  return AttemptFailure::NoAnswer;
 }
 
 QString RefusingAddress(const QString& libraryReason) {

@@ -1,4 +1,4 @@
-// Why one attempt of a request or a burst failed, from the library's reason for it. The worker
+// Why one attempt of a request or a burst failed, from the library's error code for it. The worker
 // tells a printer that is not there from a noisy line by it: a damaged reply shows that the
 // printer answers, silence does not.
 #pragma once
@@ -13,8 +13,8 @@ enum class AttemptFailure {
   Stopped,       // the port closed or the job was canceled
 };
 
-// The failure named by the library's last error text after a failed transfer call.
-AttemptFailure ClassifyAttemptFailure(const QString& libraryReason);
+// The failure named by the library's last error code (RB_ERROR_*) after a failed transfer call.
+AttemptFailure ClassifyAttemptFailure(int libraryCode);
 
 // Where the refusal came from ("HOST:PORT") in such a text; "" when it names none.
 QString RefusingAddress(const QString& libraryReason);

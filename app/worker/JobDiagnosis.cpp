@@ -2,12 +2,9 @@
 
 #include <QRegularExpression>
 
-namespace {
+#include <zorvane/zorvane.h>
 
-// Whether `cause` names the error `name` as a whole word ("ENOENT", not "XENOENTX").
-bool Names(const QString& cause, const char* name) {
-  return cause.contains(QRegularExpression(QStringLiteral("\\b%1\\b").arg(QLatin1String(name))));
-}
+namespace {
 
 // The advice that finds a serial printer's rate.
 QString ProbeHint(const KTIOPortConfiguration& port) {
@@ -24,19 +21,19 @@ QString PortName(const KTIOPortConfiguration& port) {
 
 }  // namespace
 
-QString OpenFailureHint(const QString& cause) {
-  if (Names(cause, "EACCES") || Names(cause, "EPERM")) {
-    return QStringLiteral(
-        "add yourself to the dialout group (sudo usermod -aG dialout $USER, then log in again) "
-        "or add a udev rule");
+QString OpenFailureHint(int code) {
+  switch (code) {
+    case RB_ERROR_ACCESS_DENIED:
+      return QStringLiteral(
+          "add yourself to the dialout group (sudo usermod -aG dialout $USER, then log in again) "
+          "or add a udev rule");
+    case RB_ERROR_NOT_FOUND:
+      return QStringLiteral("run duskforge-cli list-ports");
+    case RB_ERROR_BUSY:
+      return QStringLiteral("another program holds the port");
+    default:
+      return QString();
   }
-  if (Names(cause, "ENOENT") || Names(cause, "ENODEV") || Names(cause, "ENXIO")) {
-    return QStringLiteral("run duskforge-cli list-ports");
-  }
-  if (Names(cause, "EBUSY") || Names(cause, "EAGAIN") || Names(cause, "EWOULDBLOCK")) {
-    return QStringLiteral("another program holds the port");
-  }
-  return QString();
 }
 
 JobTrace::JobTrace(const KTIOPortConfiguration& port, int32_t updateBaudrate)
@@ -63,9 +60,10 @@ void JobTrace::progress(quint64 done, quint64 total) {
   total_ = total;
 }
 
-void JobTrace::portOpenFailed(const QString& cause) {
+void JobTrace::portOpenFailed(const QString& cause, int code) {
   openFailed_ = true;
   openCause_ = cause;
+  openCode_ = code;
 }
 
 void JobTrace::attemptFailed(AttemptFailure failure, const QString& reason, int damagedReplies) {
@@ -80,7 +78,7 @@ QStringList JobTrace::diagnosis() const {
     lines << QStringLiteral("%1 did not open: %2")
                  .arg(PortName(port_),
                       openCause_.isEmpty() ? QStringLiteral("no reason given") : openCause_);
-    const QString hint = OpenFailureHint(openCause_);
+    const QString hint = OpenFailureHint(openCode_);
     if (!hint.isEmpty()) lines << QStringLiteral("try: ") + hint;
     return lines;
   }

@@ -155,7 +155,7 @@ bool WorkObject::withAttempts(const QString& what, uint32_t attempts, uint32_t r
     }
     // Read before any other library call replaces it.
     lastReason_ = QString::fromUtf8(RB_Library_GetLastErrorText());
-    lastFailure_ = ClassifyAttemptFailure(lastReason_);
+    lastFailure_ = ClassifyAttemptFailure(RB_Library_GetLastErrorCode());
     if (lastFailure_ == AttemptFailure::DamagedReply) {
       answered_ = true;  // the printer is there; the line damaged its answer
       ++damagedReplies_;
@@ -256,8 +256,10 @@ void WorkObject::doOpenPort(const KTIOPortConfiguration& ktPortPara,
         break;
     }
   }
+  const bool openFailed = opened == nullptr && !stopping;
   const QString openCause =
-      opened == nullptr && !stopping ? QString::fromUtf8(RB_Library_GetLastErrorText()) : QString();
+      openFailed ? QString::fromUtf8(RB_Library_GetLastErrorText()) : QString();
+  const int openCode = openFailed ? RB_Library_GetLastErrorCode() : RB_ERROR_NONE;
   {
     std::lock_guard<std::mutex> lock(handleMutex_);
     if (!shutDown_) {
@@ -277,7 +279,7 @@ void WorkObject::doOpenPort(const KTIOPortConfiguration& ktPortPara,
     emit onMessage(tr("Open Port Success") + QLatin1Char(' ') + name);
   } else {
     emit onMessage(tr("Open Port Failed") + QLatin1Char(' ') + name);
-    emit onPortOpenFailed(openCause);
+    emit onPortOpenFailed(openCause, openCode);
   }
 }
 

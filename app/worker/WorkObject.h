@@ -82,7 +82,7 @@ class WorkObject : public KTProtoWorkObject {
   void onJobOutcome(JobOutcome outcome);
   // Emitted right after a port failed to open, with the library's reason (its last error
   // text, read on this thread before any other library call could replace it).
-  void onPortOpenFailed(QString cause);
+  void onPortOpenFailed(QString cause, int code);
   // Emitted right before every attempt of a request or a burst: what is asked ("the end
   // request", "the data at 0x1100"), the attempt's number from 1, and the attempts allowed.
   // An attempt above 1 is a retry.

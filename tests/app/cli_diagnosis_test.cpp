@@ -55,30 +55,38 @@ constexpr char kProbeHint[] =
 TEST(CliDiagnosisTest, OpenFailuresSayTheCauseAndTheRemedy) {
   struct Case {
     const char* cause;
+    int code;          // the library's error code with it
     const char* hint;  // "" for no hint
   };
   const Case cases[] = {
-      {"open /dev/ttyUSB0: EACCES Permission denied",
+      {"open /dev/ttyUSB0: EACCES Permission denied", RB_ERROR_ACCESS_DENIED,
        "try: add yourself to the dialout group (sudo usermod -aG dialout $USER, then log in "
        "again) or add a udev rule"},
-      {"open /dev/ttyUSB0: ENOENT No such file or directory", "try: run duskforge-cli list-ports"},
-      {"open /dev/ttyUSB0: ENODEV No such device", "try: run duskforge-cli list-ports"},
-      {"flock /dev/ttyUSB0: EBUSY Device or resource busy", "try: another program holds the port"},
-      {"open /dev/ttyUSB0: EIO Input/output error", ""},
-      {"open /dev/ttyUSB0: XEBUSYX odd", ""},  // only a whole error name counts
+      {"open /dev/ttyUSB0: ENOENT No such file or directory", RB_ERROR_NOT_FOUND,
+       "try: run duskforge-cli list-ports"},
+      {"open /dev/ttyUSB0: ENODEV No such device", RB_ERROR_NOT_FOUND,
+       "try: run duskforge-cli list-ports"},
+      {"flock /dev/ttyUSB0: EBUSY Device or resource busy", RB_ERROR_BUSY,
+       "try: another program holds the port"},
+      // The advice follows the code, whatever the wording (the Windows build's, say).
+      {"CreateFile \\\\.\\COM3: 5 Access is denied.", RB_ERROR_ACCESS_DENIED,
+       "try: add yourself to the dialout group (sudo usermod -aG dialout $USER, then log in "
+       "again) or add a udev rule"},
+      {"open /dev/ttyUSB0: EIO Input/output error", RB_ERROR_OS, ""},
+      {"open /dev/ttyUSB0: EBUSY named in the text only", RB_ERROR_OS, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.cause);
     JobTrace trace(SerialPort(9600));
     trace.message("Opening Port ... /dev/ttyUSB0");
     trace.message("Open Port Failed /dev/ttyUSB0");
-    trace.portOpenFailed(c.cause);
+    trace.portOpenFailed(c.cause, c.code);
     QStringList expected{QStringLiteral("/dev/ttyUSB0 did not open: ") + c.cause};
     if (*c.hint != '\0') expected << c.hint;
     EXPECT_EQ(trace.diagnosis(), expected);
   }
   JobTrace silent(SerialPort(9600));
-  silent.portOpenFailed("");
+  silent.portOpenFailed("", RB_ERROR_INTERNAL);
   EXPECT_EQ(silent.diagnosis(), QStringList{"/dev/ttyUSB0 did not open: no reason given"});
 }
 
@@ -171,7 +179,8 @@ TEST(CliDiagnosisTest, WhichFailuresTheWorkerToldItself) {
     EXPECT_EQ(trace.failureUntold(), c.untold);
   }
   JobTrace failedOpen(SerialPort(9600));
-  failedOpen.portOpenFailed("open /dev/ttyUSB0: ENOENT No such file or directory");
+  failedOpen.portOpenFailed("open /dev/ttyUSB0: ENOENT No such file or directory",
+                            RB_ERROR_NOT_FOUND);
   EXPECT_FALSE(failedOpen.failureUntold());
 }
 
