@@ -525,7 +525,7 @@ QString CliUsageText() {
       "                    duration, the attempts and damaged replies, and for update the\n"
       "                    file, its size, SHA-256 and the bytes per second\n"
       "  --verbose         every retry as a line of its own, and the library's diagnostic\n"
-      "                    lines on stderr (as ZORVANE_DEBUG=1)\n"
+      "                    lines on stderr\n"
       "  --quiet           no messages and no progress on stdout; failures still on stderr\n"
       "  --version         show the tool's and the library's versions\n"
       "  -h, --help        show this text\n"

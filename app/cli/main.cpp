@@ -43,14 +43,18 @@ bool WatchStopSignals() {
   return sigaction(SIGINT, &action, nullptr) == 0 && sigaction(SIGTERM, &action, nullptr) == 0;
 }
 
+// --verbose: the library's diagnostic lines on stderr, as they come.
+void RB_CALL WriteDiagnosticLine(const char* line, void* /*user_data*/) {
+  std::fputs(line, stderr);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   QStringList arguments = QCoreApplication::arguments();
   const CliGlobalOptions global = TakeCliGlobalOptions(&arguments);
-  // The library reads this once, at its first use: it must be set before any library call.
-  if (global.verbose) qputenv("ZORVANE_DEBUG", "1");
+  if (global.verbose) RB_Library_SetDebugHandler(WriteDiagnosticLine, nullptr);
   if (global.version) {
     std::printf("duskforge-cli %s\nlibzorvane %s\n", DUSKFORGE_CLI_VERSION, RB_Library_Version());
     return kExitSuccess;
