@@ -34,9 +34,9 @@ int RB_Port_Close(RB_HANDLE handle) {
   return WithHandle(handle, 0, [](KTPortHandle& h) {
     // Claim first, so the automatic close that this close sets off leaves the release to us.
     if (!h.ClaimRegistration()) return Failed(0, "the handle is being closed already");
-    h.CloseActivePort();
+    const bool delivered = h.CloseActivePort();
     h.ReleaseClaimedRegistration();
-    return 1;
+    return delivered ? 1 : Failed(0, "bytes written to the port were lost");
   });
 }
 
