@@ -3,7 +3,12 @@
 //   zorvane job user title copies options [file] copies the job to DEVICE_URI
 // It opens the printer through the library (status reports where the printer gives them),
 // waits without sending while the printer reports paper out, an open cover or another error,
-// and tells CUPS through STATE:, ATTR:, INFO: and DEBUG: lines on standard error.
+// and tells CUPS through STATE:, INFO: and DEBUG: lines on standard error.
+//
+// The exit code makes cupsd neither lose nor repeat a job: a job is done (0) only when the
+// printer took all of it; before its first byte went out a failure asks for the job again
+// (retry), after that the job is held with the reason, since sending it again would print its
+// start twice.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -29,12 +34,14 @@ using namespace zorvane::cups;
 // Exit codes of CUPS backends.
 constexpr int kBackendOk = 0;
 constexpr int kBackendFailed = 1;
+constexpr int kBackendHold = 3;
 constexpr int kBackendStop = 4;
 constexpr int kBackendRetryCurrent = 7;
 
 constexpr int kReconnectMs = 5000;
 constexpr int kStatusPollMs = 1000;
 constexpr int kReportPollMs = 250;
+// The longest the printer may take to accept one piece of the job, however it takes it.
 constexpr uint32_t kWriteTimeoutMs = 60000;
 constexpr size_t kChunk = 16384;
 
@@ -172,37 +179,48 @@ int main(int argc, char** argv) {
     if (!Connect(link, uri, reasons)) return kBackendOk;
   }
 
+  const PrinterLink::StopTest stop = [] { return cancelled.load(); };
   std::vector<uint8_t> chunk(kChunk);
-  uint64_t sent = 0;
+  bool writeFailed = false;
   while (!cancelled) {
     const ssize_t n = read(input, chunk.data(), chunk.size());
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       std::fprintf(stderr, "ERROR: cannot read the job: %s\n", std::strerror(errno));
-      return kBackendFailed;
+      return link.Sent() == 0 ? kBackendFailed : kBackendHold;
     }
     if (n == 0) break;
     if (link.InReportMode() && !WaitWhileReportedError(link, reasons)) break;
-    if (!link.WriteAll(chunk.data(), static_cast<size_t>(n), kWriteTimeoutMs)) {
-      std::fprintf(stderr, "ERROR: the printer stopped taking data after %llu bytes: %s\n",
-                   static_cast<unsigned long long>(sent), RB_Library_GetLastErrorText());
+    if (!link.WriteAll(chunk.data(), static_cast<size_t>(n), kWriteTimeoutMs, stop)) {
+      writeFailed = !link.Stopped();
+      break;
+    }
+    std::fprintf(stderr, "DEBUG: %llu bytes sent\n", static_cast<unsigned long long>(link.Sent()));
+  }
+  if (!cancelled && !writeFailed && !link.Finish(kWriteTimeoutMs, stop)) writeFailed = !cancelled;
+  if (cancelled) {
+    // Ends at once: the system closes the connection; waiting for the printer is for jobs that
+    // are meant to arrive.
+    std::fprintf(stderr, "INFO: Job cancelled after %llu bytes\n",
+                 static_cast<unsigned long long>(link.Sent()));
+    std::fflush(stderr);
+    std::_Exit(kBackendOk);
+  }
+  const uint64_t sent = link.Sent();
+  const bool delivered = !writeFailed && link.Close();
+  if (!delivered) {
+    if (sent == 0) {
+      std::fprintf(stderr, "ERROR: the printer took nothing: %s; trying the job again\n",
+                   link.Error().c_str());
       return kBackendRetryCurrent;
     }
-    sent += static_cast<uint64_t>(n);
-    std::fprintf(stderr, "DEBUG: %llu bytes sent\n", static_cast<unsigned long long>(sent));
-  }
-  if (cancelled) {
-    std::fprintf(stderr, "INFO: Job cancelled after %llu bytes\n",
-                 static_cast<unsigned long long>(sent));
-    return kBackendOk;
-  }
-  if (!link.IsOpen()) {
-    std::fprintf(stderr, "ERROR: the printer closed the connection after %llu bytes\n",
-                 static_cast<unsigned long long>(sent));
-    return kBackendRetryCurrent;
+    std::fprintf(stderr,
+                 "ERROR: the printer did not take the whole job (%llu bytes sent): %s; the job "
+                 "is held, release it to print it again from its start\n",
+                 static_cast<unsigned long long>(sent), link.Error().c_str());
+    return kBackendHold;
   }
   reasons.Clear();
-  std::fprintf(stderr, "ATTR: job-impressions-completed=1\n");
   std::fprintf(stderr, "INFO: %llu bytes sent to the printer\n",
                static_cast<unsigned long long>(sent));
   if (input != STDIN_FILENO) close(input);
