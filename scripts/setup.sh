@@ -23,7 +23,7 @@ packages=(
   # printing from any application: the CUPS driver (filter, backend, PPDs), the printer
   # application on PAPPL, and the tests' private cupsd with PDF and PostScript input
   cups cups-filters libcups2-dev libcupsimage2-dev cups-ppdc libpappl-dev ghostscript
-  poppler-utils
+  poppler-utils cups-ipp-utils
   # the Windows cross build (posix thread model for std::thread) and its tests under Wine
   mingw-w64 g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine wine64
   # scripts/windows-deps.sh: Debian's GoogleTest sources, and unpacking Debian source packages

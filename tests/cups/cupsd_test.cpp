@@ -220,8 +220,7 @@ TEST_F(CupsdTest, AJobThePrinterDidNotTakeIsHeldAndNeverSentTwice) {
     SCOPED_TRACE(FaultName(c.fault));
     FakeTcpPrinter printer(c.fault, c.limit);
     const std::string queue = "zv_fault" + std::to_string(++number);
-    AddQueue(queue, "zorvane://tcp/127.0.0.1:" + std::to_string(printer.Port()) + "?status=no",
-             {});
+    AddQueue(queue, "zorvane://tcp/127.0.0.1:" + std::to_string(printer.Port()) + "?status=no", {});
     int code = -1;
     const std::string out = cups_->Client({"lp", "-d", queue, "-o", "raw", path}, &code);
     ASSERT_EQ(code, 0) << out;

@@ -14,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -107,6 +109,48 @@ class PrinterAppTest : public ::testing::Test {
 
   std::string Log() { return ReadWholeFile(dir_.File("app.log")); }
 
+  // Every job of the printer as ipptool shows it: id, state, reasons, message, impressions.
+  std::string Jobs() {
+    const std::string test = dir_.File("get-jobs.test");
+    WriteWholeFile(test,
+                   "{\n OPERATION Get-Jobs\n GROUP operation-attributes-tag\n"
+                   " ATTR charset attributes-charset utf-8\n"
+                   " ATTR naturalLanguage attributes-natural-language en\n"
+                   " ATTR uri printer-uri $uri\n ATTR keyword which-jobs all\n"
+                   " ATTR keyword requested-attributes job-id,job-state,job-state-reasons,"
+                   "job-state-message,job-impressions-completed\n"
+                   " DISPLAY job-id\n DISPLAY job-state\n DISPLAY job-state-reasons\n"
+                   " DISPLAY job-state-message\n DISPLAY job-impressions-completed\n}\n");
+    return RunProgram({"/usr/bin/ipptool", "-t", "-c",
+                       "ipp://localhost:" + std::to_string(port_) + "/ipp/print/zv58", test})
+        .out;
+  }
+
+  // Waits until no job is pending or processing; false when that takes more than `timeoutMs`.
+  bool WaitForIdle(int timeoutMs) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (std::chrono::steady_clock::now() < deadline) {
+      const std::string jobs = Jobs();
+      if (jobs.find("job-id") != std::string::npos && jobs.find("pending") == std::string::npos &&
+          jobs.find("processing") == std::string::npos) {
+        return true;
+      }
+      poll(nullptr, 0, 250);
+    }
+    return false;
+  }
+
+  // Submits `path` (given to the application's user first); the exit code.
+  int Submit(const std::string& path, const std::vector<std::string>& options = {}) {
+    GiveTo(path, uid_);
+    std::vector<std::string> args = {"submit", "-d", "zv58"};
+    args.insert(args.end(), options.begin(), options.end());
+    args.push_back(path);
+    const ProgramResult run = App(args);
+    EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+    return run.exitCode;
+  }
+
   void AddPrinter(SimProcess& sim) {
     const ProgramResult add =
         App({"add", "-d", "zv58", "-v", "zorvane://tcp/" + sim.OutputAfter("ready tcp "), "-m",
@@ -171,6 +215,124 @@ TEST_F(PrinterAppTest, PrintsASubmittedPngAndHoldsAJobWhileThePaperIsOut) {
         Expected());
   }
   EXPECT_TRUE(second) << Log();
+}
+
+// A JPEG of the same receipt, made with cjpeg from a PGM.
+bool WriteReceiptJpeg(const std::string& png, const std::string& jpeg, const TempDir& dir) {
+  GreyPage page;
+  page.Blank(16);
+  page.Code128(kCode128, 2, 60);
+  page.Blank(20);
+  page.Qr(kQr, 5);
+  page.Blank(20);
+  std::string pgm =
+      "P5\n" + std::to_string(page.width) + " " + std::to_string(page.rows.size()) + "\n255\n";
+  for (const auto& row : page.rows)
+    pgm.append(row.begin(), row.end());
+  const std::string pgmPath = dir.File("receipt.pgm");
+  WriteWholeFile(pgmPath, pgm);
+  (void)png;
+  const ProgramResult run =
+      RunProgram({"/usr/bin/cjpeg", "-quality", "95", "-outfile", jpeg, pgmPath});
+  return run.exitCode == 0;
+}
+
+TEST_F(PrinterAppTest, EveryAdvertisedFormatPrintsAndBrokenPicturesEndTheirJobAtOnce) {
+  SimProcess sim({"--tcp", "0", "--preview-dir", "{dir}/previews", "--preview-width", "384"},
+                 NetworkOnly());
+  ASSERT_TRUE(sim.Ready()) << sim.Log();
+  AddPrinter(sim);
+  const std::string png = dir_.File("receipt.png");
+  ASSERT_TRUE(WriteReceiptPng(png));
+  const std::string jpeg = dir_.File("receipt.jpg");
+  ASSERT_TRUE(WriteReceiptJpeg(png, jpeg, dir_)) << "cjpeg (libjpeg-turbo-progs) is needed";
+  // The printer's own stream: the raster filter's output for a receipt page.
+  GreyPage page;
+  page.Blank(8);
+  page.Code128(kCode128, 2, 60);
+  page.Blank(20);
+  page.Qr(kQr, 5);
+  const std::string raster = dir_.File("receipt.ras");
+  ASSERT_TRUE(WriteRaster(raster, {page}, {}));
+  const ProgramResult filtered = RunProgram({ZV_FILTER_PATH, "1", "u", "t", "1", "", raster});
+  ASSERT_EQ(filtered.exitCode, 0) << filtered.err;
+  const std::string stream = dir_.File("receipt.zv");
+  WriteWholeFile(stream, filtered.out);
+
+  struct Case {
+    std::string path;
+    std::vector<std::string> options;
+  } const good[] = {
+      {png, {}},
+      {jpeg, {}},
+      {stream, {"-o", "document-format=application/vnd.zorvane-receipt"}},
+  };
+  int sheet = 0;
+  for (const Case& c : good) {
+    SCOPED_TRACE(c.path);
+    ASSERT_EQ(Submit(c.path, c.options), 0);
+    ++sheet;
+    char name[32];
+    std::snprintf(name, sizeof name, "receipt-%04d.png", sheet);
+    ASSERT_TRUE(sim.WaitForOutput(name, kJobTimeoutMs)) << Jobs() << Log();
+    const std::string first = sim.OutputAfter("preview ");
+    EXPECT_EQ(SymbolsInPicture(first.substr(0, first.size() - 8) + (name + 8)), Expected());
+  }
+  ASSERT_TRUE(WaitForIdle(60000)) << Jobs();
+
+  // Broken PNGs: the start of a good one, cut at 33, 100 and 300 bytes.
+  const std::string whole = ReadWholeFile(png);
+  for (size_t cut : {33u, 100u, 300u}) {
+    SCOPED_TRACE(cut);
+    const std::string broken = dir_.File("broken" + std::to_string(cut) + ".png");
+    WriteWholeFile(broken, whole.substr(0, cut));
+    ASSERT_EQ(Submit(broken), 0);
+  }
+  // The queue moves on: a good picture after the broken ones prints.
+  ASSERT_EQ(Submit(png), 0);
+  ++sheet;
+  char name[32];
+  std::snprintf(name, sizeof name, "receipt-%04d.png", sheet);
+  EXPECT_TRUE(sim.WaitForOutput(name, kJobTimeoutMs)) << Jobs() << Log();
+  ASSERT_TRUE(WaitForIdle(60000)) << Jobs();
+  const std::string jobs = Jobs();
+  size_t aborted = 0;
+  for (size_t at = jobs.find("document-format-error"); at != std::string::npos;
+       at = jobs.find("document-format-error", at + 1)) {
+    ++aborted;
+  }
+  EXPECT_EQ(aborted, 3u) << jobs;
+  EXPECT_LT(Log().size(), 4u << 20) << "the log is flooded";
+}
+
+TEST_F(PrinterAppTest, FiftyJobsAtOncePrintOneAfterAnother) {
+  SimProcess sim({"--tcp", "0", "--preview-dir", "{dir}/previews", "--preview-width", "384"},
+                 NetworkOnly());
+  ASSERT_TRUE(sim.Ready()) << sim.Log();
+  AddPrinter(sim);
+  const std::string png = dir_.File("receipt.png");
+  ASSERT_TRUE(WriteReceiptPng(png));
+  ASSERT_TRUE(GiveTo(png, uid_));
+  constexpr int kJobs = 50;
+  std::vector<std::unique_ptr<BackgroundProgram>> submits;
+  for (int i = 0; i < kJobs; ++i) {
+    submits.push_back(std::make_unique<BackgroundProgram>(
+        std::vector<std::string>{ZV_PRINTER_APP_PATH, "submit", "-d", "zv58", png}, env_, "",
+        uid_));
+  }
+  for (auto& submit : submits)
+    EXPECT_EQ(submit->Wait(kJobTimeoutMs), 0) << submit->Err();
+  EXPECT_TRUE(sim.WaitForOutput("receipt-0050.png", 600000)) << Jobs() << Log();
+  ASSERT_TRUE(WaitForIdle(60000)) << Jobs();
+  EXPECT_EQ(Jobs().find("aborted"), std::string::npos) << Jobs();
+  // Still up and answering.
+  EXPECT_EQ(App({"printers"}).exitCode, 0) << Log();
+}
+
+TEST_F(PrinterAppTest, SigtermEndsTheApplication) {
+  server_->Signal(SIGTERM);
+  EXPECT_EQ(server_->Wait(60000), 0) << server_->Err() << Log();
+  server_.reset();
 }
 
 TEST_F(PrinterAppTest, APrivateCupsPrintsAPdfToItDriverless) {

@@ -3,6 +3,7 @@
 #include <zorvane/zorvane.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 
 namespace zorvane::cups {
@@ -172,6 +173,21 @@ bool RasterJob::FlushBand() {
   printedRows_ += bandRows_;
   band_.clear();
   bandRows_ = 0;
+  return Flush();
+}
+
+bool RasterJob::AddPicture(const uint8_t* data, size_t size, int width, int height) {
+  if (failed_) return false;
+  if (width < 1 || width > kWidestPage || height < 1 || size > INT32_MAX) {
+    return Fail("a picture of " + std::to_string(width) + " x " + std::to_string(height) +
+                " dots cannot print");
+  }
+  if (RB_Pos_PrintRasterImageFromData(Handle(handle_), width, height, data,
+                                      static_cast<int32_t>(size), kDiffusion,
+                                      static_cast<int32_t>(options_.form)) != 1) {
+    return Fail(std::string("cannot print the picture: ") + RB_Library_GetLastErrorText());
+  }
+  printedRows_ += static_cast<uint64_t>(height);
   return Flush();
 }
 

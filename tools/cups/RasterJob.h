@@ -44,6 +44,9 @@ class RasterJob {
   bool EndPage();
   // The cut per job and a drawer kick asked for after.
   bool End();
+  // An encoded picture (PNG, JPEG) decoded by the library and printed `width` x `height` dots
+  // as one raster image, outside any page; false with Error() set for data no decoder takes.
+  bool AddPicture(const uint8_t* data, size_t size, int width, int height);
 
   // Why the job failed (empty while it has not).
   const std::string& Error() const { return error_; }

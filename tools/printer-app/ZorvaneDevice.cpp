@@ -3,6 +3,8 @@
 #include <pappl/pappl.h>
 
 #include <cstring>
+#include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,17 @@ using cups::PrinterState;
 
 constexpr uint32_t kWriteTimeoutMs = 60000;
 
+// The links this scheme opened: a device of another scheme carries data of its own, so a link
+// is taken from a device only when it is one of these.
+std::mutex linksMutex;
+std::set<PrinterLink*> links;
+
+PrinterLink* LinkOf(pappl_device_t* device) {
+  auto* link = static_cast<PrinterLink*>(papplDeviceGetData(device));
+  std::lock_guard<std::mutex> lock(linksMutex);
+  return links.count(link) != 0 ? link : nullptr;
+}
+
 bool OpenDevice(pappl_device_t* device, const char* uriText, const char* name) {
   (void)name;
   DeviceUri uri;
@@ -32,12 +45,23 @@ bool OpenDevice(pappl_device_t* device, const char* uriText, const char* name) {
     delete link;
     return false;
   }
+  {
+    std::lock_guard<std::mutex> lock(linksMutex);
+    links.insert(link);
+  }
   papplDeviceSetData(device, link);
   return true;
 }
 
 void CloseDevice(pappl_device_t* device) {
-  delete static_cast<PrinterLink*>(papplDeviceGetData(device));
+  PrinterLink* link = LinkOf(device);
+  if (link == nullptr) return;
+  {
+    std::lock_guard<std::mutex> lock(linksMutex);
+    links.erase(link);
+  }
+  link->Close();
+  delete link;
   papplDeviceSetData(device, nullptr);
 }
 
@@ -46,7 +70,7 @@ ssize_t ReadDevice(pappl_device_t*, void*, size_t) {
 }
 
 ssize_t WriteDevice(pappl_device_t* device, const void* buffer, size_t bytes) {
-  auto* link = static_cast<PrinterLink*>(papplDeviceGetData(device));
+  PrinterLink* link = LinkOf(device);
   if (link == nullptr ||
       !link->WriteAll(static_cast<const uint8_t*>(buffer), bytes, kWriteTimeoutMs)) {
     return -1;
@@ -68,7 +92,7 @@ pappl_preason_t StatusOf(const PrinterState& state) {
 }
 
 pappl_preason_t DeviceStatus(pappl_device_t* device) {
-  auto* link = static_cast<PrinterLink*>(papplDeviceGetData(device));
+  PrinterLink* link = LinkOf(device);
   if (link == nullptr) return PAPPL_PREASON_OTHER;
   return StatusOf(link->Query());
 }
@@ -94,6 +118,25 @@ char* DeviceId(pappl_device_t*, char* buffer, size_t size) {
 }
 
 }  // namespace
+
+bool FinishDevice(pappl_device_t* device, std::string& error) {
+  papplDeviceFlush(device);
+  PrinterLink* link = LinkOf(device);
+  if (link == nullptr) return true;
+  // Closing is where the library learns whether the printer took everything (a TCP printer
+  // that reset the connection or left bytes in the queue); PAPPL closes the device right after
+  // the job anyway.
+  if (!link->Finish(kWriteTimeoutMs) || !link->Close()) {
+    error = link->Error();
+    return false;
+  }
+  return true;
+}
+
+std::string DeviceError(pappl_device_t* device) {
+  PrinterLink* link = LinkOf(device);
+  return link != nullptr ? link->Error() : std::string();
+}
 
 void AddZorvaneScheme() {
   papplDeviceAddScheme("zorvane", PAPPL_DEVTYPE_CUSTOM_LOCAL, ListDevices, OpenDevice, CloseDevice,

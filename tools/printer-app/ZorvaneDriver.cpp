@@ -2,12 +2,18 @@
 
 #include <poll.h>
 
+#include <algorithm>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "JobOptions.h"
+#include "PictureSize.h"
 #include "RasterJob.h"
+#include "ZorvaneDevice.h"
 
 namespace zorvane::printerapp {
 namespace {
@@ -22,10 +28,15 @@ using cups::RowFormat;
 
 constexpr int kDpi = 203;
 constexpr int kStatusPollMs = 1000;
+// Pictures and raw files larger than this are refused: the library decodes a picture whole.
+constexpr size_t kLargestFile = 64u << 20;
+constexpr size_t kRawChunk = 65536;
+constexpr int kHundredthsPerInch = 2540;
 // What stops printing: the job waits while any of these is reported.
 constexpr int kBlocking = PAPPL_PREASON_MEDIA_EMPTY | PAPPL_PREASON_COVER_OPEN |
                           PAPPL_PREASON_MEDIA_JAM | PAPPL_PREASON_OTHER;
 
+constexpr char kReceiptFormat[] = "application/vnd.zorvane-receipt";
 const char* const kForms[] = {"jbig", "run-length", "plain"};
 const char* const kCuts[] = {"full", "partial", "none"};
 const char* const kDrawer[] = {"none", "before", "after"};
@@ -102,16 +113,46 @@ bool WaitUntilReady(pappl_job_t* job, pappl_device_t* device) {
   return false;
 }
 
+// Ends a job as failed with `message` in its state message and the log; a document the
+// decoders refuse also carries document-format-error.
+bool FailJob(pappl_job_t* job, const std::string& message, bool formatError = false) {
+  papplLogJob(job, PAPPL_LOGLEVEL_ERROR, "%s", message.c_str());
+  papplJobSetMessage(job, "%s", message.c_str());
+  if (formatError) {
+    papplJobSetReasons(job, PAPPL_JREASON_DOCUMENT_FORMAT_ERROR, PAPPL_JREASON_NONE);
+  }
+  return false;
+}
+
+// The raster-job core writing to `device`: what PAPPL buffers goes out through the link.
+std::unique_ptr<RasterJob> MakeRasterJob(const JobOptions& options, pappl_device_t* device) {
+  return std::make_unique<RasterJob>(options, [device](const uint8_t* data, size_t length) {
+    return papplDeviceWrite(device, data, length) == static_cast<ssize_t>(length);
+  });
+}
+
+// Why a raster job failed: the device's reason when writing failed, else the core's.
+std::string FailureOf(const RasterJob& raster, pappl_device_t* device) {
+  const std::string device_error = DeviceError(device);
+  if (!device_error.empty()) return "The printer did not take the job: " + device_error;
+  return raster.Error().empty() ? "The job could not be printed" : raster.Error();
+}
+
+// The end of every job: the printer must have taken all of it.
+bool Delivered(pappl_job_t* job, pappl_device_t* device) {
+  std::string error;
+  if (FinishDevice(device, error)) return true;
+  return FailJob(job, "The printer did not take the whole job: " + error);
+}
+
 bool StartJob(pappl_job_t* job, pappl_pr_options_t* options, pappl_device_t* device) {
   if (!WaitUntilReady(job, device)) return false;
   papplJobSetMessage(job, "Printing");
   auto* state = new JobState();
-  state->raster =
-      std::make_unique<RasterJob>(OptionsOf(options), [device](const uint8_t* data, size_t length) {
-        return papplDeviceWrite(device, data, length) == static_cast<ssize_t>(length);
-      });
+  state->raster = MakeRasterJob(OptionsOf(options), device);
   papplJobSetData(job, state);
-  return state->raster->Begin();
+  if (!state->raster->Begin()) return FailJob(job, FailureOf(*state->raster, device));
+  return true;
 }
 
 RasterJob* RasterOf(pappl_job_t* job) {
@@ -127,10 +168,12 @@ bool StartPage(pappl_job_t* job, pappl_pr_options_t* options, pappl_device_t*, u
   return raster->BeginPage(static_cast<int>(options->header.cupsWidth), format);
 }
 
-bool WriteLine(pappl_job_t* job, pappl_pr_options_t* options, pappl_device_t*, unsigned,
+bool WriteLine(pappl_job_t* job, pappl_pr_options_t* options, pappl_device_t*, unsigned y,
                const unsigned char* line) {
   RasterJob* raster = RasterOf(job);
   if (raster == nullptr) return false;
+  // Cancel-Job takes effect between bands, not only at the end of the page.
+  if ((y & 63) == 0 && papplJobIsCanceled(job)) return false;
   if (options->header.cupsBitsPerPixel == 1 && options->header.cupsColorSpace != CUPS_CSPACE_K) {
     // 1-bit luminance: 1 is white.
     std::string inverted(reinterpret_cast<const char*>(line), options->header.cupsBytesPerLine);
@@ -146,15 +189,89 @@ bool EndPage(pappl_job_t* job, pappl_pr_options_t*, pappl_device_t*, unsigned) {
   return raster != nullptr && raster->EndPage();
 }
 
-bool EndJob(pappl_job_t* job, pappl_pr_options_t*, pappl_device_t*) {
+bool EndJob(pappl_job_t* job, pappl_pr_options_t*, pappl_device_t* device) {
   auto* state = static_cast<JobState*>(papplJobGetData(job));
-  const bool done = state != nullptr && state->raster->End();
-  if (state != nullptr && !state->raster->Error().empty()) {
-    papplLogJob(job, PAPPL_LOGLEVEL_ERROR, "%s", state->raster->Error().c_str());
-  }
-  delete state;
+  if (state == nullptr) return false;
   papplJobSetData(job, nullptr);
-  return done;
+  const std::unique_ptr<JobState> owned(state);
+  if (papplJobIsCanceled(job)) return true;
+  if (!state->raster->End()) return FailJob(job, FailureOf(*state->raster, device));
+  return Delivered(job, device);
+}
+
+bool ReadJobFile(pappl_job_t* job, std::vector<uint8_t>& data) {
+  const char* path = papplJobGetFilename(job);
+  std::ifstream file(path != nullptr ? path : "", std::ios::binary);
+  if (!file) return FailJob(job, "The document cannot be read");
+  data.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+  if (data.size() > kLargestFile) {
+    return FailJob(job,
+                   "The document is larger than " + std::to_string(kLargestFile >> 20) + " MiB");
+  }
+  return true;
+}
+
+// The dots between the job's margins.
+int PrintableDots(const pappl_pr_options_t& options) {
+  const int hundredths =
+      options.media.size_width - options.media.left_margin - options.media.right_margin;
+  return std::max(1, hundredths * kDpi / kHundredthsPerInch);
+}
+
+// PNG and JPEG pictures: decoded by the library at their own size (narrowed to the printable
+// width when wider), upright, one after another for the copies. A file no decoder takes ends
+// the job at once with document-format-error.
+bool PrintPicture(pappl_job_t* job, pappl_device_t* device, void*) {
+  std::vector<uint8_t> data;
+  if (!ReadJobFile(job, data)) return false;
+  PictureSize size;
+  if (!ReadPictureSize(data.data(), data.size(), size)) {
+    return FailJob(job, "The document is not a PNG or JPEG picture", true);
+  }
+  pappl_pr_options_t* options = papplJobCreatePrintOptions(job, 1, false);
+  if (options == nullptr) return FailJob(job, "Out of memory");
+  const JobOptions jobOptions = OptionsOf(options);
+  const int width = std::min(size.width, PrintableDots(*options));
+  const int height = static_cast<int>(
+      std::max<int64_t>(1, static_cast<int64_t>(size.height) * width / size.width));
+  const int copies = std::max(1, options->copies);
+  papplJobDeletePrintOptions(options);
+  papplJobSetImpressions(job, copies);
+  if (!WaitUntilReady(job, device)) return papplJobIsCanceled(job);
+  papplJobSetMessage(job, "Printing");
+  for (int copy = 0; copy < copies; ++copy) {
+    if (papplJobIsCanceled(job)) return true;
+    const std::unique_ptr<RasterJob> raster = MakeRasterJob(jobOptions, device);
+    if (!raster->Begin() || !raster->AddPicture(data.data(), data.size(), width, height) ||
+        !raster->End()) {
+      const bool decoding = DeviceError(device).empty();
+      return FailJob(job, FailureOf(*raster, device), decoding);
+    }
+    if (copy + 1 == copies && !Delivered(job, device)) return false;
+    papplJobSetImpressionsCompleted(job, 1);
+  }
+  return true;
+}
+
+// The printer's own command stream (application/vnd.zorvane-receipt), sent unchanged.
+bool PrintRawFile(pappl_job_t* job, pappl_pr_options_t* options, pappl_device_t* device) {
+  std::vector<uint8_t> data;
+  if (!ReadJobFile(job, data)) return false;
+  if (!WaitUntilReady(job, device)) return papplJobIsCanceled(job);
+  papplJobSetMessage(job, "Printing");
+  const int copies = std::max(1, options->copies);
+  for (int copy = 0; copy < copies; ++copy) {
+    for (size_t at = 0; at < data.size(); at += kRawChunk) {
+      if (papplJobIsCanceled(job)) return true;
+      const size_t n = std::min(kRawChunk, data.size() - at);
+      if (papplDeviceWrite(device, data.data() + at, n) != static_cast<ssize_t>(n)) {
+        return FailJob(job, "The printer did not take the job: " + DeviceError(device));
+      }
+    }
+  }
+  if (!Delivered(job, device)) return false;
+  papplJobSetImpressionsCompleted(job, copies);
+  return true;
 }
 
 // Asks the printer when idle, so that paper out shows before a job comes.
@@ -192,8 +309,9 @@ bool DriverCallback(pappl_system_t*, const char* driverName, const char*, const 
   data->rwriteline_cb = WriteLine;
   data->rendpage_cb = EndPage;
   data->rendjob_cb = EndJob;
+  data->printfile_cb = PrintRawFile;
   data->status_cb = Status;
-  data->format = "application/vnd.zorvane-receipt";
+  data->format = kReceiptFormat;
   std::snprintf(data->make_and_model, sizeof data->make_and_model, "%s", model->makeAndModel);
   data->ppm = 20;
   data->kind = PAPPL_KIND_RECEIPT;
@@ -237,6 +355,11 @@ bool DriverCallback(pappl_system_t*, const char* driverName, const char*, const 
   AddKeywords(*attributes, "zorvane-cut", kCuts, 3);
   AddKeywords(*attributes, "zorvane-drawer", kDrawer, 3);
   return true;
+}
+
+void AddPictureFilters(pappl_system_t* system) {
+  for (const char* format : {"image/png", "image/jpeg"})
+    papplSystemAddMIMEFilter(system, format, kReceiptFormat, PrintPicture, nullptr);
 }
 
 const char* AutoAddCallback(const char*, const char*, const char* deviceId, void*) {

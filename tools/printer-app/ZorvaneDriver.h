@@ -13,6 +13,10 @@ bool DriverCallback(pappl_system_t* system, const char* driverName, const char* 
                     const char* deviceId, pappl_pr_driver_data_t* data, ipp_t** attributes,
                     void* context);
 
+// PNG and JPEG jobs decoded through the library instead of PAPPL's image path: a broken file
+// ends its job at once.
+void AddPictureFilters(pappl_system_t* system);
+
 // "zorvane_58" for a device ID naming a 58 mm model, else "zorvane_80".
 const char* AutoAddCallback(const char* deviceInfo, const char* deviceUri, const char* deviceId,
                             void* context);

@@ -60,6 +60,7 @@ pappl_system_t* CreateSystem(int count, cups_option_t* options, void*) {
   papplSystemAddListeners(system, "localhost");
   papplSystemSetPrinterDrivers(system, 2, kDrivers, AutoAddCallback, nullptr, DriverCallback,
                                nullptr);
+  AddPictureFilters(system);
   papplSystemSetFooterHTML(system, "zorvane receipt printers");
   papplSystemLoadState(system, StateFile.c_str());
   papplSystemSetSaveCallback(system, SaveState, nullptr);
@@ -74,7 +75,8 @@ pappl_system_t* CreateSystem(int count, cups_option_t* options, void*) {
 // would turn every subcommand's exit status into a failure, so allocations made inside libcups
 // are left out of this program's leak report. The program's own code allocates nothing there.
 extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libcups.so\n";
+  // papplSystemSetFooterHTML's copy is never freed by papplSystemDelete in 1.3.
+  return "leak:libcups.so\nleak:papplSystemSetFooterHTML\n";
 }
 
 int main(int argc, char* argv[]) {
