@@ -1,7 +1,11 @@
 // rastertozorvane run as CUPS runs it, on raster streams made here: every raster form, the cut,
 // the drawer, feeds for blank runs, the blank tail, density and speed; the symbols on the page
 // read back from the rendered commands; broken input refused with an ERROR line.
+#include <cups/raster.h>
 #include <gtest/gtest.h>
+
+#include <cstddef>
+#include <cstring>
 
 #include <string>
 #include <vector>
@@ -225,8 +229,24 @@ TEST(RasterFilterTest, BrokenInputIsRefused) {
   GreyPage small;
   small.Blank(2);
   WriteRaster(rgb, {small}, colour);
+  // The same page with one header field made a lie (the stream is uncompressed version 3: the
+  // header follows the 4-byte sync word as the structure lies in memory).
+  const auto patched = [&bytes](size_t offset, uint32_t value) {
+    std::string changed = bytes;
+    std::memcpy(&changed[4 + offset], &value, sizeof value);
+    return changed;
+  };
+  const uint32_t width = static_cast<uint32_t>(Receipt().width);
   const BadCase cases[] = {
       {"empty", ""},
+      {"bytes per line 0x7FFFFFFF",
+       patched(offsetof(cups_page_header2_t, cupsBytesPerLine), 0x7FFFFFFF)},
+      {"bytes per line below the width",
+       patched(offsetof(cups_page_header2_t, cupsBytesPerLine), width - 1)},
+      {"bytes per line above the width",
+       patched(offsetof(cups_page_header2_t, cupsBytesPerLine), width + 8)},
+      {"2^31 rows", patched(offsetof(cups_page_header2_t, cupsHeight), 0x7FFFFFFF)},
+      {"width 0", patched(offsetof(cups_page_header2_t, cupsWidth), 0)},
       {"not raster", "%PDF-1.4 not a raster stream"},
       {"cut short", bytes.substr(0, bytes.size() / 2)},
       {"header only", bytes.substr(0, 1800)},
