@@ -324,7 +324,7 @@ TEST_F(PrinterAppTest, FiftyJobsAtOncePrintOneAfterAnother) {
     EXPECT_EQ(submit->Wait(kJobTimeoutMs), 0) << submit->Err();
   EXPECT_TRUE(sim.WaitForOutput("receipt-0050.png", 600000)) << Jobs() << Log();
   ASSERT_TRUE(WaitForIdle(60000)) << Jobs();
-  EXPECT_EQ(Jobs().find("aborted"), std::string::npos) << Jobs();
+  EXPECT_EQ(Jobs().find("aborted"), std::string::npos) << Jobs() << sim.Log();
   // Still up and answering.
   EXPECT_EQ(App({"printers"}).exitCode, 0) << Log();
 }

@@ -87,6 +87,7 @@ bool RasterJob::BeginPage(int width, RowFormat format) {
   band_.clear();
   bandRows_ = 0;
   blankRun_ = 0;
+  pageHasInk_ = false;
   return true;
 }
 
@@ -145,7 +146,9 @@ bool RasterJob::AddRow(const uint8_t* row) {
     ++blankRun_;
     return true;
   }
-  if (blankRun_ > 0) {
+  if (blankRun_ > 0 && !pageHasInk_) {
+    blankRun_ = 0;  // the blank head is dropped like the tail: the paper starts with the ink
+  } else if (blankRun_ > 0) {
     if (bandRows_ > 0 && blankRun_ < kFeedFrom) {
       for (uint64_t i = 0; i < blankRun_; ++i)
         AppendRow(nullptr);
@@ -155,6 +158,7 @@ bool RasterJob::AddRow(const uint8_t* row) {
     blankRun_ = 0;
   }
   AppendRow(row);
+  pageHasInk_ = true;
   if (bandRows_ >= kBandRows) return FlushBand();
   return true;
 }

@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "DeviceList.h"
 #include "DeviceUri.h"
 #include "PrinterLink.h"
 #include "StateReasons.h"
@@ -57,34 +58,12 @@ void Pause(int ms) {
     poll(nullptr, 0, 50);
 }
 
-std::vector<std::string> NameList(int32_t (*lister)(char*, int32_t, int32_t*)) {
-  int32_t needed = 0;
-  lister(nullptr, 0, &needed);
-  std::vector<std::string> names;
-  if (needed <= 0) return names;
-  std::vector<char> buffer(static_cast<size_t>(needed) + 1, '\0');
-  lister(buffer.data(), needed + 1, &needed);
-  for (const char* at = buffer.data(); *at != '\0'; at += std::strlen(at) + 1)
-    names.emplace_back(at);
-  return names;
-}
-
 void ListDevices() {
   std::printf(
       "network zorvane \"Unknown\" \"Zorvane receipt printer (zorvane://tcp/HOST:9100)\"\n");
-  for (const std::string& name : NameList(RB_Port_EnumCom)) {
-    std::printf(
-        "serial zorvane://serial%s?baud=9600 \"Unknown\" \"Zorvane printer on %s\" \"\" \"\"\n",
-        PercentEncode(name).c_str(), name.c_str());
-  }
-  for (const std::string& name : NameList(RB_Port_EnumLpt)) {
-    std::printf("direct zorvane://parallel%s \"Unknown\" \"Zorvane printer on %s\" \"\" \"\"\n",
-                PercentEncode(name).c_str(), name.c_str());
-  }
-  for (const std::string& name : NameList(RB_Port_EnumUsb)) {
-    if (name.rfind("VID:", 0) != 0) continue;  // each printer once, by its identifiers
-    std::printf("direct zorvane://usb/%s \"Unknown\" \"Zorvane USB printer %s\" \"\" \"\"\n",
-                PercentEncode(name).c_str(), name.c_str());
+  for (const FoundDevice& device : FindDevices()) {
+    std::printf("%s %s \"Unknown\" \"%s\" \"\" \"\"\n", device.deviceClass.c_str(),
+                device.uri.c_str(), device.info.c_str());
   }
   std::fflush(stdout);
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "JobGate.h"
 #include "JobOptions.h"
 #include "PictureSize.h"
 #include "RasterJob.h"
@@ -45,7 +46,10 @@ struct Model {
   const char* name;
   const char* makeAndModel;
   int widthMm;
+  int dots;        // the print head's width
   int sideMargin;  // hundredths of mm: leaves exactly the printable dots
+  // Fixed lengths, then the custom range: from slightly narrower than the roll, since a client
+  // converting 80 mm through points asks for 79.72 mm.
   const char* media[4];
 };
 
@@ -53,13 +57,15 @@ const Model kModels[] = {
     {"zorvane_58",
      "Zorvane Receipt 58mm",
      58,
+     384,
      497,
-     {"om_58x100mm_58x100mm", "om_58x210mm_58x210mm", "roll_max_58x1000mm", "roll_min_58x25mm"}},
+     {"om_58x100mm_58x100mm", "om_58x210mm_58x210mm", "roll_max_58x1000mm", "roll_min_57.5x25mm"}},
     {"zorvane_80",
      "Zorvane Receipt 80mm",
      80,
+     576,
      396,
-     {"om_80x100mm_80x100mm", "om_80x210mm_80x210mm", "roll_max_80x1000mm", "roll_min_80x25mm"}},
+     {"om_80x100mm_80x100mm", "om_80x210mm_80x210mm", "roll_max_80x1000mm", "roll_min_79.5x25mm"}},
 };
 
 const Model* ModelNamed(const char* name) {
@@ -68,9 +74,13 @@ const Model* ModelNamed(const char* name) {
   return nullptr;
 }
 
-// One job's state: the raster-job core writing to the printer.
+// One job's state: the raster-job core writing to the printer, and the part of each row that
+// lies over the print head.
 struct JobState {
   std::unique_ptr<RasterJob> raster;
+  int cropLeft = 0;  // dots of the left margin
+  int dots = 0;      // dots printed of each row
+  std::vector<uint8_t> row;
 };
 
 std::string VendorOption(pappl_pr_options_t* options, const char* name, const char* fallback) {
@@ -104,9 +114,11 @@ bool WaitUntilReady(pappl_job_t* job, pappl_device_t* device) {
     papplPrinterSetReasons(printer, static_cast<pappl_preason_t>(reasons),
                            static_cast<pappl_preason_t>(PAPPL_PREASON_DEVICE_STATUS & ~reasons));
     if ((reasons & kBlocking) == 0) return true;
+    const std::string unreachable = DeviceError(device);
     papplJobSetMessage(job, "Waiting for the printer: %s",
                        (reasons & PAPPL_PREASON_MEDIA_EMPTY)  ? "out of paper"
                        : (reasons & PAPPL_PREASON_COVER_OPEN) ? "the cover is open"
+                       : !unreachable.empty()                 ? unreachable.c_str()
                                                               : "it reports an error");
     poll(nullptr, 0, kStatusPollMs);
   }
@@ -145,14 +157,27 @@ bool Delivered(pappl_job_t* job, pappl_device_t* device) {
   return FailJob(job, "The printer did not take the whole job: " + error);
 }
 
+// Leaves the job gate when a whole-file job returns.
+struct GateKeeper {
+  explicit GateKeeper(pappl_job_t* job) : job_(job) {}
+  ~GateKeeper() { LeaveJobGate(job_); }
+  GateKeeper(const GateKeeper&) = delete;
+  GateKeeper& operator=(const GateKeeper&) = delete;
+  pappl_job_t* job_;
+};
+
 bool StartJob(pappl_job_t* job, pappl_pr_options_t* options, pappl_device_t* device) {
-  if (!WaitUntilReady(job, device)) return false;
+  if (!EnterJobGate(job)) return false;
+  if (!WaitUntilReady(job, device)) {
+    LeaveJobGate(job);
+    return false;
+  }
   papplJobSetMessage(job, "Printing");
   auto* state = new JobState();
   state->raster = MakeRasterJob(OptionsOf(options), device);
   papplJobSetData(job, state);
   if (!state->raster->Begin()) return FailJob(job, FailureOf(*state->raster, device));
-  return true;
+  return true;  // EndJob leaves the gate
 }
 
 RasterJob* RasterOf(pappl_job_t* job) {
@@ -160,28 +185,44 @@ RasterJob* RasterOf(pappl_job_t* job) {
   return state != nullptr ? state->raster.get() : nullptr;
 }
 
+// A raster page covers the whole media, margins included: the head prints the dots between
+// the margins, which lie in the middle of the roll.
 bool StartPage(pappl_job_t* job, pappl_pr_options_t* options, pappl_device_t*, unsigned) {
-  RasterJob* raster = RasterOf(job);
-  if (raster == nullptr) return false;
+  auto* state = static_cast<JobState*>(papplJobGetData(job));
+  if (state == nullptr) return false;
+  const Model* model = ModelNamed(papplPrinterGetDriverName(papplJobGetPrinter(job)));
+  const int width = static_cast<int>(options->header.cupsWidth);
+  const int head = model != nullptr ? model->dots : width;
+  state->dots = std::min(width, head);
+  state->cropLeft = (width - state->dots) / 2;
   const RowFormat format =
       options->header.cupsBitsPerPixel == 1 ? RowFormat::kBlackBits : RowFormat::kGrey;
-  return raster->BeginPage(static_cast<int>(options->header.cupsWidth), format);
+  return state->raster->BeginPage(state->dots, format);
+}
+
+// The printed part of a row, in the core's form: grey bytes, or black bits (1-bit luminance
+// rows inverted).
+const uint8_t* PrintedPart(JobState& state, const cups_page_header2_t& header,
+                           const unsigned char* line) {
+  if (header.cupsBitsPerPixel != 1) return line + state.cropLeft;
+  const bool invert = header.cupsColorSpace != CUPS_CSPACE_K;
+  state.row.assign((static_cast<size_t>(state.dots) + 7) / 8, 0);
+  for (int x = 0; x < state.dots; ++x) {
+    const int from = x + state.cropLeft;
+    const bool bit = (line[from / 8] >> (7 - from % 8)) & 1;
+    if (bit != invert)
+      state.row[static_cast<size_t>(x / 8)] |= static_cast<uint8_t>(0x80 >> (x % 8));
+  }
+  return state.row.data();
 }
 
 bool WriteLine(pappl_job_t* job, pappl_pr_options_t* options, pappl_device_t*, unsigned y,
                const unsigned char* line) {
-  RasterJob* raster = RasterOf(job);
-  if (raster == nullptr) return false;
+  auto* state = static_cast<JobState*>(papplJobGetData(job));
+  if (state == nullptr || state->dots == 0) return false;
   // Cancel-Job takes effect between bands, not only at the end of the page.
   if ((y & 63) == 0 && papplJobIsCanceled(job)) return false;
-  if (options->header.cupsBitsPerPixel == 1 && options->header.cupsColorSpace != CUPS_CSPACE_K) {
-    // 1-bit luminance: 1 is white.
-    std::string inverted(reinterpret_cast<const char*>(line), options->header.cupsBytesPerLine);
-    for (char& c : inverted)
-      c = static_cast<char>(~c);
-    return raster->AddRow(reinterpret_cast<const uint8_t*>(inverted.data()));
-  }
-  return raster->AddRow(line);
+  return state->raster->AddRow(PrintedPart(*state, options->header, line));
 }
 
 bool EndPage(pappl_job_t* job, pappl_pr_options_t*, pappl_device_t*, unsigned) {
@@ -190,6 +231,7 @@ bool EndPage(pappl_job_t* job, pappl_pr_options_t*, pappl_device_t*, unsigned) {
 }
 
 bool EndJob(pappl_job_t* job, pappl_pr_options_t*, pappl_device_t* device) {
+  const GateKeeper gate(job);
   auto* state = static_cast<JobState*>(papplJobGetData(job));
   if (state == nullptr) return false;
   papplJobSetData(job, nullptr);
@@ -222,6 +264,7 @@ int PrintableDots(const pappl_pr_options_t& options) {
 // width when wider), upright, one after another for the copies. A file no decoder takes ends
 // the job at once with document-format-error.
 bool PrintPicture(pappl_job_t* job, pappl_device_t* device, void*) {
+  const GateKeeper gate(job);
   std::vector<uint8_t> data;
   if (!ReadJobFile(job, data)) return false;
   PictureSize size;
@@ -231,13 +274,14 @@ bool PrintPicture(pappl_job_t* job, pappl_device_t* device, void*) {
   pappl_pr_options_t* options = papplJobCreatePrintOptions(job, 1, false);
   if (options == nullptr) return FailJob(job, "Out of memory");
   const JobOptions jobOptions = OptionsOf(options);
-  const int width = std::min(size.width, PrintableDots(*options));
+  const Model* model = ModelNamed(papplPrinterGetDriverName(papplJobGetPrinter(job)));
+  const int width = std::min(size.width, model != nullptr ? model->dots : PrintableDots(*options));
   const int height = static_cast<int>(
       std::max<int64_t>(1, static_cast<int64_t>(size.height) * width / size.width));
   const int copies = std::max(1, options->copies);
   papplJobDeletePrintOptions(options);
   papplJobSetImpressions(job, copies);
-  if (!WaitUntilReady(job, device)) return papplJobIsCanceled(job);
+  if (!EnterJobGate(job) || !WaitUntilReady(job, device)) return papplJobIsCanceled(job);
   papplJobSetMessage(job, "Printing");
   for (int copy = 0; copy < copies; ++copy) {
     if (papplJobIsCanceled(job)) return true;
@@ -255,9 +299,10 @@ bool PrintPicture(pappl_job_t* job, pappl_device_t* device, void*) {
 
 // The printer's own command stream (application/vnd.zorvane-receipt), sent unchanged.
 bool PrintRawFile(pappl_job_t* job, pappl_pr_options_t* options, pappl_device_t* device) {
+  const GateKeeper gate(job);
   std::vector<uint8_t> data;
   if (!ReadJobFile(job, data)) return false;
-  if (!WaitUntilReady(job, device)) return papplJobIsCanceled(job);
+  if (!EnterJobGate(job) || !WaitUntilReady(job, device)) return papplJobIsCanceled(job);
   papplJobSetMessage(job, "Printing");
   const int copies = std::max(1, options->copies);
   for (int copy = 0; copy < copies; ++copy) {

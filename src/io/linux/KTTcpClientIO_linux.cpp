@@ -118,11 +118,14 @@ bool KTTcpClientIO_linux::Open(const char* localAddress, const char* destination
   return StartReaderOrRelease(kReadChunk);
 }
 
-void KTTcpClientIO_linux::NoteReadingEnded(bool broken) {
+void KTTcpClientIO_linux::NoteReadingEnded(int error) {
   {
     std::lock_guard<std::mutex> lock(endMutex_);
     readingEnded_ = true;
-    if (broken) broken_ = true;
+    if (error != 0) {
+      brokenBy_ = error;
+      broken_ = true;
+    }
   }
   endSeen_.notify_all();
 }
@@ -139,23 +142,25 @@ int32_t KTTcpClientIO_linux::Recv(uint8_t* buffer, int32_t size) {
       SetReadBlocked(true);
       // Outside a close the connection is gone: the reader has the port closed.
       if (!awaitingPeerClose_) SetError(true);
-      NoteReadingEnded(false);
+      NoteReadingEnded(0);
       return 0;
     }
     if (errno == EINTR) continue;
     if (errno != EAGAIN && errno != EWOULDBLOCK) {
-      ReportOsError("recv", DevicePath(), errno);
+      const int error = errno;
+      ReportOsError("recv", DevicePath(), error);
       SetError(true);
-      NoteReadingEnded(true);
+      NoteReadingEnded(error);
       return -1;
     }
     if (IsReadCancel() || !IsOpened()) return 0;
     const WaitResult waited = WaitFor(use.fd(), POLLIN, ReadWakeFd(), ReceiveTimeoutMs());
     if (waited == WaitResult::kTimedOut) return 0;
     if (waited == WaitResult::kFailed) {
-      ReportOsError("recv", DevicePath(), errno);
+      const int error = errno != 0 ? errno : EIO;
+      ReportOsError("recv", DevicePath(), error);
       SetError(true);
-      NoteReadingEnded(true);
+      NoteReadingEnded(error);
       return -1;
     }
     if (waited == WaitResult::kWoken) {
@@ -170,6 +175,13 @@ int32_t KTTcpClientIO_linux::Send(const uint8_t* data, int32_t length) {
   if (length == 0) return 0;
   DeviceUse use(*this);
   if (!use) return -1;
+  // Sending has been shut down by a close: nothing more goes out, and the refusal is no loss
+  // of what went before.
+  if (awaitingPeerClose_) {
+    ReportFailure("KTTcpClientIO_linux socket_send",
+                  "send " + DevicePath() + ": the port is closing");
+    return -1;
+  }
   const uint32_t timeoutMs = SendTimeoutMs();
   const uint64_t deadline = MonotonicMs() + timeoutMs;
   int32_t sent = 0;
@@ -182,8 +194,12 @@ int32_t KTTcpClientIO_linux::Send(const uint8_t* data, int32_t length) {
     }
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
-      // A reset or a broken pipe: what was queued is gone with the connection.
-      broken_ = true;
+      // A reset or a broken pipe: what was queued is gone with the connection (unless the
+      // refusal is the close's own shutdown).
+      if (!awaitingPeerClose_) {
+        brokenBy_ = errno;
+        broken_ = true;
+      }
       ReportOsError("send", DevicePath(), errno);
       return -1;
     }
@@ -260,8 +276,8 @@ void KTTcpClientIO_linux::AwaitPrinterEnd(int fd) {
 
 void KTTcpClientIO_linux::CheckDelivered(int fd, bool shutDown) {
   if (broken_) {
-    NoteLostAtClose("close " + DevicePath() +
-                    ": the printer reset the connection; bytes sent may not have been printed");
+    NoteLostAtClose("close " + DevicePath() + ": the connection broke (" + ErrnoName(brokenBy_) +
+                    "); bytes sent may not have reached the printer");
     return;
   }
   // After the shutdown the queue also holds the end of sending until it is acknowledged.

@@ -52,8 +52,8 @@ class KTTcpClientIO_linux : public KTSocketIO_linux, public KTTcpClientIO {
   void SetCloseWaitMs(uint32_t milliseconds) { closeWaitMs_ = milliseconds; }
 
  private:
-  // Reading ended for good (the printer closed its side, or a receive failed: `broken`).
-  void NoteReadingEnded(bool broken);
+  // Reading ended for good: the printer closed its side (0), or a receive failed with `error`.
+  void NoteReadingEnded(int error);
   // After the sending side was shut down: waits for the printer's end as described above.
   void AwaitPrinterEnd(int fd);
   // Records a lost close when the connection broke or bytes are left in the send queue.
@@ -68,6 +68,7 @@ class KTTcpClientIO_linux : public KTSocketIO_linux, public KTTcpClientIO {
   bool readingEnded_ = false;  // under endMutex_
   // The connection broke (a reset, a failed receive or send): queued bytes are gone.
   std::atomic<bool> broken_{false};
+  std::atomic<int> brokenBy_{0};  // the errno that broke it
 };
 
 }  // namespace zorvane

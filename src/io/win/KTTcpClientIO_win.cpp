@@ -148,6 +148,11 @@ int32_t KTTcpClientIO_win::Send(const uint8_t* data, int32_t length) {
   if (length == 0) return 0;
   SocketUse use(*this);
   if (!use) return -1;
+  // Sending has been shut down by a close: nothing more goes out.
+  if (awaitingPeerClose_) {
+    ReportFailure("KTTcpClientIO_win socket_send", "send " + Target() + ": the port is closing");
+    return -1;
+  }
   const uint32_t timeoutMs = SendTimeoutMs();
   const uint64_t deadline = MonotonicMs() + timeoutMs;
   int32_t sent = 0;
@@ -160,8 +165,9 @@ int32_t KTTcpClientIO_win::Send(const uint8_t* data, int32_t length) {
     }
     const DWORD error = n < 0 ? LastSocketError() : static_cast<DWORD>(WSAEWOULDBLOCK);
     if (error != WSAEWOULDBLOCK) {
-      // A reset or an aborted connection: what was queued is gone with it.
-      broken_ = true;
+      // A reset or an aborted connection: what was queued is gone with it (unless the refusal
+      // is the close's own shutdown).
+      if (!awaitingPeerClose_) broken_ = true;
       debug::Printf("KTTcpClientIO_win socket_send: send failed with error: %d\n",
                     static_cast<int>(error));
       RecordWinError("send", Target(), error);
