@@ -23,8 +23,10 @@
 #include "cups/CupsTestSupport.h"
 #include "cups/PrivateCups.h"
 #include "cups/ReceiptPdf.h"
+#include "support/Pty.h"
 #include "support/SimProcess.h"
 #include "support/TempDir.h"
+#include "support/UsbFixture.h"
 
 namespace zorvane::test::cups {
 namespace {
@@ -263,9 +265,7 @@ TEST_F(PrinterAppTest, EveryAdvertisedFormatPrintsAndBrokenPicturesEndTheirJobAt
     std::string path;
     std::vector<std::string> options;
   } const good[] = {
-      {png, {}},
-      {jpeg, {}},
-      {stream, {"-o", "document-format=application/vnd.zorvane-receipt"}},
+      {png, {}}, {jpeg, {}}, {stream, {}},  // known by its start, the printer reset
   };
   int sheet = 0;
   for (const Case& c : good) {
@@ -327,6 +327,30 @@ TEST_F(PrinterAppTest, FiftyJobsAtOncePrintOneAfterAnother) {
   EXPECT_EQ(Jobs().find("aborted"), std::string::npos) << Jobs() << sim.Log();
   // Still up and answering.
   EXPECT_EQ(App({"printers"}).exitCode, 0) << Log();
+}
+
+TEST_F(PrinterAppTest, OptionsAndDevicesListTheDriversOwn) {
+  SimProcess sim({"--tcp", "0"}, NetworkOnly());
+  ASSERT_TRUE(sim.Ready()) << sim.Log();
+  AddPrinter(sim);
+  const ProgramResult options = App({"options", "-d", "zv58"});
+  ASSERT_EQ(options.exitCode, 0) << options.err;
+  for (const char* line : {"-o zorvane-cut=full (default)", "-o zorvane-cut=partial",
+                           "-o zorvane-raster-form=jbig (default)", "-o zorvane-drawer=after"}) {
+    EXPECT_NE(options.out.find(line), std::string::npos) << line << "\n" << options.out;
+  }
+  UsbFixture fixture;
+  Pty printer;
+  fixture.AddSimplePrinter("1-1", 0, printer.SlaveName());
+  ASSERT_TRUE(GiveTo(fixture.Root(), uid_));
+  std::vector<std::string> args = {ZV_PRINTER_APP_PATH, "devices"};
+  std::vector<std::string> env = env_;
+  env.push_back("ZORVANE_SYSFS_ROOT=" + fixture.SysfsRoot());
+  env.push_back("ZORVANE_DEV_ROOT=" + fixture.DevRoot());
+  const ProgramResult devices = RunProgram(args, env, {}, 60000, uid_);
+  EXPECT_EQ(devices.exitCode, 0) << devices.err;
+  EXPECT_NE(devices.out.find("zorvane://usb/VID%3A0x0483%2CPID%3A0x5720"), std::string::npos)
+      << devices.out << devices.err;
 }
 
 TEST_F(PrinterAppTest, SigtermEndsTheApplication) {

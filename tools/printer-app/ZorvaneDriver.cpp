@@ -3,6 +3,7 @@
 #include <poll.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -237,8 +238,13 @@ bool EndJob(pappl_job_t* job, pappl_pr_options_t*, pappl_device_t* device) {
   papplJobSetData(job, nullptr);
   const std::unique_ptr<JobState> owned(state);
   if (papplJobIsCanceled(job)) return true;
-  if (!state->raster->End()) return FailJob(job, FailureOf(*state->raster, device));
-  return Delivered(job, device);
+  if (state->raster->End() && Delivered(job, device)) return true;
+  if (papplJobGetMessage(job) == nullptr || std::strcmp(papplJobGetMessage(job), "Printing") == 0) {
+    FailJob(job, FailureOf(*state->raster, device));
+  }
+  // PAPPL counted each page as it was handed on; what the printer printed of them is unknown.
+  papplJobSetImpressionsCompleted(job, -papplJobGetImpressionsCompleted(job));
+  return false;
 }
 
 bool ReadJobFile(pappl_job_t* job, std::vector<uint8_t>& data) {
@@ -402,9 +408,32 @@ bool DriverCallback(pappl_system_t*, const char* driverName, const char*, const 
   return true;
 }
 
+// PAPPL's own typing, and the printer's command stream: jobs of the raster filter and of the
+// library's memory buffers start with the printer reset (ESC @).
+const char* TypeOfDocument(const unsigned char* header, size_t size, void*) {
+  if (size >= 2 && header[0] == 0x1B && header[1] == 0x40) return kReceiptFormat;
+  return nullptr;
+}
+
 void AddPictureFilters(pappl_system_t* system) {
   for (const char* format : {"image/png", "image/jpeg"})
     papplSystemAddMIMEFilter(system, format, kReceiptFormat, PrintPicture, nullptr);
+  papplSystemSetMIMECallback(system, TypeOfDocument, nullptr);
+}
+
+void PrintDriverOptions(std::FILE* out) {
+  std::fprintf(out, "\nDriver options:\n");
+  const struct {
+    const char* name;
+    const char* const* values;
+  } options[] = {
+      {"zorvane-raster-form", kForms}, {"zorvane-cut", kCuts}, {"zorvane-drawer", kDrawer}};
+  for (const auto& option : options) {
+    for (int i = 0; i < 3; ++i) {
+      std::fprintf(out, "  -o %s=%s%s\n", option.name, option.values[i],
+                   i == 0 ? " (default)" : "");
+    }
+  }
 }
 
 const char* AutoAddCallback(const char*, const char*, const char* deviceId, void*) {

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "ZorvaneDevice.h"
@@ -81,7 +82,9 @@ extern "C" const char* __lsan_default_suppressions() {
 
 int main(int argc, char* argv[]) {
   AddZorvaneScheme();
-  return papplMainloop(argc, argv, "1.0.7", "zorvane receipt printers", 2, kDrivers,
-                       AutoAddCallback, DriverCallback, nullptr, nullptr, CreateSystem, nullptr,
-                       nullptr);
+  const int status =
+      papplMainloop(argc, argv, "1.0.7", "zorvane receipt printers", 2, kDrivers, AutoAddCallback,
+                    DriverCallback, nullptr, nullptr, CreateSystem, nullptr, nullptr);
+  if (status == 0 && argc >= 2 && std::strcmp(argv[1], "options") == 0) PrintDriverOptions(stdout);
+  return status;
 }
