@@ -359,6 +359,84 @@ TEST_F(PrinterAppTest, SigtermEndsTheApplication) {
   server_.reset();
 }
 
+// The dot columns where dark runs start in the middle row of the first sheet's ink.
+std::vector<int> BarStarts(const std::string& stream, int dotWidth) {
+  zvrender::RenderOptions options;
+  options.dotWidth = dotWidth;
+  const std::vector<zvrender::Bitmap> sheets = zvrender::RenderStream(
+      reinterpret_cast<const uint8_t*>(stream.data()), stream.size(), options);
+  std::vector<int> starts;
+  if (sheets.empty()) return starts;
+  const zvrender::Bitmap& sheet = sheets[0];
+  int first = -1, last = -1;
+  for (int y = 0; y < sheet.height; ++y) {
+    for (int x = 0; x < sheet.width; ++x) {
+      if (sheet.At(x, y) != 0) {
+        if (first < 0) first = y;
+        last = y;
+        break;
+      }
+    }
+  }
+  if (first < 0) return starts;
+  const int y = (first + last) / 2;
+  for (int x = 0; x < sheet.width; ++x)
+    if (sheet.At(x, y) != 0 && (x == 0 || sheet.At(x - 1, y) == 0)) starts.push_back(x);
+  return starts;
+}
+
+// A ruler page (bars at 5, 40 and 75 mm of an 80 mm page) through the classic queue and
+// through the printer application's driverless queue: the bars land at the same dots, where
+// the margins of 3.96 mm put them.
+TEST_F(PrinterAppTest, ARulerPageLandsAtTheSameDotsThroughEveryQueue) {
+  const std::vector<double> barsMm = {5, 40, 75};
+  std::vector<int> expected;
+  for (double mm : barsMm)
+    expected.push_back(static_cast<int>((mm - 3.96) * 203 / 25.4 + 0.5));
+  TempDir pdfDir;
+  const std::string pdf = pdfDir.File("ruler.pdf");
+  std::string error;
+  ASSERT_TRUE(MakeRulerPdf(pdf, 226.77, 283.46, barsMm, error)) << error;
+  PrivateCups cups;
+  ASSERT_TRUE(cups.Start(ZV_FILTER_PATH, ZV_BACKEND_PATH, ZV_PPD_DIR, error)) << error;
+
+  SimProcess classic({"--tcp", "0", "--record", "{dir}/record.bin", "--preview-dir",
+                      "{dir}/previews", "--preview-width", "576"},
+                     NetworkOnly());
+  SimProcess app({"--tcp", "0", "--record", "{dir}/record.bin", "--preview-dir", "{dir}/previews",
+                  "--preview-width", "576"},
+                 NetworkOnly());
+  ASSERT_TRUE(classic.Ready() && app.Ready()) << classic.Log() << app.Log();
+  const ProgramResult add =
+      App({"add", "-d", "zv80", "-v",
+           "zorvane://tcp/" + app.OutputAfter("ready tcp ") + "?status=no", "-m", "zorvane_80"});
+  ASSERT_EQ(add.exitCode, 0) << add.out << add.err << Log();
+  int code = -1;
+  std::string out =
+      cups.Client({"lpadmin", "-p", "zv_classic", "-E", "-v",
+                   "zorvane://tcp/" + classic.OutputAfter("ready tcp ") + "?status=no", "-P",
+                   std::string(ZV_PPD_DIR) + "/zv80.ppd"},
+                  &code);
+  ASSERT_EQ(code, 0) << out;
+  out = cups.Client(
+      {"lpadmin", "-p", "zv_driverless", "-E", "-v",
+       "ipp://localhost:" + std::to_string(port_) + "/ipp/print/zv80", "-m", "everywhere"},
+      &code);
+  ASSERT_EQ(code, 0) << out << cups.ErrorLog();
+  for (const char* queue : {"zv_classic", "zv_driverless"}) {
+    out = cups.Client({"lp", "-d", queue, pdf}, &code);
+    ASSERT_EQ(code, 0) << out;
+  }
+  for (SimProcess* sim : {&classic, &app}) {
+    SCOPED_TRACE(sim == &classic ? "classic queue" : "printer application");
+    ASSERT_FALSE(sim->OutputAfter("preview ", kJobTimeoutMs).empty()) << cups.ErrorLog() << Log();
+    const std::vector<int> starts = BarStarts(ReadWholeFile(sim->File("record.bin")), 576);
+    ASSERT_EQ(starts.size(), expected.size()) << ::testing::PrintToString(starts);
+    for (size_t i = 0; i < starts.size(); ++i)
+      EXPECT_NEAR(starts[i], expected[i], 2) << "bar at " << barsMm[i] << " mm";
+  }
+}
+
 TEST_F(PrinterAppTest, APrivateCupsPrintsAPdfToItDriverless) {
   SimProcess sim({"--tcp", "0", "--preview-dir", "{dir}/previews", "--preview-width", "384"},
                  NetworkOnly());
