@@ -303,6 +303,13 @@ TEST_F(PrinterAppTest, EveryAdvertisedFormatPrintsAndBrokenPicturesEndTheirJobAt
   }
   EXPECT_EQ(aborted, 3u) << jobs;
   EXPECT_LT(Log().size(), 4u << 20) << "the log is flooded";
+
+  // A value the driver does not know is refused, not replaced by the default.
+  ASSERT_EQ(Submit(png, {"-o", "zorvane-cut=bogus"}), 0);
+  ASSERT_TRUE(WaitForIdle(60000)) << Jobs();
+  EXPECT_NE(Jobs().find("zorvane-cut=bogus is not one of full, partial, none"), std::string::npos)
+      << Jobs();
+  EXPECT_FALSE(sim.WaitForOutput("receipt-0005.png", 2000)) << "the job printed";
 }
 
 TEST_F(PrinterAppTest, FiftyJobsAtOncePrintOneAfterAnother) {

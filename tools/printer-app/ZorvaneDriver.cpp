@@ -84,27 +84,45 @@ struct JobState {
   std::vector<uint8_t> row;
 };
 
-std::string VendorOption(pappl_pr_options_t* options, const char* name, const char* fallback) {
+// The value of a driver option: one of `values` (the first is the default); false with
+// `error` set for a value the driver does not know, which is refused, not replaced.
+bool VendorOption(pappl_pr_options_t* options, const char* name, const char* const* values,
+                  int& index, std::string& error) {
   const char* value = cupsGetOption(name, options->num_vendor, options->vendor);
-  return value != nullptr ? value : fallback;
+  index = 0;
+  if (value == nullptr) return true;
+  for (int i = 0; i < 3; ++i) {
+    if (std::strcmp(value, values[i]) == 0) {
+      index = i;
+      return true;
+    }
+  }
+  error = std::string(name) + "=" + value + " is not one of " + values[0] + ", " + values[1] +
+          ", " + values[2];
+  return false;
 }
 
-JobOptions OptionsOf(pappl_pr_options_t* options) {
-  JobOptions job;
-  const std::string form = VendorOption(options, "zorvane-raster-form", "jbig");
-  job.form = form == "plain"        ? RasterForm::kPlain
-             : form == "run-length" ? RasterForm::kRunLength
-                                    : RasterForm::kJbig;
-  const std::string cut = VendorOption(options, "zorvane-cut", "full");
-  job.cut = cut == "none" ? CutKind::kNone : cut == "partial" ? CutKind::kPartial : CutKind::kFull;
+// The job's options; false with `error` set for an option value the driver does not know.
+bool OptionsOf(pappl_pr_options_t* options, JobOptions& job, std::string& error) {
+  static const RasterForm kFormOf[] = {RasterForm::kJbig, RasterForm::kRunLength,
+                                       RasterForm::kPlain};
+  static const CutKind kCutOf[] = {CutKind::kFull, CutKind::kPartial, CutKind::kNone};
+  static const DrawerKick kDrawerOf[] = {DrawerKick::kNone, DrawerKick::kBefore,
+                                         DrawerKick::kAfter};
+  int form = 0, cut = 0, drawer = 0;
+  if (!VendorOption(options, "zorvane-raster-form", kForms, form, error) ||
+      !VendorOption(options, "zorvane-cut", kCuts, cut, error) ||
+      !VendorOption(options, "zorvane-drawer", kDrawer, drawer, error)) {
+    return false;
+  }
+  job = JobOptions();
+  job.form = kFormOf[form];
+  job.cut = kCutOf[cut];
   job.cutWhen = CutWhen::kJob;
-  const std::string drawer = VendorOption(options, "zorvane-drawer", "none");
-  job.drawer = drawer == "before"  ? DrawerKick::kBefore
-               : drawer == "after" ? DrawerKick::kAfter
-                                   : DrawerKick::kNone;
+  job.drawer = kDrawerOf[drawer];
   // print-darkness -100..100 onto the printer's density 0..8; 0 leaves the printer's own.
   if (options->print_darkness != 0) job.density = 1 + (options->print_darkness + 100) * 8 / 200;
-  return job;
+  return true;
 }
 
 // Waits while the printer reports what stops printing; the reasons show on the printer.
@@ -168,6 +186,9 @@ struct GateKeeper {
 };
 
 bool StartJob(pappl_job_t* job, pappl_pr_options_t* options, pappl_device_t* device) {
+  JobOptions jobOptions;
+  std::string error;
+  if (!OptionsOf(options, jobOptions, error)) return FailJob(job, error);
   if (!EnterJobGate(job)) return false;
   if (!WaitUntilReady(job, device)) {
     LeaveJobGate(job);
@@ -175,7 +196,7 @@ bool StartJob(pappl_job_t* job, pappl_pr_options_t* options, pappl_device_t* dev
   }
   papplJobSetMessage(job, "Printing");
   auto* state = new JobState();
-  state->raster = MakeRasterJob(OptionsOf(options), device);
+  state->raster = MakeRasterJob(jobOptions, device);
   papplJobSetData(job, state);
   if (!state->raster->Begin()) return FailJob(job, FailureOf(*state->raster, device));
   return true;  // EndJob leaves the gate
@@ -279,7 +300,12 @@ bool PrintPicture(pappl_job_t* job, pappl_device_t* device, void*) {
   }
   pappl_pr_options_t* options = papplJobCreatePrintOptions(job, 1, false);
   if (options == nullptr) return FailJob(job, "Out of memory");
-  const JobOptions jobOptions = OptionsOf(options);
+  JobOptions jobOptions;
+  std::string error;
+  if (!OptionsOf(options, jobOptions, error)) {
+    papplJobDeletePrintOptions(options);
+    return FailJob(job, error);
+  }
   const Model* model = ModelNamed(papplPrinterGetDriverName(papplJobGetPrinter(job)));
   const int width = std::min(size.width, model != nullptr ? model->dots : PrintableDots(*options));
   const int height = static_cast<int>(
@@ -306,6 +332,9 @@ bool PrintPicture(pappl_job_t* job, pappl_device_t* device, void*) {
 // The printer's own command stream (application/vnd.zorvane-receipt), sent unchanged.
 bool PrintRawFile(pappl_job_t* job, pappl_pr_options_t* options, pappl_device_t* device) {
   const GateKeeper gate(job);
+  JobOptions unused;  // the stream carries its own commands; bad values are refused all the same
+  std::string error;
+  if (!OptionsOf(options, unused, error)) return FailJob(job, error);
   std::vector<uint8_t> data;
   if (!ReadJobFile(job, data)) return false;
   if (!EnterJobGate(job) || !WaitUntilReady(job, device)) return papplJobIsCanceled(job);
