@@ -444,6 +444,53 @@ TEST_F(PrinterAppTest, ARulerPageLandsAtTheSameDotsThroughEveryQueue) {
   }
 }
 
+// A landscape picture (384 x 240, a black square in its top left corner) prints upright at its
+// own size: 240 rows of ink, the square first and on the left.
+TEST_F(PrinterAppTest, ALandscapePicturePrintsUprightAtItsOwnSize) {
+  SimProcess sim({"--tcp", "0", "--record", "{dir}/record.bin", "--preview-dir", "{dir}/previews",
+                  "--preview-width", "384"},
+                 NetworkOnly());
+  ASSERT_TRUE(sim.Ready()) << sim.Log();
+  const ProgramResult add =
+      App({"add", "-d", "zv58", "-v",
+           "zorvane://tcp/" + sim.OutputAfter("ready tcp ") + "?status=no", "-m", "zorvane_58"});
+  ASSERT_EQ(add.exitCode, 0) << add.err;
+  zvrender::Bitmap picture;
+  picture.width = 384;
+  picture.height = 240;
+  picture.dots.assign(384 * 240, 0);
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < 40; ++x)
+      picture.dots[static_cast<size_t>(y) * 384 + x] = 1;
+  for (int x = 0; x < 384; ++x)
+    picture.dots[static_cast<size_t>(239) * 384 + x] = 1;  // the bottom edge
+  const std::string png = dir_.File("landscape.png");
+  ASSERT_TRUE(zvrender::WritePng(picture, png));
+  ASSERT_EQ(Submit(png), 0);
+  ASSERT_FALSE(sim.OutputAfter("preview ", kJobTimeoutMs).empty()) << Log();
+  const std::string stream = ReadWholeFile(sim.File("record.bin"));
+  zvrender::RenderOptions options;
+  options.dotWidth = 384;
+  const auto sheets = zvrender::RenderStream(reinterpret_cast<const uint8_t*>(stream.data()),
+                                             stream.size(), options);
+  ASSERT_FALSE(sheets.empty());
+  const zvrender::Bitmap& sheet = sheets[0];
+  int top = -1, bottom = -1;
+  for (int y = 0; y < sheet.height; ++y) {
+    for (int x = 0; x < sheet.width; ++x) {
+      if (sheet.At(x, y) != 0) {
+        if (top < 0) top = y;
+        bottom = y;
+        break;
+      }
+    }
+  }
+  ASSERT_GE(top, 0) << "nothing printed";
+  EXPECT_NEAR(bottom - top + 1, 240, 2) << "not at its own size (or turned)";
+  EXPECT_NE(sheet.At(10, top + 10), 0) << "the square is not top left";
+  EXPECT_EQ(sheet.At(370, top + 10), 0) << "the picture is mirrored or turned";
+}
+
 TEST_F(PrinterAppTest, APrivateCupsPrintsAPdfToItDriverless) {
   SimProcess sim({"--tcp", "0", "--preview-dir", "{dir}/previews", "--preview-width", "384"},
                  NetworkOnly());
