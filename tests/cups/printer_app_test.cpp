@@ -491,6 +491,29 @@ TEST_F(PrinterAppTest, ALandscapePicturePrintsUprightAtItsOwnSize) {
   EXPECT_EQ(sheet.At(370, top + 10), 0) << "the picture is mirrored or turned";
 }
 
+// PAPPL hands a raster job over once; the driver prints the copies.
+TEST_F(PrinterAppTest, ThreeCopiesOfAPwgRasterPrintThreeTimes) {
+  SimProcess sim({"--tcp", "0", "--preview-dir", "{dir}/previews", "--preview-width", "384"},
+                 NetworkOnly());
+  ASSERT_TRUE(sim.Ready()) << sim.Log();
+  AddPrinter(sim);
+  GreyPage page;
+  page.Blank(8);
+  page.Code128(kCode128, 2, 60);
+  page.Blank(20);
+  page.Qr(kQr, 5);
+  RasterSettings pwg;
+  pwg.pwg = true;
+  pwg.colorSpace = 18;  // sGray
+  const std::string path = dir_.File("receipt.pwg");
+  ASSERT_TRUE(WriteRaster(path, {page}, pwg));
+  ASSERT_EQ(Submit(path, {"-o", "copies=3"}), 0);
+  EXPECT_TRUE(sim.WaitForOutput("receipt-0003.png", kJobTimeoutMs)) << Jobs() << Log();
+  ASSERT_TRUE(WaitForIdle(60000)) << Jobs();
+  EXPECT_NE(Jobs().find(",completed,"), std::string::npos) << Jobs();
+  EXPECT_FALSE(sim.WaitForOutput("receipt-0004.png", 2000)) << "more than three copies";
+}
+
 TEST_F(PrinterAppTest, APrivateCupsPrintsAPdfToItDriverless) {
   SimProcess sim({"--tcp", "0", "--preview-dir", "{dir}/previews", "--preview-width", "384"},
                  NetworkOnly());

@@ -77,11 +77,18 @@ const Model* ModelNamed(const char* name) {
 
 // One job's state: the raster-job core writing to the printer, and the part of each row that
 // lies over the print head.
+//
+// PAPPL hands raster jobs over page by page once, whatever the copies: the commands of the
+// first copy are kept (up to kLargestFile) and sent again for the others.
 struct JobState {
   std::unique_ptr<RasterJob> raster;
   int cropLeft = 0;  // dots of the left margin
   int dots = 0;      // dots printed of each row
   std::vector<uint8_t> row;
+  int copies = 1;
+  int pages = 0;          // of one copy
+  std::string firstCopy;  // its commands, while copies > 1
+  bool tooLargeToRepeat = false;
 };
 
 // The value of a driver option: one of `values` (the first is the default); false with
@@ -196,15 +203,19 @@ bool StartJob(pappl_job_t* job, pappl_pr_options_t* options, pappl_device_t* dev
   }
   papplJobSetMessage(job, "Printing");
   auto* state = new JobState();
-  state->raster = MakeRasterJob(jobOptions, device);
+  state->copies = std::max(1, options->copies);
+  state->raster =
+      std::make_unique<RasterJob>(jobOptions, [device, state](const uint8_t* data, size_t length) {
+        if (state->copies > 1 && !state->tooLargeToRepeat) {
+          state->tooLargeToRepeat = state->firstCopy.size() + length > kLargestFile;
+          if (!state->tooLargeToRepeat)
+            state->firstCopy.append(reinterpret_cast<const char*>(data), length);
+        }
+        return papplDeviceWrite(device, data, length) == static_cast<ssize_t>(length);
+      });
   papplJobSetData(job, state);
   if (!state->raster->Begin()) return FailJob(job, FailureOf(*state->raster, device));
   return true;  // EndJob leaves the gate
-}
-
-RasterJob* RasterOf(pappl_job_t* job) {
-  auto* state = static_cast<JobState*>(papplJobGetData(job));
-  return state != nullptr ? state->raster.get() : nullptr;
 }
 
 // A raster page covers the whole media, margins included: the head prints the dots between
@@ -248,8 +259,10 @@ bool WriteLine(pappl_job_t* job, pappl_pr_options_t* options, pappl_device_t*, u
 }
 
 bool EndPage(pappl_job_t* job, pappl_pr_options_t*, pappl_device_t*, unsigned) {
-  RasterJob* raster = RasterOf(job);
-  return raster != nullptr && raster->EndPage();
+  auto* state = static_cast<JobState*>(papplJobGetData(job));
+  if (state == nullptr || !state->raster->EndPage()) return false;
+  ++state->pages;
+  return true;
 }
 
 bool EndJob(pappl_job_t* job, pappl_pr_options_t*, pappl_device_t* device) {
@@ -259,7 +272,18 @@ bool EndJob(pappl_job_t* job, pappl_pr_options_t*, pappl_device_t* device) {
   papplJobSetData(job, nullptr);
   const std::unique_ptr<JobState> owned(state);
   if (papplJobIsCanceled(job)) return true;
-  if (state->raster->End() && Delivered(job, device)) return true;
+  bool written = state->raster->End();
+  if (written && state->copies > 1 && state->tooLargeToRepeat) {
+    return FailJob(job, "The job is too large to print " + std::to_string(state->copies) +
+                            " copies (one printed)");
+  }
+  for (int copy = 1; written && copy < state->copies; ++copy) {
+    if (papplJobIsCanceled(job)) return true;
+    written = papplDeviceWrite(device, state->firstCopy.data(), state->firstCopy.size()) ==
+              static_cast<ssize_t>(state->firstCopy.size());
+    if (written) papplJobSetImpressionsCompleted(job, state->pages);
+  }
+  if (written && Delivered(job, device)) return true;
   if (papplJobGetMessage(job) == nullptr || std::strcmp(papplJobGetMessage(job), "Printing") == 0) {
     FailJob(job, FailureOf(*state->raster, device));
   }
