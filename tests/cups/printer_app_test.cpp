@@ -442,6 +442,11 @@ TEST_F(PrinterAppTest, ARulerPageLandsAtTheSameDotsThroughEveryQueue) {
     for (size_t i = 0; i < starts.size(); ++i)
       EXPECT_NEAR(starts[i], expected[i], 2) << "bar at " << barsMm[i] << " mm";
   }
+  // A custom length through the driverless queue: CUPS asks for 80 mm as 79.72 mm, which the
+  // application takes.
+  out = cups.Client({"lp", "-d", "zv_driverless", "-o", "media=Custom.80x150mm", pdf}, &code);
+  ASSERT_EQ(code, 0) << out;
+  EXPECT_TRUE(app.WaitForOutput("receipt-0002.png", kJobTimeoutMs)) << cups.ErrorLog() << Log();
 }
 
 // A landscape picture (384 x 240, a black square in its top left corner) prints upright at its
