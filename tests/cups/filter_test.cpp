@@ -238,8 +238,14 @@ TEST(RasterFilterTest, BrokenInputIsRefused) {
     return changed;
   };
   const uint32_t width = static_cast<uint32_t>(Receipt().width);
+  // Two pages, cut inside the second page's header.
+  const std::string two = dir.File("two.ras");
+  ASSERT_TRUE(WriteRaster(two, {Receipt(), Receipt()}, {}));
+  const std::string twoBytes = ReadWholeFile(two);
   const BadCase cases[] = {
       {"empty", ""},
+      {"cut in the second header", twoBytes.substr(0, bytes.size() + 900)},
+      {"a byte after the last page", bytes + std::string(1, '\0')},
       {"bytes per line 0x7FFFFFFF",
        patched(offsetof(cups_page_header2_t, cupsBytesPerLine), 0x7FFFFFFF)},
       {"bytes per line below the width",
