@@ -45,7 +45,7 @@ class PrintTest : public ::testing::Test {
       // below, and the printer's default (none) is put back at the end.
       ASSERT_EQ(RB_Pos_PrintText(h, "Hello, receipt\n"), 1);
       ASSERT_EQ(RB_Pos_FeedDot(h, 16), 1);
-      ASSERT_EQ(RB_Pos_PrintRasterImageFromFile(h, 64, 0, image_.c_str(), 1, 0), 1);
+      ASSERT_EQ(RB_Pos_PrintRasterImageFromFile(h, 64, 0, image_.c_str(), 1, 2), 1);
       ASSERT_EQ(RB_Pos_FeedDot(h, 16), 1);
       ASSERT_EQ(RB_Pos_SetBarcodeReadableTextPosition(h, 2), 1);
       ASSERT_EQ(RB_Pos_PrintBarcode(h, 67, "590123412345"), 1);
@@ -87,6 +87,27 @@ TEST_F(PrintTest, StandardOutputGetsTheSameBytes) {
   ASSERT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(ToHex(reinterpret_cast<const uint8_t*>(result.out.data()), result.out.size()),
             ToHex(FullJobBytes()));
+}
+
+TEST_F(PrintTest, ImagesGoOutInTheRasterFormAskedForJbigByDefault) {
+  const struct {
+    std::vector<std::string> options;
+    int32_t compression;
+  } cases[] = {{{}, 2},
+               {{"--raster-form", "jbig"}, 2},
+               {{"--raster-form", "run-length"}, 1},
+               {{"--raster-form", "plain"}, 0}};
+  for (const auto& c : cases) {
+    std::vector<std::string> args = {"print", "--port", "-", "--image", image_};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    const ToolResult result = RunTool(args);
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(ToHex(reinterpret_cast<const uint8_t*>(result.out.data()), result.out.size()),
+              ToHex(BytesOfCalls([&](RB_HANDLE h) {
+                RB_Pos_PrintRasterImageFromFile(h, 32, 0, image_.c_str(), 2, c.compression);
+              })))
+        << c.compression;
+  }
 }
 
 TEST_F(PrintTest, ElementsPrintInTheOrderGiven) {
