@@ -73,6 +73,12 @@ if [[ " ${packages[*]} " == *" printer-driver-zorvane "* ]]; then
   grep -q -e '^-rwxr--r-- .* \./usr/lib/cups/backend/zorvane$' <<< "$listing" ||
     { echo "the backend is not mode 0744:"; echo "$listing"; exit 1; }
 fi
+# Every package carries its copyright and Debian changelog; the library's its shlibs file.
+for package in "${packages[@]}"; do
+  has "$package" "share/doc/$package/copyright" "share/doc/$package/changelog.Debian.gz"
+done
+dpkg-deb -I "$(deb libzorvane1)" shlibs | grep -q '^libzorvane 1 libzorvane1' ||
+  { echo "libzorvane1 has no shlibs file naming itself"; exit 1; }
 # The library's package holds the library only; the development link is in -dev.
 if dpkg-deb -c "$(deb libzorvane1)" | grep -q 'libzorvane\.so$'; then
   echo "libzorvane1 holds the development link libzorvane.so"; exit 1
