@@ -7,6 +7,7 @@
 
 #include "PrintFixtures.h"
 #include "ToolProcess.h"
+#include "support/FakeTcpPrinter.h"
 #include "support/Hex.h"
 #include "support/SimProcess.h"
 #include "support/TempDir.h"
@@ -206,6 +207,22 @@ TEST_F(PrintTest, SimulatorOverTcpReceivesTheSameBytes) {
   const std::vector<uint8_t> expected = FullJobBytes();
   ASSERT_TRUE(WaitForFileSize(sim.File("received.bin"), expected.size(), 10000)) << sim.Log();
   EXPECT_EQ(ToHex(ReadBytes(sim.File("received.bin"))), ToHex(expected));
+}
+
+// A network printer that stops taking the job part way: the job fails and says so, where
+// before it counted as printed.
+TEST_F(PrintTest, ANetworkPrinterThatLosesTheJobFailsIt) {
+  for (PrinterFault fault : {PrinterFault::kCloseAfter, PrinterFault::kNeverRead}) {
+    SCOPED_TRACE(FaultName(fault));
+    FakeTcpPrinter printer(fault, 20000);
+    const std::string text = dir_.File("long.txt");
+    WriteWholeFile(text, std::string(1000000, 'A'));
+    const ToolResult result =
+        RunTool({"print", "--port", "tcp:127.0.0.1:" + std::to_string(printer.Port()), "--file",
+                 text, "--force"});
+    EXPECT_EQ(result.status, 1) << result.err;
+    EXPECT_NE(result.err.find("did not take"), std::string::npos) << result.err;
+  }
 }
 
 TEST_F(PrintTest, SerialRateMustMatchThePrinters) {

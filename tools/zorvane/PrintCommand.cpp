@@ -751,7 +751,14 @@ int RunPrint(const PrintJob& job) {
             : "try: check the printer; --wait-ms gives a long job more time");
     result = kExitFailed;
   }
-  RB_Port_Close(handle);
+  // The close is where a network printer's loss shows: a reset, or bytes it never took.
+  if (RB_Port_Close(handle) != 1 && result == kExitSuccess) {
+    const char* reason = RB_Library_GetLastErrorText();
+    Say(std::string("the printer did not take the whole job: ") +
+        (reason != nullptr && *reason != '\0' ? reason : "no reason given"));
+    Say("try: check the printer (paper, cover, cable); the receipt may be incomplete");
+    result = kExitFailed;
+  }
   return result;
 }
 
