@@ -23,6 +23,7 @@
 #include "cups/CupsTestSupport.h"
 #include "cups/PrivateCups.h"
 #include "cups/ReceiptPdf.h"
+#include "support/FakeTcpPrinter.h"
 #include "support/Pty.h"
 #include "support/SimProcess.h"
 #include "support/TempDir.h"
@@ -358,6 +359,42 @@ TEST_F(PrinterAppTest, OptionsAndDevicesListTheDriversOwn) {
   EXPECT_EQ(devices.exitCode, 0) << devices.err;
   EXPECT_NE(devices.out.find("zorvane://usb/VID%3A0x0483%2CPID%3A0x5720"), std::string::npos)
       << devices.out << devices.err;
+}
+
+// Cancel-Job ends a job whose printer takes nothing, without waiting for the write time-out
+// (60 s): the queue is free again at once.
+TEST_F(PrinterAppTest, CancelEndsAJobWhosePrinterTakesNothing) {
+  FakeTcpPrinter printer(PrinterFault::kNeverRead, 0);
+  const ProgramResult add =
+      App({"add", "-d", "zv58", "-v",
+           "zorvane://tcp/127.0.0.1:" + std::to_string(printer.Port()) + "?status=no", "-m",
+           "zorvane_58"});
+  ASSERT_EQ(add.exitCode, 0) << add.err;
+  const std::string stream = dir_.File("large.zv");
+  WriteWholeFile(stream, "\x1b@" + std::string(16u << 20, '\0'));  // far more than buffers hold
+  ASSERT_EQ(Submit(stream), 0);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (Jobs().find("1,processing") == std::string::npos &&
+         std::chrono::steady_clock::now() < deadline) {
+    poll(nullptr, 0, 100);
+  }
+  ASSERT_NE(Jobs().find("1,processing"), std::string::npos) << Jobs() << Log();
+  // A second job waits for the first to leave the printer.
+  const std::string small = dir_.File("small.zv");
+  WriteWholeFile(small, "\x1b@hello\n");
+  ASSERT_EQ(Submit(small), 0);
+  const ProgramResult cancel = App({"cancel", "-d", "zv58", "-j", "1"});
+  ASSERT_EQ(cancel.exitCode, 0) << cancel.err;
+  // The first job's thread lets go at once: the second gets the printer well before 60 s.
+  const auto second = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  std::string jobs = Jobs();
+  while (jobs.find("2,pending") != std::string::npos && std::chrono::steady_clock::now() < second) {
+    poll(nullptr, 0, 100);
+    jobs = Jobs();
+  }
+  EXPECT_EQ(jobs.find("2,pending"), std::string::npos)
+      << "the cancel waited for the printer: " << jobs;
+  EXPECT_NE(jobs.find("1,canceled"), std::string::npos) << jobs;
 }
 
 TEST_F(PrinterAppTest, SigtermEndsTheApplication) {

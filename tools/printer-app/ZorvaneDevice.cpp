@@ -2,6 +2,7 @@
 
 #include <pappl/pappl.h>
 
+#include <atomic>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -35,6 +36,7 @@ struct Device {
   bool connected = false;
   std::string error;  // why connecting failed last
   pappl_preason_t lastStatus = PAPPL_PREASON_NONE;
+  std::atomic<pappl_job_t*> job{nullptr};  // the job writing, whose cancel ends a write
 
   PrinterLink* Link() {
     if (!connected) {
@@ -93,8 +95,12 @@ ssize_t WriteDevice(pappl_device_t* device, const void* buffer, size_t bytes) {
   if (ours == nullptr) return -1;
   std::lock_guard<std::mutex> lock(ours->mutex);
   PrinterLink* link = ours->Link();
+  const PrinterLink::StopTest cancelled = [ours] {
+    pappl_job_t* job = ours->job.load();
+    return job != nullptr && papplJobIsCanceled(job);
+  };
   if (link == nullptr ||
-      !link->WriteAll(static_cast<const uint8_t*>(buffer), bytes, kWriteTimeoutMs)) {
+      !link->WriteAll(static_cast<const uint8_t*>(buffer), bytes, kWriteTimeoutMs, cancelled)) {
     return -1;
   }
   return static_cast<ssize_t>(bytes);
@@ -156,7 +162,13 @@ bool FinishDevice(pappl_device_t* device, std::string& error) {
   const bool delivered = link->Finish(kWriteTimeoutMs) && link->Close();
   if (!delivered) error = link->Error();
   ours->connected = false;
+  ours->job = nullptr;
   return delivered;
+}
+
+void WatchJob(pappl_device_t* device, pappl_job_t* job) {
+  Device* ours = DeviceOf(device);
+  if (ours != nullptr) ours->job = job;
 }
 
 std::string DeviceError(pappl_device_t* device) {

@@ -17,6 +17,10 @@ void AddZorvaneScheme();
 // when bytes were lost. Devices of other schemes only get PAPPL's flush.
 bool FinishDevice(pappl_device_t* device, std::string& error);
 
+// From now on writes to a zorvane:// device end as soon as `job` is cancelled, instead of
+// waiting for a printer that takes nothing.
+void WatchJob(pappl_device_t* device, pappl_job_t* job);
+
 // Why the last write to a zorvane:// device failed (empty when unknown).
 std::string DeviceError(pappl_device_t* device);
 

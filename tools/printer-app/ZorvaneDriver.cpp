@@ -197,6 +197,7 @@ bool StartJob(pappl_job_t* job, pappl_pr_options_t* options, pappl_device_t* dev
   std::string error;
   if (!OptionsOf(options, jobOptions, error)) return FailJob(job, error);
   if (!EnterJobGate(job)) return false;
+  WatchJob(device, job);
   if (!WaitUntilReady(job, device)) {
     LeaveJobGate(job);
     return false;
@@ -337,13 +338,16 @@ bool PrintPicture(pappl_job_t* job, pappl_device_t* device, void*) {
   const int copies = std::max(1, options->copies);
   papplJobDeletePrintOptions(options);
   papplJobSetImpressions(job, copies);
-  if (!EnterJobGate(job) || !WaitUntilReady(job, device)) return papplJobIsCanceled(job);
+  if (!EnterJobGate(job)) return papplJobIsCanceled(job);
+  WatchJob(device, job);
+  if (!WaitUntilReady(job, device)) return papplJobIsCanceled(job);
   papplJobSetMessage(job, "Printing");
   for (int copy = 0; copy < copies; ++copy) {
     if (papplJobIsCanceled(job)) return true;
     const std::unique_ptr<RasterJob> raster = MakeRasterJob(jobOptions, device);
     if (!raster->Begin() || !raster->AddPicture(data.data(), data.size(), width, height) ||
         !raster->End()) {
+      if (papplJobIsCanceled(job)) return true;
       const bool decoding = DeviceError(device).empty();
       return FailJob(job, FailureOf(*raster, device), decoding);
     }
@@ -361,7 +365,9 @@ bool PrintRawFile(pappl_job_t* job, pappl_pr_options_t* options, pappl_device_t*
   if (!OptionsOf(options, unused, error)) return FailJob(job, error);
   std::vector<uint8_t> data;
   if (!ReadJobFile(job, data)) return false;
-  if (!EnterJobGate(job) || !WaitUntilReady(job, device)) return papplJobIsCanceled(job);
+  if (!EnterJobGate(job)) return papplJobIsCanceled(job);
+  WatchJob(device, job);
+  if (!WaitUntilReady(job, device)) return papplJobIsCanceled(job);
   papplJobSetMessage(job, "Printing");
   const int copies = std::max(1, options->copies);
   for (int copy = 0; copy < copies; ++copy) {
@@ -369,6 +375,7 @@ bool PrintRawFile(pappl_job_t* job, pappl_pr_options_t* options, pappl_device_t*
       if (papplJobIsCanceled(job)) return true;
       const size_t n = std::min(kRawChunk, data.size() - at);
       if (papplDeviceWrite(device, data.data() + at, n) != static_cast<ssize_t>(n)) {
+        if (papplJobIsCanceled(job)) return true;
         return FailJob(job, "The printer did not take the job: " + DeviceError(device));
       }
     }
