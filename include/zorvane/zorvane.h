@@ -361,7 +361,9 @@ RB_API RB_HANDLE RB_CALL RB_Port_OpenMemoryBuffer(int32_t capacity);
 RB_API RB_HANDLE RB_CALL RB_Port_OpenFile(const char* path);
 
 /** Closes the port and releases the handle. Returns 1, or 0 for a null, unknown or already
- * closed handle. The handle value must not be used afterwards.
+ * closed handle, and 0 (the handle released all the same) when the port knows that written
+ * bytes never reached the printer: a TCP printer that reset the connection or left bytes in
+ * the send queue at the close. The handle value must not be used afterwards.
  * @param handle the port handle
  * @return 1 on success; 0 on failure (the failure code and text say why)
  */

@@ -35,10 +35,11 @@ int RB_Port_Close(RB_HANDLE handle) {
     // Claim first, so the automatic close that this close sets off leaves the release to us.
     if (!h.ClaimRegistration())
       return Failed(0, "the handle is being closed already", ErrorCode::kBadHandle);
-    h.CloseActivePort();
+    const bool delivered = h.CloseActivePort();
     h.WaitForAutomaticClose();
     h.ReleaseClaimedRegistration();
-    return 1;
+    return delivered ? 1
+                     : Failed(0, "bytes written to the port were lost", ErrorCode::kWriteFailed);
   });
 }
 

@@ -49,8 +49,10 @@ void KTPortHandle::SetActivePort(std::shared_ptr<KTIO> port, PortType type,
   config_.portType = type;
 }
 
-void KTPortHandle::CloseActivePort() {
-  if (port_ != nullptr) port_->Close();
+bool KTPortHandle::CloseActivePort() {
+  if (port_ == nullptr) return true;
+  port_->Close();
+  return port_->LastCloseDelivered();
 }
 
 int32_t KTPortHandle::Write(const uint8_t* data, int32_t length, uint32_t timeoutMs) {

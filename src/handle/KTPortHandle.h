@@ -70,7 +70,9 @@ class KTPortHandle : public ProtoLink, public StatusLink {
   }
   // Writes through the active port's filter; the count accepted, -1 without a port.
   int32_t Write(const uint8_t* data, int32_t length, uint32_t timeoutMs);
-  void CloseActivePort();
+  // Closes the active port; false when the port knew that written bytes were lost (the reason
+  // is in the last-error text).
+  bool CloseActivePort();
   // The serial port's line rate; false when the handle is not a serial port.
   bool SetSerialBaudrate(int32_t baudrate);
   // The memory-buffer port's contents; null/0 when the handle is not a memory buffer.

@@ -62,6 +62,7 @@ void KTIOBase::Close() {
     runningBefore = closeNesting_++;
   }
   if (runningBefore == 0 && IsOpened()) {
+    closeDelivered_ = true;
     DoClose();
     SetOpened(false);
     CallbackSlot<ClosedCallback> closed;
@@ -73,6 +74,11 @@ void KTIOBase::Close() {
   }
   std::lock_guard<std::recursive_mutex> lock(closeMutex_);
   --closeNesting_;
+}
+
+void KTIOBase::NoteLostAtClose(const std::string& reason) {
+  closeDelivered_ = false;
+  last_error::Set(ErrorCode::kWriteFailed, reason);
 }
 
 void KTIOBase::SkipAvailable() {}
