@@ -10,6 +10,7 @@
 #include <cstdio>
 
 #include "CliArguments.h"
+#include "CliLineRunner.h"
 #include "CliListPorts.h"
 #include "CliOutput.h"
 #include "CliRunner.h"
@@ -42,14 +43,18 @@ bool WatchStopSignals() {
   return sigaction(SIGINT, &action, nullptr) == 0 && sigaction(SIGTERM, &action, nullptr) == 0;
 }
 
+// --verbose: the library's diagnostic lines on stderr, as they come.
+void RB_CALL WriteDiagnosticLine(const char* line, void* /*user_data*/) {
+  std::fputs(line, stderr);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   QStringList arguments = QCoreApplication::arguments();
   const CliGlobalOptions global = TakeCliGlobalOptions(&arguments);
-  // The library reads this once, at its first use: it must be set before any library call.
-  if (global.verbose) qputenv("ZORVANE_DEBUG", "1");
+  if (global.verbose) RB_Library_SetDebugHandler(WriteDiagnosticLine, nullptr);
   if (global.version) {
     std::printf("duskforge-cli %s\nlibzorvane %s\n", DUSKFORGE_CLI_VERSION, RB_Library_Version());
     return kExitSuccess;
@@ -72,18 +77,27 @@ int main(int argc, char** argv) {
       break;
   }
 
-  CliOutput output(stdout, isatty(STDOUT_FILENO) == 1, global.quiet);
-  CliRunner runner(job, &output, global.verbose);
+  // Several printers' progress lines interleave: none is redrawn in place then.
+  CliOutput output(stdout, isatty(STDOUT_FILENO) == 1 && job.ports.size() <= 1, global.quiet);
   if (!WatchStopSignals()) {
     std::fputs("duskforge-cli: cannot watch for Ctrl-C\n", stderr);
     return kExitJobFailed;
   }
   QSocketNotifier interrupts(interruptPipe[0], QSocketNotifier::Read);
-  QObject::connect(&interrupts, &QSocketNotifier::activated, &runner, [&runner, &interrupts] {
-    char signal = 0;
-    if (read(interruptPipe[0], &signal, 1) != 1) return;
-    interrupts.setEnabled(false);
-    runner.interrupt(static_cast<unsigned char>(signal));
-  });
+  const auto watch = [&interrupts](auto* runner) {
+    QObject::connect(&interrupts, &QSocketNotifier::activated, runner, [runner, &interrupts] {
+      char signal = 0;
+      if (read(interruptPipe[0], &signal, 1) != 1) return;
+      interrupts.setEnabled(false);
+      runner->interrupt(static_cast<unsigned char>(signal));
+    });
+  };
+  if (job.ports.size() > 1) {
+    CliLineRunner line(job, &output, stdout, global.quiet, global.verbose);
+    watch(&line);
+    return line.run();
+  }
+  CliRunner runner(job, &output, global.verbose);
+  watch(&runner);
   return runner.run();
 }
