@@ -15,15 +15,15 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
 
 # ---- Python binding (bindings/python) ------------------------------------------------------
 # Python cannot load the sanitizer-built library (its runtime would have to come first), so
-# the binding is tested against a Release build of the library alone (build/python, target
-# zorvane only) and the sanitizer build's simulator above. The package is installed from the
-# tree with Debian's own python3 and pip, exactly as a user would, into build/python/site, and
-# its pytest suite runs from there: receipts against the C calls, the simulator over a
+# the binding is tested against a Release build of the library alone (build/python: the
+# library and the packages' changelog) and the sanitizer build's simulator above. The package
+# is installed from the tree with Debian's own python3 and pip, exactly as a user would, into
+# build/python/site, and its pytest suite runs from there: receipts against the C calls, the simulator over a
 # pseudo-terminal and TCP, discovery inside network namespaces it makes, the Debian package.
 cmake -S . -B build/python -G Ninja -DCMAKE_BUILD_TYPE=Release -DZORVANE_WERROR=ON \
   -DZORVANE_BUILD_TESTS=OFF -DZORVANE_BUILD_TOOLS=OFF -DZORVANE_BUILD_EXAMPLES=OFF \
   -DZORVANE_BUILD_BENCH=OFF -DZORVANE_BUILD_APP=OFF -DZORVANE_BUILD_CUPS=OFF >/dev/null
-cmake --build build/python -j "$jobs" --target zorvane
+cmake --build build/python -j "$jobs" --target zorvane zorvane-deb-changelog
 rm -rf build/python/site
 /usr/bin/python3 -m pip install --no-build-isolation --no-index --no-deps --quiet \
   --root-user-action=ignore --disable-pip-version-check --target build/python/site \

@@ -38,6 +38,14 @@ def test_the_debian_package_installs_the_binding(tmp_path):
     depends = subprocess.run(["dpkg-deb", "-f", str(package), "Depends"], capture_output=True,
                              text=True, check=True).stdout
     assert "libzorvane1 (= " in depends and "python3" in depends
+    contents = subprocess.run(["dpkg-deb", "-c", str(package)], capture_output=True, text=True,
+                              check=True).stdout
+    for path in ("usr/lib/python3/dist-packages/zorvane/__init__.py",
+                 "usr/lib/python3/dist-packages/zorvane-",
+                 "usr/share/doc/python3-zorvane/copyright",
+                 "usr/share/doc/python3-zorvane/changelog.Debian.gz"):
+        assert f"./{path}" in contents, path
+    assert "__pycache__" not in contents
 
     root = tmp_path / "root"
     for deb in (package, library):
