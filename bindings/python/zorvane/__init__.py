@@ -41,7 +41,8 @@ def library_path() -> str:
     return _library.path()
 
 
-__all__ = ["open", "memory", "discover", "set_diagnostics_handler", "log_diagnostics", "Printer", "Page", "Label", "Status", "Paper",
+__all__ = ["open", "memory", "discover", "set_diagnostics_handler", "log_diagnostics",
+           "Printer", "Page", "Label", "Status", "Paper",
            "ReportedStatus", "FoundPrinter", "Error", "library_version", "library_path",
            "Align", "Barcode", "Binarization", "CodePage", "Drawer", "Encoding", "ErrorCode",
            "Flow", "Font", "LabelImage", "PageDirection", "PagePosition", "Parity",

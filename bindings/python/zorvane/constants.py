@@ -221,5 +221,6 @@ class PageDirection(enum.IntEnum):
 
 
 __all__ = ["ErrorCode", "Parity", "StopBits", "Flow", "Align", "Font", "Encoding", "CodePage",
-           "Drawer", "ReadableText", "Barcode", "SymbolBarcode", "SymbolQrLevel", "QrLevel", "Binarization", "Raster",
+           "Drawer", "ReadableText", "Barcode", "SymbolBarcode", "SymbolQrLevel", "QrLevel",
+           "Binarization", "Raster",
            "LabelImage", "PixelFormat", "PagePosition", "PageDirection"]

@@ -15,7 +15,8 @@ from . import _library
 from ._callbacks import EVENTS, forget_handle, progress_trampoline
 from ._library import lib, utf8, utf16
 from ._text import TextEncoding, resolve
-from .constants import Align, Barcode, Binarization, Drawer, ErrorCode, QrLevel, Raster, ReadableText
+from .constants import (Align, Barcode, Binarization, Drawer, ErrorCode, QrLevel, Raster,
+                        ReadableText)
 from .errors import Error, last_error, make_error
 from .images import ImageSource, image_argument
 from .status import ReportedStatus, Status
