@@ -39,8 +39,8 @@ QStringList Names(EnumFunction enumerate) {
 
 }  // namespace
 
-QStringList ListPortLines() {
-  QStringList lines;
+std::vector<ListedPort> ListPorts() {
+  std::vector<ListedPort> ports;
   const struct {
     const char* kind;
     EnumFunction enumerate;
@@ -51,8 +51,41 @@ QStringList ListPortLines() {
   };
   for (const auto& list : lists) {
     for (const QString& name : Names(list.enumerate)) {
-      lines << QLatin1String(list.kind) + QLatin1Char('\t') + name;
+      ListedPort port;
+      port.kind = QLatin1String(list.kind);
+      port.name = name;
+      ports.push_back(port);
     }
+  }
+  // A USB printer's own strings: what tells two printers of one model apart.
+  for (const QString& entry : Names(&RB_Port_EnumUsbPrinters)) {
+    const QStringList field = entry.split(QLatin1Char('\t'));
+    if (field.size() != 6) continue;
+    ListedPort port;
+    port.kind = QStringLiteral("usb");
+    port.name = field[0];
+    port.vidPid = field[1];
+    port.manufacturer = field[2];
+    port.product = field[3];
+    port.serial = field[4];
+    port.path = field[5];
+    ports.push_back(port);
+  }
+  return ports;
+}
+
+QStringList ListPortLines() {
+  QStringList lines;
+  for (const ListedPort& port : ListPorts()) {
+    QString line = port.kind + QLatin1Char('\t') + port.name;
+    if (!port.product.isEmpty()) {
+      const QString maker =
+          port.manufacturer.isEmpty() ? port.product : port.manufacturer + ' ' + port.product;
+      line += QStringLiteral("\t%1, serial %2, %3, %4")
+                  .arg(maker, port.serial.isEmpty() ? QStringLiteral("none") : port.serial,
+                       port.vidPid, port.path);
+    }
+    lines << line;
   }
   return lines;
 }
@@ -66,21 +99,30 @@ int RunListPorts(const QStringList& arguments) {
                  arguments.at(2).toLocal8Bit().constData());
     return kExitUsage;
   }
+  const std::vector<ListedPort> ports = ListPorts();
   const QStringList lines = ListPortLines();
-  for (const QString& line : lines) {
+  for (size_t i = 0; i < ports.size(); ++i) {
     if (!json) {
-      std::printf("%s\n", line.toLocal8Bit().constData());
+      std::printf("%s\n", lines.at(static_cast<int>(i)).toLocal8Bit().constData());
       continue;
     }
-    const QJsonObject port{{QStringLiteral("event"), QStringLiteral("port")},
-                           {QStringLiteral("kind"), line.section(QLatin1Char('\t'), 0, 0)},
-                           {QStringLiteral("name"), line.section(QLatin1Char('\t'), 1)}};
+    const ListedPort& listed = ports[i];
+    QJsonObject port{{QStringLiteral("event"), QStringLiteral("port")},
+                     {QStringLiteral("kind"), listed.kind},
+                     {QStringLiteral("name"), listed.name}};
+    if (!listed.product.isEmpty()) {
+      port.insert(QStringLiteral("manufacturer"), listed.manufacturer);
+      port.insert(QStringLiteral("product"), listed.product);
+      port.insert(QStringLiteral("serial"), listed.serial);
+      port.insert(QStringLiteral("vid_pid"), listed.vidPid);
+      port.insert(QStringLiteral("path"), listed.path);
+    }
     std::printf("%s\n", QJsonDocument(port).toJson(QJsonDocument::Compact).constData());
   }
   if (json) {
     const QJsonObject result{{QStringLiteral("event"), QStringLiteral("result")},
                              {QStringLiteral("command"), QStringLiteral("list-ports")},
-                             {QStringLiteral("ports"), static_cast<int>(lines.size())},
+                             {QStringLiteral("ports"), static_cast<int>(ports.size())},
                              {QStringLiteral("exit"), kExitSuccess}};
     std::printf("%s\n", QJsonDocument(result).toJson(QJsonDocument::Compact).constData());
   }

@@ -1735,6 +1735,21 @@ RB_API RB_HANDLE RB_CALL RB_Proto_OpenUsb(const char* name);
  */
 RB_API int32_t RB_CALL RB_Port_EnumUsb(char* name_list, int32_t list_size, int32_t* needed_size);
 
+/** Lists the present USB printers with what tells them apart to a person, one entry per
+ * printer interface whose product string can be read, in the list format of RB_Port_EnumCom.
+ * An entry is six fields separated by tabs (0x09): the product/serial name that
+ * RB_Port_OpenUsb takes ("Receipt Printer\SN0001", ",MI:%02d" added for a printer function of
+ * a composite device; the product and a backslash alone when the device has no serial number),
+ * the vendor/product name ("VID:0x0483,PID:0x5720"), the manufacturer, the product, the serial
+ * number and the device path. Tabs and line ends inside the device's strings are given as
+ * spaces. Two printers of one model differ in their serial numbers.
+ * @param list receives the entries (may be null when list_size is 0)
+ * @param list_size the size of list in bytes
+ * @param needed_size receives the size the whole list needs (may be null)
+ * @return the number of entries written
+ */
+RB_API int32_t RB_CALL RB_Port_EnumUsbPrinters(char* list, int32_t list_size, int32_t* needed_size);
+
 /* ---------------------------------------------------------------------------------------------
  * Bluetooth, Bluetooth LE and Wi-Fi Direct
  *

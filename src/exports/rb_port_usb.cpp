@@ -38,4 +38,12 @@ int32_t RB_Port_EnumUsb(char* name_list, int32_t list_size, int32_t* needed_size
   });
 }
 
+int32_t RB_Port_EnumUsbPrinters(char* list, int32_t list_size, int32_t* needed_size) {
+  return Guarded<int32_t>(0, [&] {
+    const bool buffer = list != nullptr && list_size > 0;
+    return platform::EnumerateUsbPrinterDetails(buffer ? list : nullptr, buffer ? list_size : 0,
+                                                needed_size);
+  });
+}
+
 }  // extern "C"

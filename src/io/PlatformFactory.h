@@ -39,6 +39,9 @@ std::unique_ptr<KTUsbVidPidEnumerator> NewUsbVidPidEnumerator();
 std::unique_ptr<KTHostIPEnumerator> NewHostIPEnumerator();
 // Device paths of the present USB printer interfaces, as a name list.
 int32_t EnumerateUsbPrinterPaths(char* nameList, int32_t listSize, int32_t* neededSize);
+// The present USB printer interfaces whose product string can be read, each as its
+// FormatUsbPrinterDetails line, as a name list.
+int32_t EnumerateUsbPrinterDetails(char* nameList, int32_t listSize, int32_t* neededSize);
 // True when `devicePath` is a present printer interface that `name` would choose; a remembered
 // path can go stale when printers are replugged.
 bool UsbPathLeadsToPrinter(const std::string& devicePath, const std::string& name);

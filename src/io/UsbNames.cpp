@@ -60,4 +60,24 @@ std::string ProductSerialName(const std::string& product, const std::string& ser
   return name;
 }
 
+namespace {
+
+// A device's string as one field: no tab or line end of its own.
+std::string Field(const std::string& text) {
+  std::string field = text;
+  for (char& c : field) {
+    if (c == '\t' || c == '\n' || c == '\r') c = ' ';
+  }
+  return field;
+}
+
+}  // namespace
+
+std::string FormatUsbPrinterDetails(const UsbPrinterDetails& details) {
+  return Field(details.productSerialName) + '\t' +
+         FormatVidPidName(details.vid, details.pid, details.mi) + '\t' +
+         Field(details.manufacturer) + '\t' + Field(details.product) + '\t' +
+         Field(details.serial) + '\t' + Field(details.devicePath);
+}
+
 }  // namespace zorvane

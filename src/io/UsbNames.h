@@ -31,4 +31,18 @@ std::string FormatVidPidName(uint16_t vid, uint16_t pid, int32_t mi);
 // ",MI:%02d" when `mi` is 0 or more.
 std::string ProductSerialName(const std::string& product, const std::string& serial, int32_t mi);
 
+// What a person tells a USB printer interface by: its fields joined by tabs, in this order,
+// with tabs and line ends inside a field replaced by spaces (the strings come from the device).
+struct UsbPrinterDetails {
+  std::string productSerialName;  // the name RB_Port_OpenUsb takes, "Receipt Printer\SN0001"
+  uint16_t vid = 0;
+  uint16_t pid = 0;
+  int32_t mi = -1;
+  std::string manufacturer;
+  std::string product;
+  std::string serial;
+  std::string devicePath;
+};
+std::string FormatUsbPrinterDetails(const UsbPrinterDetails& details);
+
 }  // namespace zorvane

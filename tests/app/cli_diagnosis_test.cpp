@@ -30,6 +30,7 @@
 #include "WorkerHarness.h"
 #include "support/SimProcess.h"
 #include "support/TempDir.h"
+#include "support/UsbFixture.h"
 #include "zorvane/zorvane.h"
 
 namespace duskforge::test {
@@ -447,6 +448,10 @@ QStringList EnumNames(int32_t (*enumerate)(char*, int32_t, int32_t*)) {
 }
 
 TEST(CliProgramOptionsTest, ListPortsShowsWhatTheLibraryLists) {
+  // The machine's serial and parallel ports as they are; no USB printer (an empty bus).
+  zorvane::test::UsbFixture usb;
+  usb.Activate();
+  usb.AddRootHub(1, 4);
   QStringList expected;
   for (const QString& name : EnumNames(&RB_Port_EnumCom))
     expected << "serial\t" + name;
@@ -472,6 +477,45 @@ TEST(CliProgramOptionsTest, ListPortsShowsWhatTheLibraryLists) {
   EXPECT_EQ(listed, expected);
   const QJsonObject result = QJsonDocument::fromJson(objects.last().toUtf8()).object();
   EXPECT_EQ(result.value("ports").toInt(-1), expected.size());
+}
+
+TEST(CliProgramOptionsTest, ListPortsTellsTwoPrintersOfOneModelApart) {
+  zorvane::test::UsbFixture usb;
+  usb.Activate();
+  usb.AddSimplePrinter("1-1", 0, "/dev/null");  // Receipt Printer, serial SN0001
+  zorvane::test::FixtureDevice twin;
+  twin.name = "1-2";
+  twin.manufacturer = "Duskforge Labs";
+  twin.product = "Receipt Printer";
+  twin.serial = "SN0002";
+  twin.interfaces = {{0, 0x07, "lp1", "/dev/null"}};
+  usb.AddDevice(twin);
+
+  const CliRun run = RunCli({"list-ports"});
+  EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+  const QStringList lines = run.out.split('\n', Qt::SkipEmptyParts);
+  for (const char* serial : {"SN0001", "SN0002"}) {
+    const QString node = QString::fromStdString(usb.NodePath(serial[5] == '1' ? "lp0" : "lp1"));
+    const QString line = QStringLiteral(
+                             "usb\tReceipt Printer\\%1\tDuskforge Labs Receipt Printer, serial "
+                             "%1, VID:0x0483,PID:0x5720, %2")
+                             .arg(QLatin1String(serial), node);
+    EXPECT_TRUE(lines.contains(line)) << line.toStdString() << "\nin:\n" << run.out.toStdString();
+  }
+  // JSON: the strings as fields of their own.
+  const CliRun json = RunCli({"list-ports", "--json"});
+  EXPECT_EQ(json.exitCode, 0) << json.err.toStdString();
+  QStringList serials;
+  for (const QString& line : json.out.split('\n', Qt::SkipEmptyParts)) {
+    const QJsonObject port = QJsonDocument::fromJson(line.toUtf8()).object();
+    if (port.value("product").toString() != "Receipt Printer") continue;
+    EXPECT_EQ(port.value("kind").toString(), "usb");
+    EXPECT_EQ(port.value("manufacturer").toString(), "Duskforge Labs");
+    EXPECT_EQ(port.value("vid_pid").toString(), "VID:0x0483,PID:0x5720");
+    EXPECT_EQ(port.value("name").toString(), "Receipt Printer\\" + port.value("serial").toString());
+    serials << port.value("serial").toString();
+  }
+  EXPECT_EQ(serials, (QStringList{"SN0001", "SN0002"}));
 }
 
 TEST(CliProgramOptionsTest, FilesThatAreNotRegularAreRefusedBeforeThePortOpens) {

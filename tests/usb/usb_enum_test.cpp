@@ -1,4 +1,5 @@
-// Listing USB printers from a fixture sysfs tree: RB_Port_EnumUsb and its two parts.
+// Listing USB printers from a fixture sysfs tree: RB_Port_EnumUsb and its two parts, and
+// RB_Port_EnumUsbPrinters with each printer's own strings.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -134,6 +135,71 @@ TEST(UsbEnumTest, NoPrintersNoNames) {
   EXPECT_EQ(RB_Port_EnumUsb(buffer, sizeof buffer, &needed), 0);
   EXPECT_EQ(needed, 0);
   EXPECT_EQ(buffer[0], '\x7f');
+}
+
+std::vector<std::string> EnumUsbPrinters(int32_t* count, int32_t* needed) {
+  std::vector<char> buffer(4000, '\x7f');
+  *count = RB_Port_EnumUsbPrinters(buffer.data(), static_cast<int32_t>(buffer.size()), needed);
+  return SplitNameList(buffer.data(), buffer.size());
+}
+
+TEST(UsbEnumTest, PrintersOfOneModelAreToldApartByTheirOwnStrings) {
+  UsbFixture fixture;
+  fixture.Activate();
+  fixture.AddSimplePrinter("1-1", 0, "/dev/null");  // Receipt Printer, serial SN0001
+  fixture.AddDevice(CompositePrinter("1-2", 1, "/dev/null"));
+  FixtureDevice twin;  // the same model with another serial number
+  twin.name = "1-3";
+  twin.manufacturer = "Duskforge Labs";
+  twin.product = "Receipt Printer";
+  twin.serial = "SN0002";
+  twin.interfaces = {{0, 0x07, "lp2", "/dev/null"}};
+  fixture.AddDevice(twin);
+  FixtureDevice kiosk;  // no manufacturer, no serial number
+  kiosk.name = "1-4";
+  kiosk.vid = 0x1234;
+  kiosk.pid = 0x0001;
+  kiosk.product = "Kiosk Printer";
+  kiosk.interfaces = {{0, 0x07, "lp3", "/dev/null"}};
+  fixture.AddDevice(kiosk);
+
+  int32_t count = 0;
+  int32_t needed = 0;
+  const std::vector<std::string> entries = EnumUsbPrinters(&count, &needed);
+  const std::vector<std::string> expected = {
+      "Receipt Printer\\SN0001\tVID:0x0483,PID:0x5720\tDuskforge Labs\tReceipt Printer\tSN0001\t" +
+          fixture.NodePath("lp0"),
+      "Label Printer\\L77,MI:01\tVID:0x0FE6,PID:0x811E,MI:01\tDuskforge Labs\tLabel "
+      "Printer\tL77\t" +
+          fixture.NodePath("lp1"),
+      "Receipt Printer\\SN0002\tVID:0x0483,PID:0x5720\tDuskforge Labs\tReceipt Printer\tSN0002\t" +
+          fixture.NodePath("lp2"),
+      "Kiosk Printer\\\tVID:0x1234,PID:0x0001\t\tKiosk Printer\t\t" + fixture.NodePath("lp3"),
+  };
+  EXPECT_EQ(entries, expected);
+  EXPECT_EQ(count, 4);
+  int32_t sum = 0;
+  for (const std::string& entry : expected)
+    sum += static_cast<int32_t>(entry.size()) + 2;
+  EXPECT_EQ(needed, sum);
+
+  // The product/serial name of each entry opens a printer.
+  for (const std::string& entry : entries) {
+    const std::string name = entry.substr(0, entry.find('\t'));
+    SCOPED_TRACE(name);
+    RB_HANDLE handle = RB_Proto_OpenUsb(name.c_str());
+    ASSERT_NE(handle, nullptr) << RB_Library_GetLastErrorText();
+    RB_Port_Close(handle);
+  }
+}
+
+TEST(UsbEnumTest, NoUsbPrinterListsNothing) {
+  UsbFixture fixture;
+  fixture.Activate();
+  fixture.AddRootHub(1, 4);
+  int32_t needed = -1;
+  EXPECT_EQ(RB_Port_EnumUsbPrinters(nullptr, 0, &needed), 0);
+  EXPECT_EQ(needed, 0);
 }
 
 }  // namespace

@@ -63,5 +63,20 @@ TEST(UsbNamesTest, ProductSerialNames) {
   EXPECT_EQ(ProductSerialName("Printer", "", -1), "Printer\\");
 }
 
+TEST(UsbNamesTest, PrinterDetailsAreSixTabSeparatedFieldsWithTheDevicesControlsAsSpaces) {
+  UsbPrinterDetails details;
+  details.productSerialName = "Receipt\tPrinter\\S1,MI:02";
+  details.vid = 0x0fe6;
+  details.pid = 0x811e;
+  details.mi = 2;
+  details.manufacturer = "Dusk\nforge";
+  details.product = "Receipt\tPrinter";
+  details.serial = "S1\r";
+  details.devicePath = "\\\\?\\usb#vid_0fe6&pid_811e&mi_02";
+  EXPECT_EQ(FormatUsbPrinterDetails(details),
+            "Receipt Printer\\S1,MI:02\tVID:0x0FE6,PID:0x811E,MI:02\tDusk forge\tReceipt "
+            "Printer\tS1 \t\\\\?\\usb#vid_0fe6&pid_811e&mi_02");
+}
+
 }  // namespace
 }  // namespace zorvane

@@ -69,6 +69,10 @@ int32_t EnumerateUsbPrinterPaths(char* nameList, int32_t listSize, int32_t* need
   return zorvane::EnumerateUsbPrinterPaths(nameList, listSize, neededSize);
 }
 
+int32_t EnumerateUsbPrinterDetails(char* nameList, int32_t listSize, int32_t* neededSize) {
+  return zorvane::EnumerateUsbPrinterDetails(nameList, listSize, neededSize);
+}
+
 bool UsbPathLeadsToPrinter(const std::string& devicePath, const std::string& name) {
   return PrinterNodeMatchesName(devicePath, name);
 }

@@ -1,7 +1,10 @@
 #include "io/linux/UsbEnumerators_linux.h"
 
+#include <memory>
+
 #include "io/UsbNames.h"
 #include "io/enum/NameList.h"
+#include "io/linux/KTUsbDeviceList_linux.h"
 #include "io/linux/UsbSysfs_linux.h"
 
 namespace zorvane {
@@ -10,6 +13,26 @@ int32_t EnumerateUsbPrinterPaths(char* nameList, int32_t listSize, int32_t* need
   NameListWriter writer(nameList, listSize);
   for (const usb_sysfs::PrinterInterface& printer : usb_sysfs::ListPrinterInterfaces())
     writer.Add(printer.nodePath);
+  return writer.Finish(neededSize);
+}
+
+int32_t EnumerateUsbPrinterDetails(char* nameList, int32_t listSize, int32_t* neededSize) {
+  auto list = std::make_unique<KTUsbDeviceList>();  // large entries: not on the stack
+  BuildUsbDeviceList(*list);
+  NameListWriter writer(nameList, listSize);
+  for (const UsbDeviceEntry& entry : list->Entries()) {
+    UsbPrinterDetails details;
+    details.productSerialName =
+        ProductSerialName(entry.product, entry.serialNumber, entry.interfaceNumber);
+    details.vid = entry.vendorId;
+    details.pid = entry.productId;
+    details.mi = entry.interfaceNumber;
+    details.manufacturer = entry.manufacturer;
+    details.product = entry.product;
+    details.serial = entry.serialNumber;
+    details.devicePath = entry.devicePath;
+    writer.Add(FormatUsbPrinterDetails(details));
+  }
   return writer.Finish(neededSize);
 }
 

@@ -12,6 +12,10 @@ namespace zorvane {
 // device's interfaces in order.
 int32_t EnumerateUsbPrinterPaths(char* nameList, int32_t listSize, int32_t* neededSize);
 
+// Every entry of the USB device list (printer interfaces whose product string can be read) as
+// its FormatUsbPrinterDetails line, in list order.
+int32_t EnumerateUsbPrinterDetails(char* nameList, int32_t listSize, int32_t* neededSize);
+
 // "VID:0x%04X,PID:0x%04X" names, with ",MI:%02d" for the printer function of a composite
 // device, in the order of the paths. Paths that do not hold both "vid_" and "pid_" (a printer
 // reached through another bus) are left out.
