@@ -1,13 +1,13 @@
 #include "printer/image/ImageFile.h"
 
-#include <sys/stat.h>
-
 #include <climits>
 #include <cstdio>
 #include <memory>
+#include <string>
 
-#include "util/debug_log.h"
 #include "util/file_open.h"
+#include "util/last_error.h"
+#include "util/os_error.h"
 
 namespace zorvane::image {
 namespace {
@@ -21,25 +21,35 @@ using File = std::unique_ptr<std::FILE, FileCloser>;
 
 std::optional<std::vector<uint8_t>> ReadImageFile(const char* path) {
   if (path == nullptr || *path == '\0') return std::nullopt;
-  File file(OpenFile(path, "rb"));
+  bool notRegular = false;
+  File file(OpenRegularFileForReading(path, &notRegular));
   if (!file) {
-    debug::Printf("image file %s: cannot open\n", path);
+    if (notRegular) {
+      last_error::Set(std::string("image file ") + path +
+                      " is not a regular file (a FIFO, a device or a folder): not read");
+    } else {
+      ReportOsError("open", path, errno);
+    }
     return std::nullopt;
   }
-  // Only a regular file has a size to trust (a folder opens too, with a meaningless one); the
-  // in-memory decoders take at most INT_MAX bytes.
-  struct stat status {};
-  if (fstat(fileno(file.get()), &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
+  // The size is known before a byte is read: an empty file and one beyond what the in-memory
+  // decoders take (INT_MAX bytes) are refused at once, however large a sparse file claims to be.
   if (std::fseek(file.get(), 0, SEEK_END) != 0) return std::nullopt;
   const long size = std::ftell(file.get());
-  if (size <= 0 || size > INT_MAX) {
-    debug::Printf("image file %s: empty, too large or not seekable\n", path);
+  if (size <= 0) {
+    last_error::Set(std::string("image file ") + path + " is empty");
+    return std::nullopt;
+  }
+  if (size > INT_MAX) {
+    last_error::Set(std::string("image file ") + path + " is " + std::to_string(size) +
+                    " bytes, more than the " + std::to_string(INT_MAX) + " an image may have");
     return std::nullopt;
   }
   if (std::fseek(file.get(), 0, SEEK_SET) != 0) return std::nullopt;
   std::vector<uint8_t> content(static_cast<size_t>(size));
   if (std::fread(content.data(), 1, content.size(), file.get()) != content.size()) {
-    debug::Printf("image file %s: short read\n", path);
+    last_error::Set(std::string("image file ") + path +
+                    ": fewer bytes than its size could be read");
     return std::nullopt;
   }
   return content;
