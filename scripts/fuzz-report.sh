@@ -25,10 +25,12 @@ if [ "$status" -eq 0 ]; then
 fi
 # What stopped it: a sanitizer's summary (with the place) or libFuzzer's own report.
 reason=$(grep -m1 -E 'runtime error:' "$log" | sed 's/^[[:space:]]*//' || true)
+[ -n "$reason" ] || reason=$(grep -m1 -E '==[0-9]+== ?ERROR: ' "$log" | sed 's/^==[0-9]*== *ERROR: //' || true)
 [ -n "$reason" ] || reason=$(grep -m1 -E '^SUMMARY: ' "$log" | sed 's/^SUMMARY: //' || true)
-[ -n "$reason" ] || reason=$(grep -m1 -E '==[0-9]+== ?ERROR: ' "$log" | sed 's/^==[0-9]*== *//' || true)
 [ -n "$reason" ] || reason="exit status $status (see the log)"
-frame=$(grep -m1 -E '^[[:space:]]+#[0-9]+ .* in .*(/tests/|/src/|/tools/|/app/)' "$log" |
+# The first frame in the project's own code (or the third-party code it compiles).
+frame=$(grep -E '^[[:space:]]+#[0-9]+ 0x[0-9a-f]+ in .* /[^ ]*\.(cpp|h|c):[0-9]+' "$log" |
+  grep -v -E '__sanitizer|__asan|__ubsan|fuzzer::|compiler-rt' | head -n 1 |
   sed 's/^[[:space:]]*#[0-9]* 0x[0-9a-f]* in //' || true)
 input=$(sed -n "s/.*Test unit written to \(.*\)$/\1/p" "$log" | tail -n 1)
 echo "$target: STOPPED EARLY after ${executions:-an unknown number of} executions in $elapsed s${of}: $reason" >&2

@@ -97,6 +97,16 @@ bool CliRunner::checkFiles() {
   }
   if (job_.command == CliCommand::Update) {
     QFile image(job_.update.programFileName);
+    // The size is checked before the file is read: a huge file would not fit in memory and
+    // would read back as nothing.
+    if (image.size() > kCliLargestImage) {
+      PrintError(QStringLiteral("%1 is %2 bytes, more than the %3 bytes a program image may "
+                                "have; the port was not opened")
+                     .arg(job_.update.programFileName)
+                     .arg(image.size())
+                     .arg(kCliLargestImage));
+      return false;
+    }
     if (image.open(QIODevice::ReadOnly)) {
       image_ = image.readAll();
       const QString name = QFileInfo(image.fileName()).fileName();

@@ -473,6 +473,21 @@ TEST(CliSafeguardTest, ImagesThatAreNoFirmwareAreRefusedBeforeThePortOpens) {
   }
 }
 
+// A 4 GiB file (sparse: it takes no disk) is named by its size before anything is read, not
+// taken for an empty one.
+TEST(CliSafeguardTest, AHugeImageIsRefusedByItsSize) {
+  zorvane::test::TempDir dir;
+  const std::string file = dir.File("huge.bin");
+  ASSERT_TRUE(zorvane::test::MakeSparseFile(file, uint64_t{4} << 30))
+      << "cannot make the sparse file " << file;
+  const CliRun run = RunCli({"update", "--port", "serial:/dev/null", QString::fromStdString(file)});
+  EXPECT_EQ(run.exitCode, 2) << run.err.toStdString();
+  EXPECT_TRUE(run.err.contains("is 4294967296 bytes, more than the 1073741824 bytes"))
+      << run.err.toStdString();
+  EXPECT_FALSE(run.err.contains("empty")) << run.err.toStdString();
+  EXPECT_FALSE(run.out.contains("Opening Port")) << run.out.toStdString();
+}
+
 // The simulator's flash is loaded from a file: the same image reads back equal, a changed one
 // shows the first byte that differs.
 TEST(CliSafeguardTest, UpdateVerifyReadsTheProgramBackAndFindsADifference) {

@@ -3,8 +3,15 @@
 // and the data and file exports end to end.
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#endif
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <fstream>
 #include <random>
 #include <string>
@@ -284,6 +291,40 @@ TEST(PrintRasterImageFromFile, ReadsTheFileOrFails) {
   EXPECT_EQ(probe->width, 400u);
   EXPECT_EQ(probe->height, 300u);
 }
+
+#ifndef _WIN32
+// A FIFO made the read wait for a writer for ever, a device (here a scratch node with the
+// numbers of /dev/zero, which needs root) would be read without end, and a sparse file of
+// 4 GiB was read before it was refused: each is refused at once, with a text.
+TEST(PrintRasterImageFromFile, FilesThatAreNotImagesAreRefusedBeforeAnyRead) {
+  test::TempDir dir;
+  const std::string fifo = dir.File("fifo");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0) << "mkfifo " << fifo << ": " << std::strerror(errno);
+  const std::string device = dir.File("zero");
+  ASSERT_EQ(mknod(device.c_str(), S_IFCHR | 0644, makedev(1, 5)), 0)
+      << "mknod " << device << ": " << std::strerror(errno)
+      << " (the scratch device node needs the tests to run as root)";
+  const std::string huge = dir.File("huge.png");
+  ASSERT_TRUE(test::MakeSparseFile(huge, uint64_t{4} << 30)) << "cannot make " << huge;
+  const struct {
+    std::string path;
+    const char* said;
+  } cases[] = {
+      {fifo, "is not a regular file"},
+      {device, "is not a regular file"},
+      {dir.Path(), "is not a regular file"},
+      {huge, "is 4294967296 bytes, more than the 2147483647 an image may have"},
+  };
+  for (const auto& c : cases) {
+    MemoryBufferHandle port;
+    EXPECT_EQ(RB_Pos_PrintRasterImageFromFile(port.get(), 384, 0, c.path.c_str(), 0, 0), 0);
+    EXPECT_NE(std::string(RB_Library_GetLastErrorText()).find(c.path + " " + c.said),
+              std::string::npos)
+        << RB_Library_GetLastErrorText();
+    EXPECT_TRUE(port.Bytes().empty());
+  }
+}
+#endif
 
 // ---- hostile headers: images that claim far more than their data holds ---------------------
 

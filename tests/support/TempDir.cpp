@@ -47,6 +47,13 @@ void WriteWholeFile(const std::string& path, const std::string& contents) {
   out << contents;
 }
 
+bool MakeSparseFile(const std::string& path, uint64_t size) {
+  std::error_code error;
+  { std::ofstream(std::filesystem::u8path(path), std::ios::binary); }
+  std::filesystem::resize_file(std::filesystem::u8path(path), size, error);
+  return !error;
+}
+
 std::vector<std::string> FolderEntries(const std::string& folder) {
   std::vector<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::u8path(folder)))

@@ -1,6 +1,7 @@
 // A temporary folder removed with everything in it when the object goes.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,8 @@ class TempDir {
 
 std::string ReadWholeFile(const std::string& path);
 void WriteWholeFile(const std::string& path, const std::string& contents);
+// A file of `size` bytes that takes no disk (a hole throughout); false when it cannot be made.
+bool MakeSparseFile(const std::string& path, uint64_t size);
 // The names in a folder (without "." and ".."), sorted.
 std::vector<std::string> FolderEntries(const std::string& folder);
 
