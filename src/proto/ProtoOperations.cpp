@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -275,7 +276,10 @@ std::optional<std::vector<uint8_t>> LoadProgramImage(const char* path) {
   // The size is checked before a byte is read: a huge (or sparse) file is refused at once.
   if (std::fseek(file, 0, SEEK_END) == 0) {
     const long size = std::ftell(file);
-    if (size == 0 || size > static_cast<long>(UINT32_MAX)) {
+    // In 64 bits: ftell's long is 32 bits on Windows (where a larger file makes it fail, and
+    // the read below stops at the limit instead).
+    const uint64_t bytes = size < 0 ? 0 : static_cast<uint64_t>(size);
+    if (size == 0 || bytes > uint64_t{UINT32_MAX}) {
       std::fclose(file);
       last_error::Set(
           std::string("program image ") + path +

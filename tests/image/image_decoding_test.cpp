@@ -523,10 +523,11 @@ TEST(HostileImages, CompleteSmallImagesStillDecodeAndOneByteShortDoNot) {
   std::vector<uint8_t> rgb(3 * 2 * 3);
   for (size_t i = 0; i < rgb.size(); ++i)
     rgb[i] = static_cast<uint8_t>(i * 13);
-  const auto png = test::MakePng(3, 2, 3, rgb);
-  const auto jpeg = test::MakeJpeg(3, 2, rgb, 90);
-  const std::vector<uint8_t> gif = SmallGif();
-  for (const auto* file : {&png, &jpeg, &gif}) {
+  std::vector<std::vector<uint8_t>> files = {test::MakePng(3, 2, 3, rgb), SmallGif()};
+#ifndef _WIN32
+  files.push_back(test::MakeJpeg(3, 2, rgb, 90));  // cjpeg runs on the build machine only
+#endif
+  for (const auto* file = files.data(); file != files.data() + files.size(); ++file) {
     const auto image = DecodeImage(file->data(), file->size());
     ASSERT_TRUE(image);
     EXPECT_GE(image->width, 2u);

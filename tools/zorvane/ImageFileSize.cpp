@@ -25,6 +25,9 @@
 #pragma GCC diagnostic ignored "-Wpedantic"
 #include <stb/stb_image.h>
 #pragma GCC diagnostic pop
+#ifndef ZORVANE_STB_IMAGE_FIXES
+#error "stb/stb_image.h is not the fixed copy of cmake/StbImage.cmake: check the include order"
+#endif
 
 namespace zvtool {
 namespace {

@@ -40,6 +40,9 @@ inline void* CopyBytes(void* to, const void* from, size_t count) {
 #define memcpy(to, from, count) CopyBytes(to, from, count)
 #include <stb/stb_image.h>
 #undef memcpy
+#ifndef ZORVANE_STB_IMAGE_FIXES
+#error "stb/stb_image.h is not the fixed copy of cmake/StbImage.cmake: check the include order"
+#endif
 #pragma GCC diagnostic pop
 
 namespace zorvane::image {
