@@ -14,8 +14,8 @@ packages=(
   clang libclang-rt-14-dev
   # Duskforge (Qt 5)
   qtbase5-dev qttools5-dev-tools
-  # image, symbol and compression support
-  libjbig-dev libqrencode-dev libstb-dev
+  # image, symbol and compression support (patch applies the project's stb_image fixes)
+  libjbig-dev libqrencode-dev libstb-dev patch
   # independent checkers of the image and symbol tests
   jbigkit-bin libjpeg-turbo-progs zbar-tools zxing-cpp-tools
   # receipt previews: a bitmap font covering CJK, and a PNG writer

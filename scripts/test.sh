@@ -67,9 +67,17 @@ for source in tests/fuzz/*_fuzz.cpp; do
   scratch=build/fuzz/smoke/$target  # new inputs land here, not among the committed seeds
   rm -rf "$scratch"
   mkdir -p "$scratch"
-  echo "fuzz smoke run: $target"
+  own_options=()
+  if [ -f "tests/fuzz/$target.options" ]; then
+    mapfile -t own_options < <(grep -v '^\s*\(#\|$\)' "tests/fuzz/$target.options")
+  fi
+  status=0
+  start=$(date +%s)
   "build/fuzz/tests/fuzz/zorvane_${target}_fuzz" -runs=2000 -seed=1 -timeout=30 \
-    -artifact_prefix="$scratch/" "$scratch" "tests/fuzz/corpus/$target" 2>"$scratch.log" || {
+    -artifact_prefix="$scratch/" "${own_options[@]}" "$scratch" "tests/fuzz/corpus/$target" \
+    >"$scratch.log" 2>&1 || status=$?
+  # One line per target; a target that stopped early says on what, and stops the script.
+  scripts/fuzz-report.sh "$target" "$scratch.log" "$status" $(($(date +%s) - start)) || {
     echo "fuzz smoke run of $target failed; the end of its log ($scratch.log):" >&2
     tail -n 40 "$scratch.log" >&2
     exit 1

@@ -68,5 +68,6 @@ constexpr uint32_t kCliUdpBurst = 8;
 constexpr uint32_t kCliLargestRead = 0x40000000;  // bytes read-flash may ask for
 // The smallest program image update sends: one data packet. Anything shorter is no firmware.
 constexpr qint64 kCliSmallestImage = 256;
-// The largest program image update reads into memory and sends.
-constexpr qint64 kCliLargestImage = 0x40000000;
+// A program image larger than this is refused before it is read (far more than any printer's
+// flash holds).
+constexpr qint64 kCliLargestImage = qint64{1} << 30;

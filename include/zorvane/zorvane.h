@@ -2016,12 +2016,15 @@ RB_API void RB_CALL RB_Airkiss_CancelConfig(void);
  * Raster images, JBIG compression, software barcode and QR symbols
  *
  * Images go to the printer as one bit per dot (1 = black). An image is decoded (the built-in
- * reader for uncompressed BMP files of 1, 4, 8 and 24 bits per pixel; every other format that
- * stb_image reads, such as PNG, JPEG, GIF, TGA), brought to the target size, turned into grey
+ * reader for uncompressed BMP files of 1, 4, 8 and 24 bits per pixel; stb_image for PNG of 1
+ * to 8 bits a sample, baseline and progressive JPEG, GIF (its first frame) and the other BMP
+ * forms; no other format is decoded), brought to the target size, turned into grey
  * (0.299 R + 0.587 G + 0.114 B) and binarised. Before decoding, data shorter than the image
  * its header declares can be (a JPEG without a scan, a PNG whose data chunk cannot inflate to
- * its rows, a TGA or PPM without all its pixels), and images whose decoding would take more
- * than 512 MiB, are refused (0, nothing sent, the failure text says why).
+ * its rows), data that ends before its end marker (JPEG, PNG, GIF), PNG of 16 bits a sample,
+ * and images whose decoding would take more than 512 MiB, are refused (0, nothing sent, the
+ * failure text says why). A file is read only when it is a regular file (not a FIFO, device
+ * or folder) of 1 byte to 2 GiB - 1, its size checked before it is read.
  *
  * Target size (target_width w, target_height h, image W x H): both positive, exactly w x h;
  * only w positive, w x (H * w / W); only h positive, (W * h / H) x h; neither, W x H. The

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -272,11 +273,34 @@ bool UpdateProgram(ProtoLink& link, const uint8_t* image, uint32_t length, Cance
 }
 
 std::optional<std::vector<uint8_t>> LoadProgramImage(const char* path) {
-  std::FILE* file = OpenFile(path, "rb");
+  bool notRegular = false;
+  std::FILE* file = OpenRegularFileForReading(path, &notRegular);
   if (file == nullptr) {
-    ReportOsError("open", path, errno);
+    if (notRegular) {
+      last_error::Set(ErrorCode::kBadData,
+                      std::string("program image ") + path +
+                          " is not a regular file (a FIFO, a device or a folder): not read");
+    } else {
+      ReportOsError("open", path, errno);
+    }
     return std::nullopt;
   }
+  // The size is checked before a byte is read: a huge (or sparse) file is refused at once.
+  if (std::fseek(file, 0, SEEK_END) == 0) {
+    const long size = std::ftell(file);
+    // In 64 bits: ftell's long is 32 bits on Windows (where a larger file makes it fail, and
+    // the read below stops at the limit instead).
+    const uint64_t bytes = size < 0 ? 0 : static_cast<uint64_t>(size);
+    if (size == 0 || bytes > uint64_t{UINT32_MAX}) {
+      std::fclose(file);
+      last_error::Set(ErrorCode::kBadData,
+                      std::string("program image ") + path +
+                          (size == 0 ? " is empty"
+                                     : " is " + std::to_string(size) + " bytes, more than 4 GiB"));
+      return std::nullopt;
+    }
+  }
+  std::rewind(file);
   std::vector<uint8_t> image;
   uint8_t chunk[16384];
   size_t n = 0;

@@ -17,7 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
   if (width <= 0 || height <= 0) std::abort();
-  if (static_cast<int64_t>(width) * height > (int64_t{1} << 24)) return 0;
+  // Larger pictures decode by the same code and only slow the run down (each is allocated).
+  if (static_cast<int64_t>(width) * height > (int64_t{1} << 20)) return 0;
   std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
   int32_t w = 0, h = 0;
   if (RB_Image_DecodeRGBAImageFromJBIGData(data, length, 0, 1, pixels.data(), &w, &h) != 1)

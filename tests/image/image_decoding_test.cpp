@@ -3,8 +3,15 @@
 // and the data and file exports end to end.
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#endif
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <fstream>
 #include <random>
 #include <string>
@@ -285,6 +292,40 @@ TEST(PrintRasterImageFromFile, ReadsTheFileOrFails) {
   EXPECT_EQ(probe->height, 300u);
 }
 
+#ifndef _WIN32
+// A FIFO made the read wait for a writer for ever, a device (here a scratch node with the
+// numbers of /dev/zero, which needs root) would be read without end, and a sparse file of
+// 4 GiB was read before it was refused: each is refused at once, with a text.
+TEST(PrintRasterImageFromFile, FilesThatAreNotImagesAreRefusedBeforeAnyRead) {
+  test::TempDir dir;
+  const std::string fifo = dir.File("fifo");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0) << "mkfifo " << fifo << ": " << std::strerror(errno);
+  const std::string device = dir.File("zero");
+  ASSERT_EQ(mknod(device.c_str(), S_IFCHR | 0644, makedev(1, 5)), 0)
+      << "mknod " << device << ": " << std::strerror(errno)
+      << " (the scratch device node needs the tests to run as root)";
+  const std::string huge = dir.File("huge.png");
+  ASSERT_TRUE(test::MakeSparseFile(huge, uint64_t{4} << 30)) << "cannot make " << huge;
+  const struct {
+    std::string path;
+    const char* said;
+  } cases[] = {
+      {fifo, "is not a regular file"},
+      {device, "is not a regular file"},
+      {dir.Path(), "is not a regular file"},
+      {huge, "is 4294967296 bytes, more than the 2147483647 an image may have"},
+  };
+  for (const auto& c : cases) {
+    MemoryBufferHandle port;
+    EXPECT_EQ(RB_Pos_PrintRasterImageFromFile(port.get(), 384, 0, c.path.c_str(), 0, 0), 0);
+    EXPECT_NE(std::string(RB_Library_GetLastErrorText()).find(c.path + " " + c.said),
+              std::string::npos)
+        << RB_Library_GetLastErrorText();
+    EXPECT_TRUE(port.Bytes().empty());
+  }
+}
+#endif
+
 // ---- hostile headers: images that claim far more than their data holds ---------------------
 
 std::vector<uint8_t> Bytes(const std::string& text) {
@@ -375,51 +416,121 @@ std::vector<uint8_t> RgbaPng16(uint32_t width, uint32_t height, size_t streamByt
   return png;
 }
 
+// An RGBA PNG as RgbaPng16 makes it, with `depth` bits a sample.
+std::vector<uint8_t> RgbaPngOfDepth(uint32_t width, uint32_t height, uint8_t depth,
+                                    size_t streamBytes) {
+  std::vector<uint8_t> png = RgbaPng16(width, height, streamBytes);
+  // The IHDR data starts at 16: width, height, then the bit depth; its CRC follows the 13 bytes.
+  png[24] = depth;
+  std::vector<uint8_t> header(png.begin() + 16, png.begin() + 29);
+  std::vector<uint8_t> chunk;
+  PutPngChunk(chunk, "IHDR", header);
+  std::copy(chunk.begin(), chunk.end(), png.begin() + 8);
+  return png;
+}
+
+// A JPEG whose Huffman table lists more codes (320) than a table holds (256), before any frame:
+// stb_image wrote past its tables here.
+std::vector<uint8_t> OverfullHuffmanJpeg() {
+  std::vector<uint8_t> jpeg = {0xFF, 0xD8, 0xFF, 0xC4};
+  const uint16_t length = 2 + 1 + 16 + 320;
+  jpeg.insert(jpeg.end(), {static_cast<uint8_t>(length >> 8), static_cast<uint8_t>(length), 0x00});
+  jpeg.insert(jpeg.end(), 16, 20);
+  for (int i = 0; i < 320; ++i)
+    jpeg.push_back(static_cast<uint8_t>(i));
+  jpeg.insert(jpeg.end(), {0xFF, 0xD9});
+  return jpeg;
+}
+
+// A PNG whose data chunk says it is a megabyte long and holds 60 bytes: stb_image grew its
+// buffer to the declared length (up to 4 GiB) before it read a byte of it.
+std::vector<uint8_t> OverlongChunkPng() {
+  std::vector<uint8_t> png = RgbaPngOfDepth(6, 260, 8, 60);
+  png[34] = 0x10;  // the IDAT length: 0x0010003C, about a megabyte
+  return png;
+}
+
+// A 2 x 2 GIF of two colours.
+std::vector<uint8_t> SmallGif() {
+  return {'G', 'I', 'F', '8', '9', 'a', 2, 0, 2, 0, 0x80, 0, 0, 0,    0,    0, 255, 255,
+          255, ',', 0,   0,   0,   0,   2, 0, 2, 0, 0,    2, 2, 0x84, 0x51, 0, ';'};
+}
+
+std::vector<uint8_t> WithoutTheLast(size_t count, std::vector<uint8_t> bytes) {
+  bytes.resize(bytes.size() - count);
+  return bytes;
+}
+
 struct HostileCase {
   const char* what;
   std::vector<uint8_t> file;
-  size_t size;  // as made, to show the fixture is the one meant
+  size_t size;                // as made, to show the fixture is the one meant
+  const char* refusal;        // what the failure text says
+  bool headerRefused = true;  // false: the header is sound, the data is refused in decoding
 };
 
-// Each is refused before decoding, with a failure text that says the data is short; nothing
-// is written to the port. Before these checks stb_image "decoded" them into blank pictures
-// of 10^8 pixels (taking up to 2 GB), and the export printed megabytes of them.
-TEST(HostileImages, HeadersClaimingMoreThanTheDataHoldsAreRefused) {
+// Each is refused with a failure text that says why; nothing is written to the port and the
+// size probe refuses it too. Before these checks some were read past their buffer (the 16-bit
+// PGM, the Huffman table), wrapped a size (the PNM header), took gigabytes (the PNG chunk) or
+// were "decoded" into blank pictures of 10^8 pixels (the header-only ones).
+TEST(HostileImages, AreRefusedWithAText) {
+  const std::string pgm16 = "P5 3 3 2005\n" + std::string(16, '\x7F');
   const HostileCase cases[] = {
-      {"TGA", HeaderOnlyTga(10000, 10000), 18},
-      {"PPM", Bytes("P6\n10000 10000\n255\n"), 19},
-      {"PSD", HeaderOnlyPsd(), 40},
-      {"HDR", Bytes("#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-Y 10000 +X 10000\n"), 53},
-      {"JPEG", FrameOnlyJpeg(), 17},
-      {"PNG", RgbaPng16(11585, 11585, 178), 235},
+      {"16-bit PGM short of data", Bytes(pgm16), 28, "not an image the library decodes"},
+      {"PNM header whose sizes overflow", Bytes("P5\n99999999999 99999999999\n255\n\x01\x02"), 33,
+       "not an image the library decodes"},
+      {"TGA header", HeaderOnlyTga(10000, 10000), 18, "not an image the library decodes"},
+      {"PPM header", Bytes("P6\n10000 10000\n255\n"), 19, "not an image the library decodes"},
+      {"PSD header", HeaderOnlyPsd(), 40, "not an image the library decodes"},
+      {"HDR header", Bytes("#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-Y 10000 +X 10000\n"), 53,
+       "not an image the library decodes"},
+      {"JPEG frame without a scan", FrameOnlyJpeg(), 17, "image data ends before its image"},
+      {"JPEG with an overfull Huffman table", OverfullHuffmanJpeg(), 345, "bad DHT header"},
+      {"PNG claiming 11585 x 11585", RgbaPngOfDepth(11585, 11585, 8, 178), 235,
+       "image data ends before its image"},
+      {"PNG of 16-bit samples", RgbaPng16(3, 2, 60), 117, "16-bit PNG samples are not decoded"},
+      {"PNG of 0 x 0 pixels", RgbaPngOfDepth(0, 0, 8, 20), 77, "0-pixel image"},
+      {"PNG with a chunk longer than the data", OverlongChunkPng(), 117, "outofdata", false},
+      {"PNG without its end", WithoutTheLast(12, RgbaPngOfDepth(3, 2, 8, 60)), 105,
+       "no end marker"},
+      {"GIF without its end", WithoutTheLast(1, SmallGif()), 34, "no end marker"},
   };
   test::TempDir dir;
   for (const HostileCase& c : cases) {
     ASSERT_EQ(c.file.size(), c.size) << c.what;
-    const std::string path = dir.File(std::string("hostile.") + c.what);
+    const std::string path = dir.File("hostile.image");
     test::WriteWholeFile(path, std::string(c.file.begin(), c.file.end()));
     MemoryBufferHandle port;
     EXPECT_EQ(RB_Pos_PrintRasterImageFromFile(port.get(), 384, 0, path.c_str(), 0, 0), 0) << c.what;
     const std::string failure = RB_Library_GetLastErrorText();
-    EXPECT_NE(failure.find("image data ends before its image"), std::string::npos)
-        << c.what << ": " << failure;
+    EXPECT_NE(failure.find(c.refusal), std::string::npos) << c.what << ": " << failure;
+    EXPECT_EQ(RB_Pos_PrintRasterImageFromData(port.get(), 384, 0, c.file.data(),
+                                              static_cast<int32_t>(c.file.size()), 0, 0),
+              0)
+        << c.what;
+    EXPECT_NE(std::string(RB_Library_GetLastErrorText()).find(c.refusal), std::string::npos)
+        << c.what;
     EXPECT_TRUE(port.Bytes().empty()) << c.what;
-    EXPECT_FALSE(ProbeImageSize(c.file.data(), c.file.size()).has_value()) << c.what;
+    if (c.headerRefused) {
+      EXPECT_FALSE(ProbeImageSize(c.file.data(), c.file.size()).has_value()) << c.what;
+    }
+    EXPECT_FALSE(DecodeImage(c.file.data(), c.file.size()).has_value()) << c.what;
   }
 }
 
-// The same formats with all their pixels decode; one byte fewer is refused.
+// The formats decoded: small complete pictures decode, and one byte short they do not.
 TEST(HostileImages, CompleteSmallImagesStillDecodeAndOneByteShortDoNot) {
-  std::vector<uint8_t> ppm = Bytes("P6\n3 2\n255\n");
-  std::vector<uint8_t> tga = HeaderOnlyTga(3, 2);
-  for (int i = 0; i < 18; ++i) {
-    ppm.push_back(static_cast<uint8_t>(i * 13));
-    tga.push_back(static_cast<uint8_t>(i * 13));
-  }
-  for (const auto* file : {&ppm, &tga}) {
+  std::vector<uint8_t> rgb(3 * 2 * 3);
+  for (size_t i = 0; i < rgb.size(); ++i)
+    rgb[i] = static_cast<uint8_t>(i * 13);
+  std::vector<std::vector<uint8_t>> files = {test::MakePng(3, 2, 3, rgb), SmallGif()};
+#ifndef _WIN32
+  files.push_back(test::MakeJpeg(3, 2, rgb, 90));  // cjpeg runs on the build machine only
+#endif
+  for (const auto* file = files.data(); file != files.data() + files.size(); ++file) {
     const auto image = DecodeImage(file->data(), file->size());
     ASSERT_TRUE(image);
-    EXPECT_EQ(image->width, 3u);
+    EXPECT_GE(image->width, 2u);
     EXPECT_EQ(image->height, 2u);
     EXPECT_FALSE(DecodeImage(file->data(), file->size() - 1).has_value());
   }
@@ -428,9 +539,9 @@ TEST(HostileImages, CompleteSmallImagesStillDecodeAndOneByteShortDoNot) {
 // A well-formed header over enough data, but a decode that would take more memory than the
 // limit allows: refused with its own text before any allocation.
 TEST(HostileImages, DecodingMemoryIsBounded) {
-  // 8000 x 8000 16-bit RGBA PNG: 64 Mpixels, within the pixel limit, with as much data as
-  // deflate needs for it at best, but about 1.5 GiB to decode.
-  const std::vector<uint8_t> png = RgbaPng16(8000, 8000, 500000);
+  // 8000 x 8000 RGBA PNG: 64 Mpixels, within the pixel limit, with as much data as deflate
+  // needs for it at best, but about 1 GiB to decode.
+  const std::vector<uint8_t> png = RgbaPngOfDepth(8000, 8000, 8, 300000);
   EXPECT_FALSE(DecodeImage(png.data(), png.size()).has_value());
   MemoryBufferHandle port;
   EXPECT_EQ(RB_Pos_PrintRasterImageFromData(port.get(), 384, 0, png.data(),

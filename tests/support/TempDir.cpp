@@ -1,5 +1,6 @@
 #include "support/TempDir.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -44,6 +45,21 @@ std::string ReadWholeFile(const std::string& path) {
 void WriteWholeFile(const std::string& path, const std::string& contents) {
   std::ofstream out(std::filesystem::u8path(path), std::ios::binary);
   out << contents;
+}
+
+bool MakeSparseFile(const std::string& path, uint64_t size) {
+  std::error_code error;
+  { std::ofstream(std::filesystem::u8path(path), std::ios::binary); }
+  std::filesystem::resize_file(std::filesystem::u8path(path), size, error);
+  return !error;
+}
+
+std::vector<std::string> FolderEntries(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::u8path(folder)))
+    names.push_back(entry.path().filename().u8string());
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 }  // namespace zorvane::test

@@ -1,7 +1,9 @@
 // A temporary folder removed with everything in it when the object goes.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace zorvane::test {
 
@@ -18,5 +20,9 @@ class TempDir {
 
 std::string ReadWholeFile(const std::string& path);
 void WriteWholeFile(const std::string& path, const std::string& contents);
+// A file of `size` bytes that takes no disk (a hole throughout); false when it cannot be made.
+bool MakeSparseFile(const std::string& path, uint64_t size);
+// The names in a folder (without "." and ".."), sorted.
+std::vector<std::string> FolderEntries(const std::string& folder);
 
 }  // namespace zorvane::test

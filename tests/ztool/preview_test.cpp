@@ -140,8 +140,8 @@ TEST(PreviewCommandTest, TallSheetsAreWrittenOneByOne) {
     EXPECT_EQ(w, 64);
     EXPECT_EQ(h, 32000);
   }
-  for (int i = 1; i <= 3; ++i)
-    EXPECT_FALSE(Exists(dir.File("l.png.sheet-" + std::to_string(i) + ".tmp")));
+  EXPECT_EQ(FolderEntries(dir.Path()),
+            (std::vector<std::string>{"l-1.png", "l-2.png", "l-3.png", "labels.bin"}));
 }
 
 TEST(PreviewCommandTest, InputWithoutAnythingToPrintFails) {
@@ -149,7 +149,12 @@ TEST(PreviewCommandTest, InputWithoutAnythingToPrintFails) {
   WriteWholeFile(dir.File("empty.bin"), "");
   const ToolResult empty = RunTool({"preview", dir.File("empty.bin"), "-o", dir.File("x.png")});
   EXPECT_EQ(empty.status, 1);
-  EXPECT_NE(empty.err.find("holds nothing that prints"), std::string::npos) << empty.err;
+  EXPECT_NE(empty.err.find("empty.bin is empty"), std::string::npos) << empty.err;
+  WriteWholeFile(dir.File("status-only.bin"), std::string("\x10\x04\x01", 3));
+  const ToolResult nothing =
+      RunTool({"preview", dir.File("status-only.bin"), "-o", dir.File("x.png")});
+  EXPECT_EQ(nothing.status, 1);
+  EXPECT_NE(nothing.err.find("holds nothing that prints"), std::string::npos) << nothing.err;
   EXPECT_FALSE(Exists(dir.File("x.png")));
   const ToolResult missing = RunTool({"preview", dir.File("none.bin"), "-o", dir.File("x.png")});
   EXPECT_EQ(missing.status, 1);

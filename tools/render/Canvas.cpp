@@ -15,14 +15,20 @@ Bitmap MakeBitmap(int width, int height) {
 
 void Blit(Bitmap& dst, const Bitmap& src, int x, int y) {
   if (src.width <= 0 || src.height <= 0 || dst.width <= 0 || dst.height <= 0) return;
-  const int fromX = std::max(0, -x);
-  const int toX = std::min(src.width, dst.width - x);
-  const int fromY = std::max(0, -y);
-  const int toY = std::min(src.height, dst.height - y);
-  for (int row = fromY; row < toY; ++row) {
-    const std::uint8_t* in = &src.dots[static_cast<std::size_t>(row) * src.width];
-    std::uint8_t* out = &dst.dots[static_cast<std::size_t>(row + y) * dst.width + x];
-    for (int col = fromX; col < toX; ++col)
+  // The clipped span of `src`, in 64 bits: positions from a stream may be near the int limits.
+  const std::int64_t left = x, top = y;
+  const std::int64_t fromX = std::max<std::int64_t>(0, -left);
+  const std::int64_t toX = std::min<std::int64_t>(src.width, dst.width - left);
+  const std::int64_t fromY = std::max<std::int64_t>(0, -top);
+  const std::int64_t toY = std::min<std::int64_t>(src.height, dst.height - top);
+  if (fromX >= toX) return;
+  // Indexes are formed only for the columns that land inside `dst`: with a negative x the row
+  // start of `src` in `dst` lies outside it, and must not be formed as a pointer.
+  for (std::int64_t row = fromY; row < toY; ++row) {
+    const std::uint8_t* in = src.dots.data() + static_cast<std::size_t>(row * src.width + fromX);
+    std::uint8_t* out =
+        dst.dots.data() + static_cast<std::size_t>((row + top) * dst.width + left + fromX);
+    for (std::int64_t col = 0; col < toX - fromX; ++col)
       out[col] |= in[col];
   }
 }

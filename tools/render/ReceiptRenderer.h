@@ -91,7 +91,12 @@ std::vector<Bitmap> RenderStream(const std::uint8_t* data, std::size_t size,
                                  const RenderOptions& options,
                                  std::vector<RenderProblem>* problems = nullptr);
 
-// Writes a sheet as a 1-bit-looking greyscale PNG; false with a reason on failure.
+// Writes a sheet as a 1-bit-looking greyscale PNG; false with a reason on failure. The file is
+// made beside `path` and renamed over it (StagedFile.h): a `path` that is not a regular file
+// is refused.
 bool WritePng(const Bitmap& sheet, const std::string& path, std::string* error = nullptr);
+
+// The same PNG written to an open file descriptor.
+bool WritePngTo(const Bitmap& sheet, int fd, std::string* error = nullptr);
 
 }  // namespace zvrender

@@ -1,14 +1,16 @@
 #include "Unifont.h"
 
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <mutex>
 
 #include "Canvas.h"
+#include "InputFile.h"
 
 namespace zvrender {
 namespace {
+
+// GNU Unifont's .hex files of every plane together are under 10 MiB; a larger "font" is not one.
+constexpr std::size_t kLargestFont = std::size_t{16} << 20;
 
 int HexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -56,12 +58,11 @@ std::shared_ptr<const Unifont> Unifont::Load(const std::string& requested, std::
   auto found = cache.find(path);
   if (found != cache.end()) return found->second;
 
-  std::ifstream file(path, std::ios::binary);
-  if (!file) {
-    if (error) *error = "cannot open the font " + path;
+  std::string text, reason;
+  if (!ReadRegularFile(path, kLargestFont, Larger::kRefuse, text, reason)) {
+    if (error) *error = "cannot read the font: " + reason;
     return nullptr;
   }
-  const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
   auto font = std::make_shared<Unifont>();
   std::size_t start = 0;
   while (start < text.size()) {

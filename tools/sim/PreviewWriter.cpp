@@ -143,15 +143,13 @@ void PreviewWriter::WriteSheet(const zvrender::Bitmap& sheet) {
     log_("preview: receipt numbers used up; sheet not written");
     return;
   }
-  // Written under a temporary name first: a watcher never sees half a file.
-  const std::string temporary = settings_.dir + "/.writing-" + name;
+  // Written to a staged file under an unpredictable name first (StagedFile.h): a watcher
+  // never sees half a file, a link planted in the folder is never followed, and a name that
+  // is not a regular file is not replaced.
   const std::string path = settings_.dir + "/" + name;
   std::string error;
-  if (!zvrender::WritePng(sheet, temporary, &error) ||
-      std::rename(temporary.c_str(), path.c_str()) != 0) {
-    if (error.empty()) error = std::strerror(errno);
-    std::remove(temporary.c_str());
-    log_("preview: cannot write " + path + ": " + error);
+  if (!zvrender::WritePng(sheet, path, &error)) {
+    log_("preview: " + error);
     return;
   }
   announce_(path);

@@ -1,14 +1,20 @@
 #include "ImageFileSize.h"
 
-#include <fstream>
 #include <string>
 #include <vector>
+
+#include "InputFile.h"
 
 // Only the header reader of stb_image is used (stbi_info_from_memory); its functions stay
 // internal to this file, and the third-party code is compiled without the project's warnings.
 #define STB_IMAGE_IMPLEMENTATION
 #define STB_IMAGE_STATIC
 #define STBI_NO_STDIO
+// The formats the library decodes, and no other.
+#define STBI_ONLY_PNG
+#define STBI_ONLY_JPEG
+#define STBI_ONLY_GIF
+#define STBI_ONLY_BMP
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wunused-function"
 #pragma GCC diagnostic ignored "-Wshadow"
@@ -19,22 +25,25 @@
 #pragma GCC diagnostic ignored "-Wpedantic"
 #include <stb/stb_image.h>
 #pragma GCC diagnostic pop
+#ifndef ZORVANE_STB_IMAGE_FIXES
+#error "stb/stb_image.h is not the fixed copy of cmake/StbImage.cmake: check the include order"
+#endif
 
 namespace zvtool {
 namespace {
 
 // Headers sit at the start; a JPEG's size marker may follow large metadata blocks.
-constexpr std::streamsize kHeaderBytes = 4 << 20;
+constexpr size_t kHeaderBytes = 4 << 20;
 
 }  // namespace
 
 ImageHeader ImageFileSize(const std::string& path, int& width, int& height) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return ImageHeader::kUnknown;
-  std::vector<char> head(static_cast<size_t>(kHeaderBytes));
-  file.read(head.data(), kHeaderBytes);
-  const std::streamsize got = file.gcount();
-  if (got <= 0) return ImageHeader::kUnknown;
+  std::string head, error;
+  if (!zvrender::ReadRegularFile(path, kHeaderBytes, zvrender::Larger::kReadTheStart, head,
+                                 error) ||
+      head.empty())
+    return ImageHeader::kUnknown;
+  const auto got = static_cast<int>(head.size());
   int components = 0;
   if (stbi_info_from_memory(reinterpret_cast<const stbi_uc*>(head.data()), static_cast<int>(got),
                             &width, &height, &components) == 1) {
@@ -50,7 +59,9 @@ ImageHeader ImageFileSize(const std::string& path, int& width, int& height) {
       return value;
     };
     const uint32_t w = big32(16), h = big32(20);
-    if (w == 0 || h == 0 || w > 0x7FFFFFFF || h > 0x7FFFFFFF) return ImageHeader::kTooLarge;
+    // No pixels is not "too large": the library says what is wrong with it.
+    if (w == 0 || h == 0) return ImageHeader::kUnknown;
+    if (w > 0x7FFFFFFF || h > 0x7FFFFFFF) return ImageHeader::kTooLarge;
     width = static_cast<int>(w);
     height = static_cast<int>(h);
     return ImageHeader::kSize;

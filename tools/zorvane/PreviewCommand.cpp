@@ -3,11 +3,13 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "ExitStatus.h"
 #include "ReceiptRenderer.h"
+#include "StagedFile.h"
 #include "StreamKind.h"
 #include "TextInput.h"
 
@@ -82,6 +84,12 @@ std::vector<std::string> SheetFileNames(const std::string& output, size_t count)
 int RunPreview(const PreviewJob& job) {
   std::string stream;
   std::string error;
+  // A device, folder, FIFO or link at OUT is refused before anything is read or drawn.
+  if (const std::string problem = zvrender::OutputTargetProblem(job.output); !problem.empty()) {
+    Say("-o: " + problem);
+    Say("try: -o naming a new file or a regular one");
+    return kExitFailed;
+  }
   if (!ReadWholeFile(job.input, kLargestStream, stream, error)) {
     Say(error);
     return kExitFailed;
@@ -95,26 +103,21 @@ int RunPreview(const PreviewJob& job) {
   zvrender::RenderOptions options;
   options.dotWidth = job.width;
   options.fontPath = job.font;
-  // Each sheet is written (under a temporary name) the moment it ends and then freed, so a
-  // stream of many tall sheets never piles up in memory; the final names, which depend on how
-  // many sheets there are, are given at the end.
-  std::vector<std::string> written;
+  // Each sheet is written (to a staged file beside OUT, StagedFile.h) the moment it ends and
+  // then freed, so a stream of many tall sheets never piles up in memory; the final names,
+  // which depend on how many sheets there are, are given at the end. Staged files left over
+  // are removed when `written` goes.
+  std::vector<std::unique_ptr<zvrender::StagedFile>> written;
   std::string writeError;
   options.onSheet = [&](zvrender::Bitmap sheet) {
     if (!writeError.empty()) return;
-    const std::string temporary =
-        job.output + ".sheet-" + std::to_string(written.size() + 1) + ".tmp";
     std::string reason;
-    if (!zvrender::WritePng(sheet, temporary, &reason)) {
-      std::remove(temporary.c_str());
-      writeError = "cannot write " + temporary + ": " + reason;
+    auto file = zvrender::StagedFile::Beside(job.output, &reason);
+    if (!file || !zvrender::WritePngTo(sheet, file->Descriptor(), &reason)) {
+      writeError = "cannot write " + job.output + ": " + reason;
       return;
     }
-    written.push_back(temporary);
-  };
-  const auto removeWritten = [&written] {
-    for (const std::string& path : written)
-      std::remove(path.c_str());
+    written.push_back(std::move(file));
   };
   zvrender::ReceiptRenderer renderer(options);
   if (!renderer.Ready(&error)) {
@@ -136,7 +139,6 @@ int RunPreview(const PreviewJob& job) {
     Say(inputName + ": " + std::to_string(problems.size() - kProblemsShown) + " more problems");
   }
   if (!writeError.empty()) {
-    removeWritten();
     Say(writeError);
     return kExitFailed;
   }
@@ -146,11 +148,18 @@ int RunPreview(const PreviewJob& job) {
     return kExitFailed;
   }
   const std::vector<std::string> names = SheetFileNames(job.output, written.size());
+  for (const std::string& name : names) {
+    const std::string problem = zvrender::OutputTargetProblem(name);
+    if (!problem.empty()) {
+      Say(problem);
+      Say("try: -o naming a new file or a regular one");
+      return kExitFailed;
+    }
+  }
   for (size_t i = 0; i < written.size(); ++i) {
-    if (std::rename(written[i].c_str(), names[i].c_str()) != 0) {
-      Say("cannot write " + names[i] + ": " + std::strerror(errno));
-      for (size_t j = i; j < written.size(); ++j)
-        std::remove(written[j].c_str());
+    std::string reason;
+    if (!written[i]->MoveTo(names[i], &reason)) {
+      Say(reason);
       return kExitFailed;
     }
     std::printf("%s\n", names[i].c_str());

@@ -11,6 +11,7 @@
 #include "CodePages.h"
 #include "ExitStatus.h"
 #include "ImageFileSize.h"
+#include "InputFile.h"
 #include "PrinterState.h"
 #include "TextInput.h"
 #include "UdpProbe.h"
@@ -537,6 +538,11 @@ PrintParse ParsePrintJob(const ParsedCommandLine& line, PrintJob& job, std::stri
     } else if (name == "--image") {
       if (access(value.c_str(), R_OK) != 0) {
         error = "--image: cannot read " + value + ": " + std::strerror(errno);
+        return PrintParse::kFileFailed;
+      }
+      // A FIFO or a device would make the library's read wait or never end.
+      if (const std::string problem = zvrender::InputFileProblem(value); !problem.empty()) {
+        error = "--image: " + problem;
         return PrintParse::kFileFailed;
       }
       int32_t imageWidth = 0;

@@ -1,43 +1,47 @@
 #include "TextInput.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 
+#include "InputFile.h"
+
 namespace zvtool {
 
 bool ReadWholeFile(const std::string& path, size_t limit, std::string& contents,
                    std::string& error) {
-  const bool standardInput = path == "-";
-  const int fd = standardInput ? STDIN_FILENO : open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  const std::string name = standardInput ? "standard input" : path;
-  if (fd < 0) {
-    error = "cannot open " + name + ": " + std::strerror(errno);
-    return false;
+  if (path != "-") {
+    if (!zvrender::ReadRegularFile(path, limit, zvrender::Larger::kRefuse, contents, error))
+      return false;
+    if (contents.empty()) {
+      error = path + " is empty";
+      return false;
+    }
+    return true;
   }
+  // Standard input is whatever the caller connected: a pipe is read as it comes, to the limit.
   contents.clear();
   char buffer[65536];
-  bool ok = true;
   while (true) {
-    const ssize_t n = read(fd, buffer, sizeof buffer);
+    const ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
-      error = "cannot read " + name + ": " + std::strerror(errno);
-      ok = false;
-      break;
+      error = std::string("cannot read standard input: ") + std::strerror(errno);
+      return false;
     }
     if (n == 0) break;
     if (contents.size() + static_cast<size_t>(n) > limit) {
-      error = name + " is larger than " + std::to_string(limit >> 20) + " MiB";
-      ok = false;
-      break;
+      error = "standard input holds more than " + zvrender::ByteCount(limit);
+      return false;
     }
     contents.append(buffer, static_cast<size_t>(n));
   }
-  if (!standardInput) close(fd);
-  return ok;
+  if (contents.empty()) {
+    error = "standard input is empty";
+    return false;
+  }
+  return true;
 }
 
 bool Utf8ToCodePoints(const std::string& text, std::u32string& out, size_t& offset) {

@@ -8,7 +8,9 @@
 namespace zvtool {
 
 // Reads all of `path` ("-" is standard input) into `contents`. False with `error` (naming the
-// file and the reason) when it cannot be read or holds more than `limit` bytes.
+// file and the reason) when it cannot be read, is empty or holds more than `limit` bytes; a
+// path that is not a regular file (a FIFO, a device, a folder) is refused before it is opened
+// for reading, and a file's size is checked before it is read.
 bool ReadWholeFile(const std::string& path, size_t limit, std::string& contents,
                    std::string& error);
 

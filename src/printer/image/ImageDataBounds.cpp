@@ -1,7 +1,6 @@
 #include "printer/image/ImageDataBounds.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 
 namespace zorvane::image {
@@ -18,10 +17,6 @@ struct Bounds {
 
 bool StartsWith(const uint8_t* data, size_t size, const char* magic, size_t length) {
   return size >= length && std::memcmp(data, magic, length) == 0;
-}
-
-uint32_t BigEndian16(const uint8_t* bytes) {
-  return static_cast<uint32_t>(bytes[0]) << 8 | bytes[1];
 }
 
 uint64_t DivideUp(uint64_t value, uint64_t by) {
@@ -64,42 +59,6 @@ Bounds PngBounds(const uint8_t* data, size_t size, uint64_t width, uint64_t heig
           raw + 2 * pixels * std::max<uint64_t>(channels, 3) * sampleBytes + 3 * pixels};
 }
 
-Bounds TgaBounds(const uint8_t* data, size_t size, uint64_t pixels) {
-  if (size < 18) return {"TGA", 18, 10 * pixels};
-  const uint64_t bytesPerPixel = std::max<uint64_t>(DivideUp(data[16], 8), 1);
-  // Run-length types (9 to 11) hold at most 128 pixels in two bytes or more.
-  if (data[2] >= 9) return {"TGA", DivideUp(pixels, 64), 10 * pixels};
-  // Uncompressed: the header, the image id, the colour map, then every pixel.
-  const uint64_t mapEntries = data[1] != 0 ? (data[5] | data[6] << 8) : 0;
-  const uint64_t mapBytes = mapEntries * DivideUp(data[7], 8);
-  return {"TGA", 18 + data[0] + mapBytes + pixels * bytesPerPixel, 10 * pixels};
-}
-
-// P5 (grey) or P6 (colour): "P5", three decimal numbers (width, height, largest sample value)
-// apart by white space or comments, one white-space byte, then every sample, two bytes each
-// when the largest value is above 255.
-Bounds PnmBounds(const uint8_t* data, size_t size, uint64_t pixels) {
-  const bool colour = data[1] == '6';
-  const char* format = colour ? "PPM" : "PGM";
-  size_t at = 2;
-  uint64_t numbers[3] = {};
-  for (uint64_t& number : numbers) {
-    while (at < size && (std::isspace(data[at]) || data[at] == '#')) {
-      if (data[at] == '#') {
-        while (at < size && data[at] != '\n')
-          ++at;
-      } else {
-        ++at;
-      }
-    }
-    while (at < size && std::isdigit(data[at]) && number < (uint64_t{1} << 32))
-      number = number * 10 + (data[at++] - '0');
-  }
-  const uint64_t sampleBytes = numbers[2] > 255 ? 2 : 1;
-  const uint64_t samples = pixels * (colour ? 3 : 1);
-  return {format, at + 1 + samples * sampleBytes, 12 * pixels};
-}
-
 Bounds FormatBounds(const uint8_t* data, size_t size, uint64_t width, uint64_t height) {
   const uint64_t pixels = width * height;
   static constexpr char kPng[] = "\x89PNG\r\n\x1A\n";
@@ -112,23 +71,8 @@ Bounds FormatBounds(const uint8_t* data, size_t size, uint64_t width, uint64_t h
     // An LZW code of at least a byte and a half stands for at most 4096 pixels.
     return {"GIF", DivideUp(pixels, 2730), 15 * pixels};
   }
-  if (StartsWith(data, size, "8BPS", 4)) {
-    const uint64_t sampleBytes = size >= 24 && BigEndian16(data + 22) > 8 ? 2 : 1;
-    // PackBits: at most 128 samples in two bytes.
-    return {"PSD", DivideUp(pixels, 64), (4 * sampleBytes + 6) * pixels};
-  }
-  if (StartsWith(data, size, "#?RADIANCE", 10) || StartsWith(data, size, "#?RGBE", 6)) {
-    // Run-length scanlines: four components, each run at most 127 pixels in two bytes.
-    return {"Radiance HDR", DivideUp(pixels, 16), 18 * pixels};
-  }
-  if (StartsWith(data, size, "P5", 2) || StartsWith(data, size, "P6", 2)) {
-    return PnmBounds(data, size, pixels);
-  }
-  if (StartsWith(data, size, "\x53\x80\xF6\x34", 4)) {
-    return {"Softimage PIC", DivideUp(pixels, 16384), 10 * pixels};
-  }
-  if (StartsWith(data, size, "BM", 2)) return {"BMP", DivideUp(pixels, 8), 10 * pixels};
-  return TgaBounds(data, size, pixels);  // the one format without a signature
+  // BMP, the one other format decoded (uncompressed: at least one bit a pixel).
+  return {"BMP", DivideUp(pixels, 8), 10 * pixels};
 }
 
 std::string ImageName(uint32_t width, uint32_t height, const char* format) {
