@@ -258,6 +258,9 @@ TEST(RasterFilterTest, BrokenInputIsRefused) {
       {"cut short", bytes.substr(0, bytes.size() / 2)},
       {"header only", bytes.substr(0, 1800)},
       {"24 bits", ReadWholeFile(rgb)},
+      // A colour space no enumerator names: refused by its number (read as the enum, it
+      // would be undefined behaviour under the sanitizers).
+      {"colour space 1000", patched(offsetof(cups_page_header2_t, cupsColorSpace), 1000)},
   };
   for (const BadCase& c : cases) {
     SCOPED_TRACE(c.what);

@@ -72,12 +72,6 @@ void RunFilter(const uint8_t* data, size_t size) {
     if (header.cupsWidth > kWidest || header.cupsHeight > kTallest ||
         header.cupsBytesPerLine > 16 * kWidest)
       break;
-    // Known finding, not yet mended in tools/cups: PageHeader.cpp reads cupsColorSpace as the
-    // enum it is declared as, and a stream's value outside the enum's range is undefined
-    // behaviour there. Such headers are refused here so the campaign goes on past them.
-    uint32_t space = 0;
-    std::memcpy(&space, &header.cupsColorSpace, sizeof space);
-    if (space > CUPS_CSPACE_DEVICEF) break;
     RowFormat format = RowFormat::kGrey;
     bool invert = false;
     if (!RowFormatOf(header, format, invert, error)) {

@@ -1,6 +1,8 @@
 #include "PageHeader.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 namespace zorvane::cups {
 namespace {
@@ -56,15 +58,27 @@ JobOptions OptionsOf(const cups_page_header2_t& header) {
   return options;
 }
 
+namespace {
+
+// The header's colour space as the number the stream holds: the field is declared as an enum,
+// and a value outside the enum's range must not be read as one.
+uint32_t ColourSpaceNumber(const cups_page_header2_t& header) {
+  static_assert(sizeof header.cupsColorSpace == sizeof(uint32_t), "a 32-bit field");
+  uint32_t space = 0;
+  std::memcpy(&space, &header.cupsColorSpace, sizeof space);
+  return space;
+}
+
+}  // namespace
+
 bool RowFormatOf(const cups_page_header2_t& header, RowFormat& format, bool& invertBits,
                  std::string& error) {
   invertBits = false;
-  const bool grey =
-      header.cupsColorSpace == CUPS_CSPACE_W || header.cupsColorSpace == CUPS_CSPACE_SW;
-  const bool black = header.cupsColorSpace == CUPS_CSPACE_K;
+  const uint32_t space = ColourSpaceNumber(header);
+  const bool grey = space == CUPS_CSPACE_W || space == CUPS_CSPACE_SW;
+  const bool black = space == CUPS_CSPACE_K;
   if (header.cupsNumColors > 1 || (!grey && !black)) {
-    error = "colour space " + std::to_string(header.cupsColorSpace) +
-            " (the printer takes grey or black raster)";
+    error = "colour space " + std::to_string(space) + " (the printer takes grey or black raster)";
     return false;
   }
   if (header.cupsBitsPerPixel == 1) {

@@ -239,7 +239,11 @@ bool StartPage(pappl_job_t* job, pappl_pr_options_t* options, pappl_device_t*, u
 const uint8_t* PrintedPart(JobState& state, const cups_page_header2_t& header,
                            const unsigned char* line) {
   if (header.cupsBitsPerPixel != 1) return line + state.cropLeft;
-  const bool invert = header.cupsColorSpace != CUPS_CSPACE_K;
+  // Read as the number the client sent: the field is an enum, and a value outside its range
+  // must not be read as one.
+  uint32_t space = 0;
+  std::memcpy(&space, &header.cupsColorSpace, sizeof space);
+  const bool invert = space != CUPS_CSPACE_K;
   state.row.assign((static_cast<size_t>(state.dots) + 7) / 8, 0);
   for (int x = 0; x < state.dots; ++x) {
     const int from = x + state.cropLeft;
