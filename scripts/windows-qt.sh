@@ -76,7 +76,8 @@ fi
 # posix thread-model compilers (the ones std::thread needs), which also link libgcc, libstdc++
 # and winpthread into every Qt DLL (-static), as into zorvane's own programs and DLL: the DLLs
 # need nothing beyond Windows' own. (Qt's -static-runtime is for static Qt builds only.)
-rm -rf "$work" "$prefix"
+# A build folder left by an interrupted or failed run of this architecture is not reused.
+rm -rf "$cache/build-$arch-"* "$prefix"
 mkdir -p "$work/toolchain" "$work/build"
 for t in gcc g++; do
   command -v "$triple-$t-posix" >/dev/null || die "$triple-$t-posix is missing"
