@@ -16,6 +16,10 @@
 # checks the signed index and every file (scripts/debian-source.sh, shared with windows-deps.sh).
 #
 # Usage: scripts/windows-qt.sh x86_64|i686   (e.g. -DZORVANE_QT_PREFIX=$(scripts/windows-qt.sh i686))
+#
+# The whole script is one block, read before it runs: a checkout that changes this file during
+# the long build does not change what the running build does.
+{
 set -euo pipefail
 
 usage() { echo "usage: $0 x86_64|i686" >&2; exit 2; }
@@ -72,13 +76,13 @@ if [ -f "$prefix/.complete" ]; then
   exit 0
 fi
 
+# A build folder left by an interrupted or failed run of this architecture is not reused.
+rm -rf "$cache/build-$arch-"* "$prefix"
+mkdir -p "$work/toolchain" "$work/build"
 # Qt's win32-g++ makespec calls $(CROSS_COMPILE)g++ etc. A folder of stand-ins gives it the
 # posix thread-model compilers (the ones std::thread needs), which also link libgcc, libstdc++
 # and winpthread into every Qt DLL (-static), as into zorvane's own programs and DLL: the DLLs
 # need nothing beyond Windows' own. (Qt's -static-runtime is for static Qt builds only.)
-# A build folder left by an interrupted or failed run of this architecture is not reused.
-rm -rf "$cache/build-$arch-"* "$prefix"
-mkdir -p "$work/toolchain" "$work/build"
 for t in gcc g++; do
   command -v "$triple-$t-posix" >/dev/null || die "$triple-$t-posix is missing"
   printf '#!/bin/sh\nexec %s "$@" -static\n' "$(command -v "$triple-$t-posix")" >"$work/toolchain/$triple-$t"
@@ -102,8 +106,22 @@ for f in bin/Qt5Core.dll bin/Qt5Gui.dll bin/Qt5Widgets.dll plugins/platforms/qwi
   lib/cmake/Qt5Widgets/Qt5WidgetsConfig.cmake; do
   [ -f "$prefix/$f" ] || die "the Qt build did not install $f"
 done
+# The licence texts and where the source came from, for shipping the DLLs (LGPL-3).
+mkdir -p "$prefix/licenses"
+for f in LICENSE.LGPL3 LICENSE.GPL3 LICENSE.GPL2; do
+  install -m 644 "$src_tree/$f" "$prefix/licenses/"
+done
+install -m 644 "$src_tree/debian/copyright" "$prefix/licenses/debian-copyright"
+{
+  echo "Qt $src_version, built from Debian's source package $package $src_version"
+  echo "(the .dsc and tarballs of that version in Debian's archive), configured with:"
+  echo "  configure -xplatform win32-g++ ${configure_options[*]}"
+  echo "and linked with MinGW-w64's GCC (posix threads, its runtime linked in statically)."
+} >"$prefix/licenses/SOURCE.txt"
 done_at=$(date +%s)
 rm -rf "$work"
 echo "$src_version ${configure_options[*]}" >"$prefix/.complete"
 say "Qt $src_version: configured in $((configured - started)) s, built and installed in $((done_at - configured)) s"
 echo "$prefix"
+exit 0
+}

@@ -5,6 +5,8 @@
 
 #include <cstring>
 
+#include "BareSerialPort.h"
+
 namespace {
 
 struct OptionRule {
@@ -158,8 +160,8 @@ class Parser {
     if (!Number("--start-baud", 1, INT32_MAX, kCliDefaultStartBaud, &startBaud)) return false;
     if (!values_.contains("--port")) return Fail(QStringLiteral("--port PORT is required"));
     const QString text = values_.value("--port");
-    // A bare absolute path is a serial device: /dev/ttyUSB0 means serial:/dev/ttyUSB0.
-    const bool barePath = text.startsWith(QLatin1Char('/'));
+    // A bare serial device: /dev/ttyUSB0 means serial:/dev/ttyUSB0 (COM3 on Windows).
+    const bool barePath = IsBareSerialPort(text);
     const int colon = barePath ? -1 : text.indexOf(QLatin1Char(':'));
     const QString kind = barePath    ? QStringLiteral("serial")
                          : colon < 0 ? QString()

@@ -1,5 +1,5 @@
 // The window of the Windows build, on Windows' own platform plugin (under Wine, on an X
-// display that tests/win_window/run_window_under_wine.sh starts): its title, its COM list read
+// display that tests/win_duskforge/run_window_under_wine.sh starts): its title, its COM list read
 // from the Ports device class, its settings file beside the program, and an update started with
 // its own controls through a COM port that Wine maps to the printer simulator's pseudo-terminal.
 // The script compares the image the simulator received with the file sent.
