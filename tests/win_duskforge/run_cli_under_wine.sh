@@ -2,10 +2,11 @@
 # duskforge-cli.exe under Wine against the Linux printer simulator, over a COM port that Wine's
 # dosdevices folder maps to the simulator's pseudo-terminal (COM9, named bare as Windows users
 # do) and over UDP on loopback:
-#   update      the image the simulator received is the file sent, byte for byte; exit 0
 #   test        the printer's identification is asked and answered; exit 0 (over COM also
 #               with the device path \\.\COM9)
-#   --json      update again with one JSON object a line; the last is the result, exit 0
+#   update      the image the simulator received is the file sent, byte for byte; exit 0
+#   --json      update again with one JSON object a line; the last is the result, exit 0 (a
+#               serial printer stays at the update rate after an update: 115200 from then on)
 #
 #   run_cli_under_wine.sh com|udp CLI_EXE LINUX_BUILD_DIR WINE_RUN
 # Every process started here is stopped by its pid; the COM mapping is removed again.
@@ -73,16 +74,22 @@ esac
 head -c 65536 /dev/urandom >"$work/image.bin"
 image=$(winepath_of "$work/image.bin")
 
+cli 0 test --port "$port"
+echo "test through $port: $(tail -n1 "$work/out.txt")"
+if [ "$case_name" = com ]; then
+  cli 0 test --port '\\.\COM9'
+  echo "test through \\.\COM9: $(tail -n1 "$work/out.txt")"
+fi
+
 cli 0 update --port "$port" "$image"
 grep -q "Update Success" "$work/out.txt" || { cat "$work/out.txt" >&2; fail "update said no success"; }
 cmp "$work/image.bin" "$work/received.bin" || fail "the printer received another image"
 echo "update through $port: $(stat -c %s "$work/received.bin") bytes, identical"
 
-cli 0 test --port "$port"
-echo "test through $port: $(tail -n1 "$work/out.txt")"
-
 rm -f "$work/received.bin"
-cli 0 update --json --port "$port" "$image"
+rate=()
+[ "$case_name" = com ] && rate=(--start-baud 115200)
+cli 0 update --json "${rate[@]}" --port "$port" "$image"
 # Every line is one JSON object; the last is the result.
 python3 - "$work/out.txt" <<'PY' || fail "the --json output is not one JSON object a line ending with the result"
 import json, sys
@@ -94,8 +101,3 @@ assert any(e["event"] == "progress" for e in events)
 PY
 cmp "$work/image.bin" "$work/received.bin" || fail "the printer received another image (--json)"
 echo "update --json through $port: $(wc -l <"$work/out.txt") events, the last: $(tail -n1 "$work/out.txt")"
-
-if [ "$case_name" = com ]; then
-  cli 0 test --port '\\.\COM9'
-  echo "test through \\.\COM9: $(tail -n1 "$work/out.txt")"
-fi

@@ -77,7 +77,7 @@ std::string RegisterPortsClassDevice(const std::string& port) {
                  set, &device, SPDRP_FRIENDLYNAME, reinterpret_cast<const BYTE*>(friendly.c_str()),
                  static_cast<DWORD>((friendly.size() + 1) * sizeof(wchar_t)))) {
     error = "SetupDiSetDeviceRegistryProperty failed (" + std::to_string(::GetLastError()) + ")";
-  } else if (!::SetupDiRegisterDeviceInfoW(set, &device, 0, nullptr, nullptr, nullptr)) {
+  } else if (!::SetupDiRegisterDeviceInfo(set, &device, 0, nullptr, nullptr, nullptr)) {
     error = "SetupDiRegisterDeviceInfo failed (" + std::to_string(::GetLastError()) + ")";
   }
   ::SetupDiDestroyDeviceInfoList(set);
