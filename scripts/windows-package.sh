@@ -137,15 +137,15 @@ CMAKE
       -Dzorvane_DIR="$unpacked/$name/lib/cmake/zorvane" &&
       cmake --build "$consumer/build"; } >"$consumer.log" 2>&1 ||
     { cat "$consumer.log" >&2; die "find_package(zorvane) against the ZIP's $w files failed"; }
-  for pe in "$unpacked/$name/bin/$w/duskforge.exe" "$unpacked/$name/bin/$w/duskforge-cli.exe"; do
-    "$arch-w64-mingw32-objdump" -f "$pe" | grep -q "file format $(pe_format "$arch")" ||
-      die "$pe is not a $(pe_format "$arch") program"
+  # The window is a GUI program (subsystem 2), the command line a console one (3); both of the
+  # architecture's format. (The headers are read whole: grep -q would cut objdump's pipe.)
+  for pe in duskforge.exe:00000002 duskforge-cli.exe:00000003; do
+    headers=$("$arch-w64-mingw32-objdump" -f -p "$unpacked/$name/bin/$w/${pe%%:*}")
+    grep -q "file format $(pe_format "$arch")" <<<"$headers" ||
+      die "bin/$w/${pe%%:*} is not a $(pe_format "$arch") program"
+    grep -q "^Subsystem[[:space:]]*${pe#*:}" <<<"$headers" ||
+      die "bin/$w/${pe%%:*} does not have the subsystem ${pe#*:} (2 GUI, 3 console)"
   done
-  # The window is a GUI program (subsystem 2), the command line a console one (3).
-  "$arch-w64-mingw32-objdump" -p "$unpacked/$name/bin/$w/duskforge.exe" | grep -q '^Subsystem[[:space:]]*00000002' ||
-    die "bin/$w/duskforge.exe is not a GUI program"
-  "$arch-w64-mingw32-objdump" -p "$unpacked/$name/bin/$w/duskforge-cli.exe" | grep -q '^Subsystem[[:space:]]*00000003' ||
-    die "bin/$w/duskforge-cli.exe is not a console program"
   say "$w: find_package(zorvane) builds the example; duskforge.exe (GUI) and duskforge-cli.exe (console) are $(pe_format "$arch")"
 done
 say "$(unzip -Z1 "$zip" | grep -vc '/$') files in the ZIP"
