@@ -2,8 +2,8 @@
 
 #include <windows.h>
 
-#include <csignal>
 #include <atomic>
+#include <csignal>
 #include <utility>
 
 namespace {

@@ -146,7 +146,8 @@ TEST(WindowUnderWine, ShowsItsTitleAndTheRegisteredComPort) {
 
 TEST(WindowUnderWine, SettingsFileIsTheProgramsPathWithIni) {
   const QString program = QCoreApplication::applicationFilePath();
-  ASSERT_TRUE(program.endsWith(QLatin1String(".exe"), Qt::CaseInsensitive)) << program.toStdString();
+  ASSERT_TRUE(program.endsWith(QLatin1String(".exe"), Qt::CaseInsensitive))
+      << program.toStdString();
   EXPECT_EQ(DefaultDuskforgeSettingsFile(), program.left(program.size() - 4) + ".ini");
 }
 
