@@ -68,6 +68,13 @@ set(ENV{PKG_CONFIG_LIBDIR} "${ZORVANE_WIN_DEPS}/lib/pkgconfig")
 set(ENV{PKG_CONFIG_PATH} "")
 unset(ENV{PKG_CONFIG_SYSROOT_DIR})
 
+# Code generation flags of the architecture (ZV_MINGW_ARCH_FLAGS of its toolchain file), for
+# every object of every project built with this toolchain: the dependencies as well as zorvane.
+# They land in the cache of a new build folder; cmake/CompilerSettings.cmake checks that a build
+# folder still has them.
+set(CMAKE_C_FLAGS_INIT "${ZV_MINGW_ARCH_FLAGS}")
+set(CMAKE_CXX_FLAGS_INIT "${ZV_MINGW_ARCH_FLAGS}")
+
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static")
 set(CMAKE_MODULE_LINKER_FLAGS_INIT "-static")

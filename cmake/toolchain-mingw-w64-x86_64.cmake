@@ -4,4 +4,5 @@
 # Dependencies come from ZORVANE_WIN_DEPS (default build/win-deps/x86_64); see
 # toolchain-mingw-w64-common.cmake.
 set(ZV_MINGW_ARCH x86_64)
+set(ZV_MINGW_ARCH_FLAGS "")  # SSE2 floating point is the x86-64 default
 include("${CMAKE_CURRENT_LIST_DIR}/toolchain-mingw-w64-common.cmake")

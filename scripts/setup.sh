@@ -8,6 +8,8 @@ packages=(
   cmake ninja-build g++ pkg-config clang-format git
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev iproute2 procps
+  # the Windows tests' private French locale (localedef needs the locale sources)
+  locales
   # fuzz targets (clang with libFuzzer and the sanitizer runtimes)
   clang libclang-rt-14-dev
   # Duskforge (Qt 5)
@@ -25,7 +27,8 @@ packages=(
   cups cups-filters libcups2-dev libcupsimage2-dev cups-ppdc libpappl-dev ghostscript
   poppler-utils
   # the Windows cross build (posix thread model for std::thread) and its tests under Wine
-  mingw-w64 g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine wine64
+  # (wine32 runs the 32-bit programs; it is the i386 package, hence the architecture below)
+  mingw-w64 g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine wine64 wine32:i386
   # scripts/windows-deps.sh: Debian's GoogleTest sources, and unpacking Debian source packages
   # (dpkg-source from dpkg-dev above)
   googletest bzip2 xz-utils
@@ -33,6 +36,12 @@ packages=(
   # on an X display of their own (Xvfb; xwininfo finds the window by its title)
   make perl python3 util-linux xvfb x11-utils
 )
+
+# Packages named PACKAGE:ARCH of an architecture dpkg does not know yet need it added first.
+foreign_archs=()
+for p in "${packages[@]}"; do
+  case "$p" in *:*) foreign_archs+=("${p#*:}") ;; esac
+done
 
 missing=()
 for p in "${packages[@]}"; do
@@ -49,5 +58,11 @@ echo "setup: installing ${missing[*]}" >&2
 sudo_cmd=()
 if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
 export DEBIAN_FRONTEND=noninteractive
+for arch in "${foreign_archs[@]}"; do
+  if [ "$arch" != "$(dpkg --print-architecture)" ] &&
+    ! dpkg --print-foreign-architectures | grep -qx "$arch"; then
+    "${sudo_cmd[@]}" dpkg --add-architecture "$arch"
+  fi
+done
 "${sudo_cmd[@]}" apt-get update -q
 "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"

@@ -13,17 +13,20 @@ cmake --build build/asan -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build/asan -j "$jobs" --output-on-failure --timeout 300
 
-# Windows: the library cross-built with MinGW-w64 for x86-64, its portable test programs run
-# under Wine, the Windows programs against the simulator of the sanitizer build above (a COM
+# Windows: the library cross-built with MinGW-w64 for x86-64 (build/win64) and for i686
+# (build/win32), each with its portable test programs run under Wine (64-bit and 32-bit Wine,
+# one prefix), its Windows programs against the simulator of the sanitizer build above (a COM
 # port mapped to its pseudo-terminal, TCP and UDP on loopback) and the bytes of both builds
-# compared, the DLL's exports and imports checked. The 32-bit DLL is built and checked by
-# scripts/windows-package.sh (its programs would need a 32-bit Wine).
-scripts/windows-deps.sh x86_64
-cmake -S . -B build/win64 -G Ninja -DZORVANE_WERROR=ON \
-  -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-mingw-w64-x86_64.cmake \
-  -DZORVANE_LINUX_BUILD="$PWD/build/asan" >/dev/null
-cmake --build build/win64 -j "$jobs"
-ctest --test-dir build/win64 -j "$jobs" --output-on-failure --timeout 300
+# compared, the DLL's exports and imports checked.
+for arch in x86_64 i686; do
+  case "$arch" in x86_64) win_build=build/win64 ;; i686) win_build=build/win32 ;; esac
+  scripts/windows-deps.sh "$arch"
+  cmake -S . -B "$win_build" -G Ninja -DZORVANE_WERROR=ON \
+    -DCMAKE_TOOLCHAIN_FILE="cmake/toolchain-mingw-w64-$arch.cmake" \
+    -DZORVANE_LINUX_BUILD="$PWD/build/asan" >/dev/null
+  cmake --build "$win_build" -j "$jobs"
+  ctest --test-dir "$win_build" -j "$jobs" --output-on-failure --timeout 300
+done
 
 # Duskforge for 32-bit Windows: Qt 5 cross-built from Debian's qtbase source into a cache outside
 # the checkout (scripts/windows-qt.sh; minutes the first time, a second once cached), the i686

@@ -34,7 +34,7 @@ stb_headers=(stb_image.h stb_image_write.h)
 say() { echo "windows-deps[$arch]: $*" >&2; }
 die() { say "error: $*"; exit 1; }
 
-for tool in "$triple-gcc-posix" "$triple-g++-posix" "$triple-ar" cmake ninja apt-get dpkg-source; do
+for tool in "$triple-gcc-posix" "$triple-g++-posix" cmake ninja apt-get dpkg-source; do
   command -v "$tool" >/dev/null || die "$tool is missing (run scripts/setup.sh)"
 done
 mkdir -p "$prefix/include" "$prefix/lib" "$src" "$work"
@@ -94,13 +94,20 @@ if stamp_ok jbig85 "$src_version"; then
   say "libjbig85 $src_version: up to date"
 else
   say "libjbig85 $src_version: building"
-  rm -rf "$work/jbig85" && mkdir -p "$work/jbig85"
-  for c in jbig85 jbig_ar; do
-    "$triple-gcc-posix" -O2 -Wall -c "$src_tree/libjbig/$c.c" -o "$work/jbig85/$c.o"
+  # JBIG-KIT has no CMake project: a small one of its own, so that these objects get the
+  # toolchain's flags like every other.
+  rm -rf "$work/jbig85-project" && mkdir -p "$work/jbig85-project"
+  cat >"$work/jbig85-project/CMakeLists.txt" <<EOF_JBIG
+cmake_minimum_required(VERSION 3.16)
+project(jbig85 C)
+add_library(jbig85 STATIC "$src_tree/libjbig/jbig85.c" "$src_tree/libjbig/jbig_ar.c")
+install(TARGETS jbig85 ARCHIVE DESTINATION lib)
+install(FILES "$src_tree/libjbig/jbig85.h" "$src_tree/libjbig/jbig_ar.h" DESTINATION include)
+EOF_JBIG
+  cmake_build jbig85 "$work/jbig85-project"
+  for f in lib/libjbig85.a include/jbig85.h include/jbig_ar.h; do
+    [ -f "$prefix/$f" ] || die "libjbig85 did not install $f"
   done
-  rm -f "$prefix/lib/libjbig85.a"
-  "$triple-ar" rcs "$prefix/lib/libjbig85.a" "$work/jbig85/jbig85.o" "$work/jbig85/jbig_ar.o"
-  install -m 644 "$src_tree/libjbig/jbig85.h" "$src_tree/libjbig/jbig_ar.h" "$prefix/include/"
   stamp_set jbig85 "$src_version"
 fi
 

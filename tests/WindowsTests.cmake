@@ -5,6 +5,15 @@
 # against the Linux simulator by tests/win/run_against_simulator.sh.
 find_package(GTest REQUIRED)
 
+# Wine for the whole run: a first test makes the prefix ready (a new one takes many seconds)
+# before the others start, and keeps its server running until the last has ended, so that no
+# program under Wine becomes the first of a new server while others run (cmake/wine-run.sh
+# says why that matters); a last one ends it. ctest adds both to any selection of the tests.
+add_test(NAME wine_start COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} --start 60)
+add_test(NAME wine_stop COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} --stop)
+set_tests_properties(wine_start PROPERTIES FIXTURES_SETUP wine LABELS windows)
+set_tests_properties(wine_stop PROPERTIES FIXTURES_CLEANUP wine LABELS windows)
+
 # The simulator's device logic that the protocol and status tests drive in-process.
 add_library(zorvane_sim_portable STATIC
   ${PROJECT_SOURCE_DIR}/tools/sim/FaultInjector.cpp
@@ -38,7 +47,7 @@ function(zv_add_windows_test_folder folder)
   add_executable(${target} ${sources} ${ARGN})
   target_link_libraries(${target} PRIVATE zorvane_test_support GTest::gtest_main)
   add_test(NAME ${folder} COMMAND ${target} --gtest_brief=1)
-  set_tests_properties(${folder} PROPERTIES LABELS windows)
+  set_tests_properties(${folder} PROPERTIES LABELS windows FIXTURES_REQUIRED wine)
 endfunction()
 
 foreach(folder util io printer page nojbig enum handle status proto win)
@@ -60,13 +69,24 @@ set_tests_properties(image PROPERTIES ENVIRONMENT
 # of this tree (scripts/test.sh gives its sanitizer build); without it these tests fail and
 # say so.
 set(ZORVANE_LINUX_BUILD "" CACHE PATH "A Linux build of this tree, for the simulator")
-foreach(case compare tcp com udp)
+# The serial-port tests that need a COM port mapped to a pseudo-terminal (case com_idle).
+add_executable(zorvane_win_com_pty_tests ${CMAKE_CURRENT_SOURCE_DIR}/win/com_pty/idle_com_port_test.cpp)
+target_link_libraries(zorvane_win_com_pty_tests PRIVATE zorvane_test_support GTest::gtest_main)
+foreach(case compare tcp com udp com_idle)
   add_test(NAME wine_${case} COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/win/run_against_simulator.sh
     ${case} $<TARGET_FILE_DIR:zorvane-portable-receipt> "${ZORVANE_LINUX_BUILD}"
     ${CMAKE_CROSSCOMPILING_EMULATOR})
-  set_tests_properties(wine_${case} PROPERTIES LABELS windows)
+  set_tests_properties(wine_${case} PROPERTIES LABELS windows FIXTURES_REQUIRED wine)
 endforeach()
 set_tests_properties(wine_com PROPERTIES RESOURCE_LOCK wine_com9)
+set_tests_properties(wine_com_idle PROPERTIES RESOURCE_LOCK wine_com8)
+
+# Texts under a French locale (code page 1252), in a Wine prefix of its own.
+add_executable(zorvane_win_locale_tests ${CMAKE_CURRENT_SOURCE_DIR}/win/locale/french_messages_test.cpp)
+target_link_libraries(zorvane_win_locale_tests PRIVATE zorvane_test_support GTest::gtest_main)
+add_test(NAME wine_french_locale COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/win/run_in_french_locale.sh
+  ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:zorvane_win_locale_tests> --gtest_brief=1)
+set_tests_properties(wine_french_locale PROPERTIES LABELS windows)
 
 # Programs that end the way real ones do (tests/lifetime): a handle closed just before main
 # returns, 200 times; the DLL unloaded with a reader running or a handle open; a program thread

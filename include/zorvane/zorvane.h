@@ -39,8 +39,10 @@
  *     should not wait for another thread's Remove.
  *   - A handler must not let a C++ exception escape; if one does, the library reports it on
  *     its debug channel (ZORVANE_DEBUG=1), drops it and goes on with the next handler.
- *   - A program may return from main (or call exit) at any time, also right after
- *     RB_Port_Close while the library still announces the close on a thread of its own.
+ *   - RB_Port_Close returns once the port-closed event of its handle has been raised (its
+ *     handlers run on a thread of their own) and that thread has ended: a port-closed handler
+ *     must not wait for a thread that is inside RB_Port_Close. A program may return from main
+ *     (or call exit) at any time, also while the library still announces an open.
  *   - Unloading the library at run time (FreeLibrary, dlclose) never waits and never unmaps
  *     code a thread still runs: on Windows each of the library's threads keeps the DLL loaded
  *     until it has ended (so a handle left open, whose reader runs, keeps it loaded; one

@@ -35,6 +35,7 @@ int RB_Port_Close(RB_HANDLE handle) {
     // Claim first, so the automatic close that this close sets off leaves the release to us.
     if (!h.ClaimRegistration()) return Failed(0, "the handle is being closed already");
     h.CloseActivePort();
+    h.WaitForAutomaticClose();
     h.ReleaseClaimedRegistration();
     return 1;
   });

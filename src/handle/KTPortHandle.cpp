@@ -1,5 +1,6 @@
 #include "handle/KTPortHandle.h"
 
+#include <functional>
 #include <vector>
 
 #include "handle/KTHandleRegistry.h"
@@ -113,17 +114,21 @@ void KTPortHandle::ConnectActivePort() {
 
 namespace {
 
-// Announces the close, then closes and drops the registration on a thread of its own: the
+// Announces the close, then closes and drops the registration, on a thread of its own: the
 // closed callback may run inside a Close that a caller is still in. The handle value is only
 // an identifier for the event; the handle may be gone already.
-void RunAutomaticClose(RB_HANDLE value) {
-  background::Start([value] {
+std::function<void()> AutomaticClose(RB_HANDLE value) {
+  return [value] {
     PortEvents().closed.Raise(value);
     HandleRef handle(value);
     if (!handle) return;
     handle->CloseActivePort();
     handle->ReleaseRegistration();
-  });
+  };
+}
+
+void RunAutomaticClose(RB_HANDLE value) {
+  background::Start(AutomaticClose(value));
 }
 
 }  // namespace
@@ -136,7 +141,19 @@ void KTPortHandle::EnableAutomaticClose() {
 }
 
 void KTPortHandle::StartAutomaticClose() {
-  if (!automaticCloseStarted_.exchange(true)) RunAutomaticClose(value_);
+  if (automaticCloseStarted_.exchange(true)) return;
+  std::lock_guard<std::mutex> lock(automaticCloseMutex_);
+  background::StartOwned(automaticClose_, AutomaticClose(value_));
+}
+
+void KTPortHandle::WaitForAutomaticClose() {
+  LibraryThread thread;
+  {
+    std::lock_guard<std::mutex> lock(automaticCloseMutex_);
+    if (automaticClose_.IsCurrent()) return;
+    thread = std::move(automaticClose_);
+  }
+  thread.Join();
 }
 
 void KTPortHandle::ReceiveChunk(const uint8_t* data, int32_t count) {

@@ -20,6 +20,7 @@
 #include "status/KTStatusPacketParser.h"
 #include "status/PrinterStatusStore.h"
 #include "status/StatusLink.h"
+#include "util/library_thread.h"
 #include "zorvane/zorvane.h"
 #include "zorvane_records/KTIOPortConfiguration.h"
 
@@ -49,6 +50,10 @@ class KTPortHandle : public ProtoLink, public StatusLink {
   // From now on a transition of the active port to closed raises the port-closed event and
   // releases the handle by itself. If the port closed already, that happens now.
   void EnableAutomaticClose();
+  // Waits until the automatic close that a close of the port set off has announced the close
+  // and ended, so that RB_Port_Close returns with no thread of the handle left (a program may
+  // end right after it). Not on that thread itself (a port-closed handler closing the handle).
+  void WaitForAutomaticClose();
   // Switches the printer into status-report mode (the challenge handshake).
   bool RunStatusHandshake();
 
@@ -145,6 +150,8 @@ class KTPortHandle : public ProtoLink, public StatusLink {
 
   RB_HANDLE value_ = nullptr;
   std::atomic<bool> automaticCloseStarted_{false};
+  std::mutex automaticCloseMutex_;
+  LibraryThread automaticClose_;  // under automaticCloseMutex_
   std::atomic<bool> registrationClaimed_{false};
 };
 

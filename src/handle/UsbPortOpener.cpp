@@ -3,9 +3,11 @@
 #include <memory>
 #include <string>
 
+#include "handle/MostSpecificFailure.h"
 #include "handle/UsbSettingsFile.h"
 #include "io/PlatformFactory.h"
 #include "util/debug_log.h"
+#include "util/last_error.h"
 #include "util/text.h"
 
 namespace zorvane {
@@ -14,7 +16,8 @@ namespace {
 constexpr uint32_t kUsbAlignment = 64;
 
 // Tries the name as a device path (or the path remembered for it), then as a vendor/product
-// name, then as a product/serial name; the first port that opens is the handle's.
+// name, then as a product/serial name; the first port that opens is the handle's. When none
+// opens, the failure on a path resolved for the name is the one left as the last-error text.
 std::shared_ptr<KTIO> OpenUsbPort(const std::string& name) {
   UsbSettingsFile settings;
   std::string first = name;
@@ -27,19 +30,29 @@ std::shared_ptr<KTIO> OpenUsbPort(const std::string& name) {
                     stored.c_str(), name.c_str());
     }
   }
+  MostSpecificFailure failure;
+  last_error::Clear();
   std::shared_ptr<KTUsbIO> byPath = platform::NewUsbPathPort();
   if (byPath->Open(first.c_str())) return byPath;
+  failure.Note(first != name, last_error::Text());
+
+  last_error::Clear();
   std::shared_ptr<KTUsbBaseOnVidPidIO> byIds = platform::NewUsbVidPidPort();
   if (byIds->Open(name.c_str())) {
     settings.Store(name, byIds->OpenedDevicePath());
     return byIds;
   }
+  failure.Note(byIds->TriedResolvedPath(), last_error::Text());
+
+  last_error::Clear();
   std::shared_ptr<KTUsbProductSerialNumberIO> byStrings = platform::NewUsbProductSerialPort();
   if (byStrings->Open(name.c_str())) {
     const char* resolved = byStrings->OpenedDevicePath();
     if (*resolved != '\0') settings.Store(name, resolved);
     return byStrings;
   }
+  failure.Note(byStrings->TriedResolvedPath(), last_error::Text());
+  last_error::Set(failure.Text());
   return nullptr;
 }
 

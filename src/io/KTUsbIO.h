@@ -21,12 +21,18 @@ class KTUsbResolvedPath {
   static constexpr size_t kPathSize = 300;
 
   const char* OpenedDevicePath() const { return openedDevicePath_; }
+  // Whether the last open found a present printer for the name and tried its device path,
+  // whether or not that path then opened. Its failure is then the one worth reporting: a
+  // fallback that opens the name itself can only add "not found".
+  bool TriedResolvedPath() const { return triedResolvedPath_; }
 
  protected:
   void SetOpenedDevicePath(const char* path);
+  void SetTriedResolvedPath(bool tried) { triedResolvedPath_ = tried; }
 
  private:
   char openedDevicePath_[kPathSize] = {};
+  bool triedResolvedPath_ = false;
 };
 
 class KTUsbBaseOnVidPidIO : public virtual KTThreadIO, public KTUsbResolvedPath {

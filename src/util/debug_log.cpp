@@ -8,6 +8,8 @@
 
 #if defined(_WIN32)
 #include <windows.h>
+
+#include "util/wide_text.h"
 #endif
 
 namespace zorvane::debug {
@@ -41,8 +43,9 @@ void Printf(const char* format, ...) {
   va_end(args);
 
 #if defined(_WIN32)
-  // The debugger output channel: a debugger or DebugView shows the lines.
-  ::OutputDebugStringA(line);
+  // The debugger output channel: a debugger or DebugView shows the lines. The line is UTF-8;
+  // the wide form reaches the debugger as written, whatever the code page is.
+  ::OutputDebugStringW(WideFromUtf8Lenient(line).c_str());
 #endif
   if (EnabledByEnvironment()) std::fputs(line, stderr);
   std::lock_guard<std::mutex> lock(SinkMutex());

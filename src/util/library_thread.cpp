@@ -1,7 +1,5 @@
 #include "util/library_thread.h"
 
-#include "util/debug_log.h"
-
 namespace zorvane {
 
 LibraryThread::LibraryThread(LibraryThread&& other) noexcept : native_(std::move(other.native_)) {}
@@ -16,8 +14,8 @@ LibraryThread& LibraryThread::operator=(LibraryThread&& other) noexcept {
 
 LibraryThread::~LibraryThread() {
   if (Joinable() && IsCurrent()) {
-    // Destroyed by the thread it holds: it cannot wait for itself. Said, and left to end.
-    debug::Printf("library thread: destroyed on its own thread; not joined\n");
+    // Destroyed by the thread it holds (a handle released by its own automatic close): it
+    // cannot wait for itself, and ends right after.
     Abandon();
     return;
   }

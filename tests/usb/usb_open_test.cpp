@@ -153,6 +153,15 @@ TEST(UsbOpenTest, ABusyPrinterIsExplained) {
   EXPECT_EQ(RB_Proto_OpenUsb("Receipt Printer\\SN0001"), nullptr);
   EXPECT_TRUE(debug.Contains("busy")) << ::testing::PrintToString(debug.Lines());
   EXPECT_TRUE(debug.Contains("CUPS's usb backend"));
+  // The reason left for the caller is the busy node's, not the "not found" of the fallback
+  // that tries the name itself as a path.
+  for (const char* name : {"VID:0x0483,PID:0x5720", "Receipt Printer\\SN0001"}) {
+    EXPECT_EQ(RB_Port_OpenUsb(name, 0), nullptr) << name;
+    const std::string reason = RB_Library_GetLastErrorText();
+    EXPECT_NE(reason.find(fixture.NodePath("lp0")), std::string::npos) << name << ": " << reason;
+    EXPECT_NE(reason.find("EBUSY"), std::string::npos) << name << ": " << reason;
+    EXPECT_EQ(reason.find("ENOENT"), std::string::npos) << name << ": " << reason;
+  }
   RB_Port_Close(first);
 
   RB_HANDLE again = RB_Proto_OpenUsb(fixture.NodePath("lp0").c_str());

@@ -6,6 +6,8 @@
 #   com       a firmware update through a Wine COM port that Wine's dosdevices folder maps to
 #             the simulator's pseudo-terminal; the simulator's downloaded image is the file's
 #   udp       the same update over UDP on loopback
+#   com_idle  the serial-port tests of zorvane_win_com_pty_tests.exe on a Wine COM port mapped
+#             to the simulator's pseudo-terminal (an idle port stays quiet, replies arrive)
 #
 #   run_against_simulator.sh CASE WIN_BIN_DIR LINUX_BUILD_DIR WINE_RUN
 # WIN_BIN_DIR holds the Windows programs (examples), LINUX_BUILD_DIR a Linux build of this tree
@@ -61,6 +63,16 @@ make_image() {
 # The Windows name of a Linux path: Wine's drive Z: is the root folder.
 winepath_of() { printf 'Z:%s' "${1//\//\\}"; }
 
+# Maps COM port number $1 of this Wine prefix to the pseudo-terminal at $2, for this test only
+# (each case that maps one uses its own number and ctest lock).
+map_com() {
+  local prefix=${WINEPREFIX:-$(dirname "$(dirname "$wine_run")")/build/wineprefix}
+  [ -d "$prefix/dosdevices" ] || "$wine_run" cmd /c exit
+  [ -d "$prefix/dosdevices" ] || fail "no dosdevices folder in the Wine prefix $prefix"
+  com_link=$prefix/dosdevices/com$1
+  ln -sfn "$2" "$com_link"
+}
+
 case "$case_name" in
   compare)
     "$linux_receipt" "$work/linux.bin" >/dev/null || fail "the Linux portable_receipt failed"
@@ -86,12 +98,7 @@ case "$case_name" in
     make_image 65536
     if [ "$case_name" = com ]; then
       start_sim "$work/printer" --link "$work/printer" --program-out "$work/downloaded.bin"
-      # COM9 of this Wine prefix is the simulator's pseudo-terminal, for this test only.
-      prefix=${WINEPREFIX:-$(dirname "$(dirname "$wine_run")")/build/wineprefix}
-      [ -d "$prefix/dosdevices" ] || "$wine_run" cmd /c exit
-      [ -d "$prefix/dosdevices" ] || fail "no dosdevices folder in the Wine prefix $prefix"
-      com_link=$prefix/dosdevices/com9
-      ln -sfn "$work/printer" "$com_link"
+      map_com 9 "$work/printer"
       port=COM9
     else
       start_sim udp --udp 0 --program-out "$work/downloaded.bin"
@@ -102,7 +109,14 @@ case "$case_name" in
     cmp "$work/image.bin" "$work/downloaded.bin" || fail "the printer received another image"
     echo "firmware update through $port: $(stat -c %s "$work/downloaded.bin") bytes, identical"
     ;;
+  com_idle)
+    # The simulator answers status requests and sends nothing unasked.
+    start_sim "$work/printer" --link "$work/printer"
+    map_com 8 "$work/printer"
+    ZORVANE_TEST_COM=COM8 "$wine_run" "$win_bin/zorvane_win_com_pty_tests.exe" --gtest_brief=1 \
+      || fail "the serial-port tests on COM8 failed"
+    ;;
   *)
-    fail "unknown case (compare, tcp, com, udp)"
+    fail "unknown case (compare, tcp, com, udp, com_idle)"
     ;;
 esac

@@ -5,13 +5,13 @@
 
 #include <zorvane/zorvane.h>
 
+#include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "handle/UsbSettingsFile.h"
 #include "io/win/KTComIO_win.h"
+#include "util/wide_text.h"
 
 namespace zorvane {
 namespace {
@@ -74,10 +74,37 @@ TEST(ComOpen, AMissingPortFailsWithTheSystemsReason) {
   EXPECT_NE(reason.find("CreateFile"), std::string::npos) << reason;
 }
 
+std::wstring Wide(const std::string& utf8) {
+  std::wstring wide;
+  WideFromUtf8(utf8.c_str(), wide);
+  return wide;
+}
+
 std::string TempFolder() {
-  char temp[MAX_PATH + 1] = {};
-  const DWORD length = ::GetTempPathA(sizeof temp, temp);
-  return std::string(temp, length);
+  wchar_t temp[MAX_PATH + 1] = {};
+  const DWORD length = ::GetTempPathW(MAX_PATH + 1, temp);
+  return Utf8FromWide(temp, length);
+}
+
+// The settings file's text, as UTF-8: the file is UTF-16 with its byte-order mark.
+std::string SettingsFileText() {
+  std::string bytes;
+  if (std::FILE* in =
+          ::_wfopen(Wide(UsbSettingsFile::FolderPath() + "\\zorvane.ini").c_str(), L"rb")) {
+    int c = 0;
+    while ((c = std::fgetc(in)) != EOF)
+      bytes += static_cast<char>(c);
+    std::fclose(in);
+  }
+  if (bytes.size() < 2 || static_cast<unsigned char>(bytes[0]) != 0xFF ||
+      static_cast<unsigned char>(bytes[1]) != 0xFE) {
+    return "not UTF-16 with a byte-order mark: " + bytes;
+  }
+  std::wstring wide;
+  for (size_t i = 2; i + 1 < bytes.size(); i += 2)
+    wide += static_cast<wchar_t>(static_cast<unsigned char>(bytes[i]) |
+                                 static_cast<unsigned char>(bytes[i + 1]) << 8);
+  return Utf8FromWide(wide);
 }
 
 TEST(SettingsFile, LivesInTheZorvaneFolderOfTheUsersTemporaryFolder) {
@@ -94,12 +121,42 @@ TEST(SettingsFile, LivesInTheZorvaneFolderOfTheUsersTemporaryFolder) {
   ASSERT_TRUE(file.Store(name, "\\\\?\\replaced"));
   EXPECT_EQ(UsbSettingsFile().LookUp(name), "\\\\?\\replaced");
 
-  // The file is an ordinary ini file with the section "Port".
-  std::ifstream in(UsbSettingsFile::FolderPath() + "\\zorvane.ini");
-  std::stringstream contents;
-  contents << in.rdbuf();
-  EXPECT_NE(contents.str().find("[Port]"), std::string::npos) << contents.str();
-  EXPECT_NE(contents.str().find(name + "=\\\\?\\replaced"), std::string::npos) << contents.str();
+  // The file is an ordinary ini file with the section "Port", in UTF-16.
+  const std::string text = SettingsFileText();
+  EXPECT_NE(text.find("[Port]"), std::string::npos) << text;
+  EXPECT_NE(text.find(name + "=\\\\?\\replaced"), std::string::npos) << text;
+}
+
+// A file that the code-page functions of an earlier version wrote is taken over in UTF-16.
+TEST(SettingsFile, TakesOverAFileWrittenInTheCodePage) {
+  ASSERT_TRUE(UsbSettingsFile().Usable());  // the folder exists
+  // "café" in the code page, as the code-page functions wrote it.
+  char cafe[16] = {};
+  ASSERT_GT(::WideCharToMultiByte(CP_ACP, 0, L"caf\u00E9", -1, cafe, sizeof cafe, nullptr, nullptr),
+            0);
+  const std::string old = std::string("[Port]\r\n") + cafe + "=\\\\?\\old-path\r\n";
+  const std::wstring filePath = Wide(UsbSettingsFile::FolderPath() + "\\zorvane.ini");
+  std::FILE* out = ::_wfopen(filePath.c_str(), L"wb");
+  ASSERT_NE(out, nullptr);
+  ASSERT_EQ(std::fwrite(old.data(), 1, old.size(), out), old.size());
+  std::fclose(out);
+
+  UsbSettingsFile file;
+  ASSERT_TRUE(file.Usable());
+  EXPECT_EQ(file.LookUp("caf\xC3\xA9"), "\\\\?\\old-path");
+  EXPECT_NE(SettingsFileText().find("caf\xC3\xA9=\\\\?\\old-path"), std::string::npos)
+      << SettingsFileText();
+}
+
+// Names and paths outside the code page: a product string in Japanese and a path with Greek.
+TEST(SettingsFile, KeepsNamesAndPathsOfAnyScript) {
+  UsbSettingsFile file;
+  ASSERT_TRUE(file.Usable());
+  const std::string name = "\xE3\x83\x97\xE3\x83\xAA\xE3\x83\xB3\xE3\x82\xBF\\SN-\xC3\xA9t\xC3\xA9";
+  const std::string path = "\\\\?\\usb#vid_0483&pid_5720#\xCE\xB1\xCE\xB2\xCE\xB3#{28d78fad}";
+  ASSERT_TRUE(file.Store(name, path));
+  EXPECT_EQ(UsbSettingsFile().LookUp(name), path);
+  EXPECT_NE(SettingsFileText().find(name + "=" + path), std::string::npos) << SettingsFileText();
 }
 
 TEST(SettingsFile, RefusesWhatTheFileCannotHold) {

@@ -45,6 +45,23 @@ TEST(Utf8Paths, AFilePortWritesToAPathOutsideTheCodePage) {
   EXPECT_EQ(ReadWide(Wide(path)), (std::vector<uint8_t>{'o', 'k'}));
 }
 
+// The parallel port opens its name as a device path; a file stands in for the device.
+TEST(Utf8Paths, AParallelPortOpensANameOutsideTheCodePage) {
+  test::TempDir dir;
+  // "打印机-imprimante-été": Chinese and French accents.
+  const std::string path =
+      dir.Path() + "\\\xE6\x89\x93\xE5\x8D\xB0\xE6\x9C\xBA-imprimante-\xC3\xA9t\xC3\xA9";
+  RB_HANDLE file = RB_Port_OpenFile(path.c_str());
+  ASSERT_NE(file, nullptr) << RB_Library_GetLastErrorText();
+  RB_Port_Close(file);
+
+  RB_HANDLE lpt = RB_Port_OpenLpt(path.c_str());
+  ASSERT_NE(lpt, nullptr) << RB_Library_GetLastErrorText();
+  ASSERT_EQ(RB_Port_Write(lpt, reinterpret_cast<const uint8_t*>("lpt"), 3, 5000), 3);
+  RB_Port_Close(lpt);
+  EXPECT_EQ(ReadWide(Wide(path)), (std::vector<uint8_t>{'l', 'p', 't'}));
+}
+
 TEST(Utf8Paths, AnImageFileOutsideTheCodePageIsRead) {
   test::TempDir dir;
   // A 1 x 1 white BMP (24 bits) named "画像.bmp".

@@ -33,6 +33,7 @@ KTUsbBaseOnVidPidIO_linux::~KTUsbBaseOnVidPidIO_linux() {
 
 bool KTUsbBaseOnVidPidIO_linux::Open(const char* name) {
   ResetStateFlags();
+  SetTriedResolvedPath(false);
   VidPidName parsed;
   if (name == nullptr || !ParseVidPidName(name, parsed)) return false;
   return OpenVidPid(parsed.vid, parsed.pid, parsed.mi);
@@ -40,10 +41,12 @@ bool KTUsbBaseOnVidPidIO_linux::Open(const char* name) {
 
 bool KTUsbBaseOnVidPidIO_linux::OpenVidPid(int32_t vid, int32_t pid, int32_t mi) {
   ResetStateFlags();
+  SetTriedResolvedPath(false);
   for (const usb_sysfs::PrinterInterface& printer : usb_sysfs::ListPrinterInterfaces()) {
     if (!printer.hasIds || printer.vid != vid || printer.pid != pid) continue;
     if (mi >= 0 && printer.mi != mi) continue;
     // The first match is the one: a busy or refused printer is not swapped for another.
+    SetTriedResolvedPath(true);
     if (OpenNode(printer.nodePath, "KTUsbBaseOnVidPidIO_linux")) {
       SetOpenedDevicePath(printer.nodePath.c_str());
     }
@@ -58,6 +61,7 @@ KTUsbProductSerialNumberIO_linux::~KTUsbProductSerialNumberIO_linux() {
 
 bool KTUsbProductSerialNumberIO_linux::Open(const char* name) {
   ResetStateFlags();
+  SetTriedResolvedPath(false);
   if (name == nullptr || *name == '\0') return false;
   const std::string wanted = name;
   auto list = std::make_unique<KTUsbDeviceList>();
@@ -82,6 +86,7 @@ bool KTUsbProductSerialNumberIO_linux::Open(const char* name) {
     }
   }
   const std::string path = chosen != nullptr ? std::string(chosen->devicePath) : wanted;
+  SetTriedResolvedPath(chosen != nullptr);
   if (OpenNode(path, "KTUsbProductSerialNumberIO_linux")) {
     SetOpenedDevicePath(chosen != nullptr ? path.c_str() : "");
   }

@@ -6,6 +6,7 @@
 #include "util/clock.h"
 #include "util/debug_log.h"
 #include "util/last_error.h"
+#include "util/wide_text.h"
 
 namespace zorvane {
 namespace {
@@ -52,7 +53,12 @@ AsyncFileIOBase_win::~AsyncFileIOBase_win() {
 }
 
 HANDLE AsyncFileIOBase_win::OpenDevice(const std::string& path) {
-  const HANDLE handle = ::CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+  std::wstring widePath;
+  if (!WideFromUtf8(path.c_str(), widePath)) {
+    ReportWinError("CreateFile", path, ERROR_NO_UNICODE_TRANSLATION);
+    return INVALID_HANDLE_VALUE;
+  }
+  const HANDLE handle = ::CreateFileW(widePath.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
                                       OPEN_EXISTING, FILE_FLAG_OVERLAPPED, nullptr);
   if (handle == INVALID_HANDLE_VALUE) ReportWinError("CreateFile", path, ::GetLastError());
   return handle;
@@ -118,6 +124,27 @@ void AsyncFileIOBase_win::DoClose() {
 
 void AsyncFileIOBase_win::WakeReader() {
   if (readWake_ != nullptr) ::SetEvent(readWake_);
+}
+
+void AsyncFileIOBase_win::WaitForInput() {
+  WaitPolling();
+}
+
+void AsyncFileIOBase_win::WaitPolling() {
+  if (readWake_ == nullptr) return;
+  DWORD wait = pollMs_;
+  const int limit = ReaderWaitMs();
+  if (limit >= 0) wait = std::min<DWORD>(wait, static_cast<DWORD>(limit));
+  polling_ = true;
+  const DWORD signalled = ::WaitForSingleObject(readWake_, wait);
+  polling_ = false;
+  if (signalled == WAIT_TIMEOUT) {
+    pollMs_ = std::min<DWORD>(pollMs_ * 2, kMaxPollMs);
+  } else if (signalled == WAIT_OBJECT_0 && IsOpened() && !Closing() && !IsReadCancel() &&
+             !StopRequested()) {
+    // A wake-up that ends no wait (a write, a new quiet-call limit): the reader looks again.
+    ::ResetEvent(readWake_);
+  }
 }
 
 void AsyncFileIOBase_win::CancelRequested() {
@@ -208,12 +235,16 @@ int32_t AsyncFileIOBase_win::ReadRaw(uint8_t* buffer, int32_t length, uint32_t /
     }
   }
   if (result == -1) SetError(true);
+  if (result > 0) pollMs_ = kMinPollMs;
   return result;
 }
 
 int32_t AsyncFileIOBase_win::WriteRaw(const uint8_t* data, int32_t length, uint32_t timeoutMs) {
   if (length < 0 || (data == nullptr && length > 0)) return -1;
   if (length == 0) return 0;
+  // A reply may follow what is written: a polling reader looks for it soon.
+  pollMs_ = kMinPollMs;
+  if (polling_) WakeReader();
   DeviceUse use(*this);
   if (!use) {
     debug::Printf("Write exit on closed\r\n");

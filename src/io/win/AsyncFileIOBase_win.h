@@ -6,10 +6,18 @@
 //
 // Each wake-up event is set only for a condition that ends every wait on it (closing,
 // read-cancel or a stopping reader; closing or write-cancel), or to make the reader take up a
-// new quiet-call limit; a waiter woken without such a condition resets it and waits again.
+// new quiet-call limit or, while it polls, look for the reply to a write; a waiter woken
+// without such a condition resets it and waits again.
 //
 // DoClose sets read-cancel, stops the reader and closes the handle once no read or write is
 // inside it any more, so a concurrent write never touches a closed (and perhaps reused) handle.
+//
+// A reader whose device gives it nothing to wait on this time (a read that completes at once
+// with no bytes, a line-event wait that the driver refuses or ends without an event) waits on
+// its wake-up event for a poll interval instead of trying again at once: the interval starts
+// short after input or a write and doubles while nothing comes, up to kMaxPollMs, so an idle
+// port costs next to nothing and a reply that follows a request is still seen within a few
+// milliseconds. Closing and cancelling end that wait at once, as they end every other.
 #pragma once
 
 #include <windows.h>
@@ -26,6 +34,9 @@ namespace zorvane {
 
 class AsyncFileIOBase_win : public virtual KTThreadIO {
  public:
+  static constexpr DWORD kMinPollMs = 1;
+  static constexpr DWORD kMaxPollMs = 20;
+
   AsyncFileIOBase_win() = default;
   ~AsyncFileIOBase_win() override;
 
@@ -57,8 +68,8 @@ class AsyncFileIOBase_win : public virtual KTThreadIO {
     HANDLE handle_;
   };
 
-  // Opens `path` for reading and writing, not shared, existing device only, overlapped.
-  // INVALID_HANDLE_VALUE on failure, which is reported.
+  // Opens `path` (UTF-8) for reading and writing, not shared, existing device only,
+  // overlapped. INVALID_HANDLE_VALUE on failure, which is reported.
   static HANDLE OpenDevice(const std::string& path);
   // Makes the wake-up events ready for a new opening (created on first use). False when they
   // cannot be created; the opening then fails.
@@ -76,10 +87,14 @@ class AsyncFileIOBase_win : public virtual KTThreadIO {
   // device while the port's overrides still exist.
   void Shutdown();
 
-  // The reads themselves wait for input (or for the quiet call), so an empty read needs no
-  // further wait; the serial port, whose reads never wait, waits for a line event instead.
-  void WaitForInput() override {}
+  // The reads themselves wait for input (or for the quiet call); a read that came back empty
+  // without waiting is followed by one poll wait (WaitPolling). The serial port, whose reads
+  // never wait, waits for a line event instead.
+  void WaitForInput() override;
   void WakeReader() override;
+  // One bounded wait of the reader on its wake-up event: the current poll interval, or less
+  // when the quiet call is due sooner. Returns early when woken.
+  void WaitPolling();
   void CancelRequested() override;
 
   // Waits for the overlapped transfer `ov` on `device` to complete, for `wake` or for
@@ -101,8 +116,13 @@ class AsyncFileIOBase_win : public virtual KTThreadIO {
   int users_ = 0;                         // reads, writes and waits inside device_
   std::atomic<bool> closing_{false};
   // Manual-reset events, created by the first opening, kept until destruction.
-  HANDLE readWake_ = nullptr;   // set: closing, read-cancel, the reader stopping or a new limit
+  // set: closing, read-cancel, the reader stopping, a new limit, a write while polling
+  HANDLE readWake_ = nullptr;
   HANDLE writeWake_ = nullptr;  // set: closing or write-cancel
+  // The reader's next poll interval, and whether it is in a poll wait now (a write then wakes
+  // it, so that the reply is looked for soon).
+  std::atomic<DWORD> pollMs_{kMinPollMs};
+  std::atomic<bool> polling_{false};
 };
 
 }  // namespace zorvane

@@ -6,8 +6,6 @@
 #include <memory>
 #include <new>
 
-#include "util/text.h"
-
 namespace zorvane {
 
 const GUID kUsbPrinterInterfaceClass = {
@@ -70,15 +68,6 @@ bool InterfacePath(HDEVINFO set, SP_DEVICE_INTERFACE_DATA& interfaceData, std::s
 }
 
 }  // namespace
-
-std::string Utf8FromWide(const wchar_t* text, size_t units) {
-  std::u16string wide(units, u'\0');
-  for (size_t i = 0; i < units; ++i)
-    wide[i] = static_cast<char16_t>(text[i]);
-  std::string narrow;
-  WideToNarrow(wide.c_str(), narrow);
-  return narrow;
-}
 
 bool ForEachPresentDevice(const GUID& deviceClass, const DeviceVisitor& visit) {
   const DeviceInfoSet set(deviceClass, DIGCF_PRESENT);

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "util/wide_text.h"
+
 namespace zorvane {
 
 // The USB printer interface class {28D78FAD-5A12-11D1-AE5B-0000F803A8C2}.
@@ -48,8 +50,5 @@ bool DeviceTextProperty(HDEVINFO set, SP_DEVINFO_DATA& device, DWORD property, s
 
 // The driver key (CM_DRP_DRIVER) of the parent device node of `device`.
 bool ParentDriverKey(const SP_DEVINFO_DATA& device, std::string& driverKey);
-
-// UTF-16 text from the system as UTF-8.
-std::string Utf8FromWide(const wchar_t* text, size_t units);
 
 }  // namespace zorvane

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "io/win/WinError.h"
+#include "util/debug_log.h"
 #include "util/os_error.h"
 
 namespace zorvane {
@@ -129,6 +130,7 @@ bool KTComIO_win::Open(const char* name, int32_t baudrate, int32_t dataBits, int
     return false;
   }
   writeMsPerByte_ = WriteMsPerByte(baudrate);
+  lineEventsRefused_ = false;
   AttachDevice(device, path);
   SetOpened(true);
   return StartReaderOrRelease(kReadChunk);
@@ -178,21 +180,31 @@ int32_t KTComIO_win::WriteRaw(const uint8_t* data, int32_t length, uint32_t time
 }
 
 void KTComIO_win::WaitForInput() {
+  if (lineEventsRefused_ || WaitForLineEvent() != LineWait::kReadNow) WaitPolling();
+}
+
+KTComIO_win::LineWait KTComIO_win::WaitForLineEvent() {
   DeviceUse use(*this);
-  if (!use) return;
+  if (!use) return LineWait::kPoll;  // being closed: the wake-up is set, the wait ends at once
   const HANDLE device = use.handle();
   OVERLAPPED ov{};
   ov.hEvent = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
-  if (ov.hEvent == nullptr) return;
+  if (ov.hEvent == nullptr) return LineWait::kPoll;
   DWORD events = 0;
-  if (!::WaitCommEvent(device, &events, &ov)) {
-    const DWORD error = ::GetLastError();
-    if (error != ERROR_IO_PENDING) {
-      // The device is gone: the next queue query fails and closes the port.
-      ReportWinError("WaitCommEvent", DevicePath(), error);
-      ::CloseHandle(ov.hEvent);
-      return;
-    }
+  LineWait result = LineWait::kPoll;
+  if (::WaitCommEvent(device, &events, &ov)) {
+    // Completed at once: only a received character is worth reading again for.
+    if ((events & (EV_RXCHAR | EV_RXFLAG)) != 0) result = LineWait::kReadNow;
+  } else if (const DWORD error = ::GetLastError(); error != ERROR_IO_PENDING) {
+    // Wine's driver refuses the modem-line events on a pseudo-terminal (error 50); a device
+    // that is gone fails the next queue query, which closes the port.
+    lineEventsRefused_ = true;
+    debug::Printf(
+        "KTComIO_win %s: the driver cannot wait for line events (WaitCommEvent: %lu %s); "
+        "polling the input queue instead\n",
+        DevicePath().c_str(), static_cast<unsigned long>(error), SystemMessage(error).c_str());
+    result = LineWait::kRefused;
+  } else {
     // A character that arrived before the wait began raises no event: look at the queue.
     DWORD errors = 0;
     COMSTAT status{};
@@ -205,14 +217,20 @@ void KTComIO_win::WaitForInput() {
                                              limit < 0 ? INFINITE : static_cast<DWORD>(limit),
                                              transferred, waitError);
     if (wait != Wait::kCompleted) CancelTransfer(device, ov);
-    // A wake-up that ends no wait (a new quiet-call limit, a cleared cancel flag) is reset;
-    // one that does stays set for the reader's checks and the next reads.
-    if (wait == Wait::kWoken && !queued && !StopRequested() && !IsReadCancel() && !Closing() &&
-        IsOpened()) {
-      ::ResetEvent(ReadWake());
+    if (queued || (wait == Wait::kCompleted && (events & (EV_RXCHAR | EV_RXFLAG)) != 0)) {
+      result = LineWait::kReadNow;
+    } else if (wait == Wait::kWoken || wait == Wait::kTimedOut) {
+      // Woken or the quiet call due: the reader decides at once, without a poll wait. A
+      // wake-up that ends no wait (a new quiet-call limit, a cleared cancel flag) is reset;
+      // one that does stays set for the reader's checks and the next reads.
+      if (wait == Wait::kWoken && !StopRequested() && !IsReadCancel() && !Closing() && IsOpened()) {
+        ::ResetEvent(ReadWake());
+      }
+      result = LineWait::kReadNow;
     }
   }
   ::CloseHandle(ov.hEvent);
+  return result;
 }
 
 }  // namespace zorvane

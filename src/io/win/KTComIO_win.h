@@ -1,7 +1,8 @@
 // The serial port on Windows: a communications device ("COM3" opens \\.\COM3, which also
 // reaches ports numbered 10 and above) opened exclusively for overlapped I/O, with the caller's
 // line settings. Reads take what the device has queued and never wait for more; the background
-// reader waits for the device's line events between them. Writes have the device's own
+// reader waits for the device's line events between them (where the driver cannot wait for
+// them, as Wine's on a pseudo-terminal, it polls the queue instead). Writes have the device's own
 // time-out: 2000 ms plus a per-byte allowance from the baud rate, never later than the caller's.
 #pragma once
 
@@ -48,12 +49,20 @@ class KTComIO_win : public AsyncFileIOBase_win, public KTComIO {
 
  protected:
   // Waits for a line event (a received character among them), a wake-up or the quiet call.
+  // A wait that the driver refuses makes the reader poll (WaitPolling) until the port is
+  // opened again, said once; a wait that ends without a received character is followed by
+  // one poll wait, so the reader never spins.
   void WaitForInput() override;
 
  private:
   bool Configure(HANDLE device, const std::string& path, const DCB& settings, int32_t baudrate);
+  // How one line-event wait ended: read again at once (input, a wake-up, the quiet call), or
+  // poll first (nothing came), or the driver refuses the wait.
+  enum class LineWait { kReadNow, kPoll, kRefused };
+  LineWait WaitForLineEvent();
 
   std::atomic<uint32_t> writeMsPerByte_{1};
+  std::atomic<bool> lineEventsRefused_{false};
 };
 
 }  // namespace zorvane

@@ -16,6 +16,7 @@
 #include "io/win/UsbStringDescriptor.h"
 #include "util/debug_log.h"
 #include "util/text.h"
+#include "util/wide_text.h"
 
 namespace zorvane {
 namespace {
@@ -55,7 +56,9 @@ class Handle {
 
 // Hubs and host controllers are opened for their I/O controls only.
 HANDLE OpenForControl(const std::string& path) {
-  return ::CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
+  std::wstring widePath;
+  if (!WideFromUtf8(path.c_str(), widePath)) return INVALID_HANDLE_VALUE;
+  return ::CreateFileW(widePath.c_str(), GENERIC_WRITE, FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
                        nullptr);
 }
 

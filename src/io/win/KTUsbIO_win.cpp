@@ -34,6 +34,7 @@ KTUsbBaseOnVidPidIO_win::~KTUsbBaseOnVidPidIO_win() {
 
 bool KTUsbBaseOnVidPidIO_win::Open(const char* name) {
   ResetStateFlags();
+  SetTriedResolvedPath(false);
   VidPidName parsed;
   if (name == nullptr || !ParseVidPidName(name, parsed)) return false;
   return OpenVidPid(parsed.vid, parsed.pid, parsed.mi);
@@ -41,6 +42,7 @@ bool KTUsbBaseOnVidPidIO_win::Open(const char* name) {
 
 bool KTUsbBaseOnVidPidIO_win::OpenVidPid(int32_t vid, int32_t pid, int32_t mi) {
   ResetStateFlags();
+  SetTriedResolvedPath(false);
   std::vector<char> list(kPathListSize, '\0');
   const int32_t count = EnumerateUsbPrinterPaths(list.data(), kPathListSize, nullptr);
   std::vector<std::string> paths;
@@ -51,6 +53,7 @@ bool KTUsbBaseOnVidPidIO_win::OpenVidPid(int32_t vid, int32_t pid, int32_t mi) {
   // The first match is the one: a busy printer is not swapped for another.
   const std::string path = FirstPathWithIds(paths, vid, pid, mi);
   if (path.empty()) return false;
+  SetTriedResolvedPath(true);
   if (OpenDevicePath(path)) SetOpenedDevicePath(path.c_str());
   return IsOpened();
 }
@@ -61,12 +64,14 @@ KTUsbProductSerialNumberIO_win::~KTUsbProductSerialNumberIO_win() {
 
 bool KTUsbProductSerialNumberIO_win::Open(const char* name) {
   ResetStateFlags();
+  SetTriedResolvedPath(false);
   if (name == nullptr || *name == '\0') return false;
   const std::string wanted = name;
   auto list = std::make_unique<KTUsbDeviceList>();
   BuildUsbDeviceList(*list);
   const UsbDeviceEntry* chosen = ChooseProductSerialEntry(list->Entries(), wanted);
   const std::string path = chosen != nullptr ? std::string(chosen->devicePath) : wanted;
+  SetTriedResolvedPath(chosen != nullptr);
   if (OpenDevicePath(path)) SetOpenedDevicePath(chosen != nullptr ? path.c_str() : "");
   return IsOpened();
 }

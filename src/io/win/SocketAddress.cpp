@@ -9,6 +9,9 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
+
+#include "util/wide_text.h"
 
 namespace zorvane::socket_address {
 
@@ -23,13 +26,16 @@ bool ParseDottedQuad(const char* text, uint32_t* address) {
 bool Resolve(const char* text, uint32_t* address) {
   if (text == nullptr || *text == '\0' || address == nullptr) return false;
   if (ParseDottedQuad(text, address)) return true;
-  addrinfo hints{};
+  // A host name is UTF-8: the wide form resolves names of any script.
+  std::wstring host;
+  if (!WideFromUtf8(text, host)) return false;
+  ADDRINFOW hints{};
   hints.ai_family = AF_INET;
   hints.ai_socktype = SOCK_STREAM;
-  addrinfo* found = nullptr;
-  if (::getaddrinfo(text, nullptr, &hints, &found) != 0 || found == nullptr) return false;
+  ADDRINFOW* found = nullptr;
+  if (::GetAddrInfoW(host.c_str(), nullptr, &hints, &found) != 0 || found == nullptr) return false;
   bool resolved = false;
-  for (const addrinfo* entry = found; entry != nullptr; entry = entry->ai_next) {
+  for (const ADDRINFOW* entry = found; entry != nullptr; entry = entry->ai_next) {
     if (entry->ai_family != AF_INET || entry->ai_addr == nullptr) continue;
     sockaddr_in ipv4{};
     std::memcpy(&ipv4, entry->ai_addr, sizeof ipv4);
@@ -37,7 +43,7 @@ bool Resolve(const char* text, uint32_t* address) {
     resolved = true;
     break;
   }
-  ::freeaddrinfo(found);
+  ::FreeAddrInfoW(found);
   return resolved;
 }
 

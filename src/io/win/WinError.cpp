@@ -4,15 +4,17 @@
 
 #include "util/debug_log.h"
 #include "util/last_error.h"
+#include "util/wide_text.h"
 
 namespace zorvane {
 
 std::string SystemMessage(DWORD code) {
-  char buffer[512];
+  // In the user's language, as UTF-8 whatever the code page is.
+  wchar_t buffer[512];
   const DWORD length =
-      ::FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0,
-                       buffer, static_cast<DWORD>(sizeof buffer), nullptr);
-  std::string text(buffer, length);
+      ::FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0,
+                       buffer, static_cast<DWORD>(sizeof buffer / sizeof buffer[0]), nullptr);
+  std::string text = Utf8FromWide(buffer, length);
   // The system's texts end in "\r\n" (sometimes after a space); the caller places line ends.
   while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) {
     text.pop_back();

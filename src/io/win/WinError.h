@@ -10,8 +10,8 @@
 
 namespace zorvane {
 
-// The system's message text for a GetLastError/WSAGetLastError code, without the trailing
-// line end; "error <code>" when the system has no text for it.
+// The system's message text for a GetLastError/WSAGetLastError code, in UTF-8, without the
+// trailing line end; "error <code>" when the system has no text for it.
 std::string SystemMessage(DWORD code);
 
 // `call` failed on `target` (a path, an address; may be empty) with `code`.
