@@ -2,7 +2,10 @@
 //  - IdleSerialHandles: CPU time used by this process while it holds 10 open serial handles
 //    that receive nothing, for 5 s (the readers should sleep in poll, costing nothing);
 //  - PtyEchoRoundTrip: one byte written with RB_Port_Write, echoed by another process on the
-//    pty's master side, and read back with RB_Port_Read: time per round trip.
+//    pty's master side, and read back with RB_Port_Read: time per round trip. The bytes count
+//    up, so one in 256 is 0x53, which starts a status packet and is held until the line shows
+//    that no packet follows; the counters give the mean and the median of the round trips and
+//    their ratio, which such holds would drive up.
 #include <benchmark/benchmark.h>
 #include <pty.h>
 #include <signal.h>
@@ -10,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -102,16 +106,34 @@ void PtyEchoRoundTrip(benchmark::State& state) {
     state.SkipWithError("RB_Port_OpenCom failed");
   } else {
     uint8_t sent = 0;
+    std::vector<double> roundTripsUs;
     for (auto _ : state) {
+      const auto start = std::chrono::steady_clock::now();
       uint8_t back = 0;
       if (RB_Port_Write(h, &sent, 1, 1000) != 1 || RB_Port_Read(h, &back, 1, 1000) != 1 ||
           back != sent) {
         state.SkipWithError("echo lost");
         break;
       }
+      roundTripsUs.push_back(
+          std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
+              .count());
       ++sent;
     }
     RB_Port_Close(h);
+    if (!roundTripsUs.empty()) {
+      double sum = 0;
+      for (const double us : roundTripsUs)
+        sum += us;
+      const double mean = sum / static_cast<double>(roundTripsUs.size());
+      std::vector<double> sorted = roundTripsUs;
+      std::sort(sorted.begin(), sorted.end());
+      const double median = sorted[sorted.size() / 2];
+      state.counters["mean_us"] = mean;
+      state.counters["median_us"] = median;
+      state.counters["max_us"] = sorted.back();
+      state.counters["mean_over_median"] = median > 0 ? mean / median : 0;
+    }
   }
   kill(echo, SIGTERM);
   waitpid(echo, nullptr, 0);

@@ -1,6 +1,7 @@
 // A program update through the printer simulator on a pseudo-terminal, with the simulator
 // pacing every byte at the line rate (10 bit times per byte in both directions), compared with
-// the lower bound the line allows for the bytes the protocol must move.
+// the lower bound the line allows for the bytes the protocol must move (both directions at once:
+// the line is full duplex).
 //
 //   zorvane-bench-update [SIZE_KIB] [BAUD]      (defaults: 256 KiB at 115200 baud)
 //
@@ -29,10 +30,16 @@ double CpuSeconds() {
   return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
-// Request and reply bytes of begin, every data packet and end.
-double LineBoundSeconds(uint32_t imageSize, uint32_t baud) {
+// The least time the line needs for the update. It is full duplex: while a burst's requests go
+// out, the replies to its earlier packets come back at the same time, so a burst costs its
+// requests and only its last reply (which cannot start before the last request arrived), and
+// the next burst waits for that reply. Begin and end are a request and a reply each. With one
+// packet per burst this is every request and every reply, one after the other.
+double LineBoundSeconds(uint32_t imageSize, uint32_t baud, uint32_t packetsPerBurst) {
   const uint32_t packets = (imageSize + kPacketData - 1) / kPacketData;
-  const double bytes = 2.0 * (kHeader + kHeader) + packets * (kHeader + kHeader) + imageSize;
+  const uint32_t bursts = (packets + packetsPerBurst - 1) / packetsPerBurst;
+  const double bytes =
+      2.0 * (kHeader + kHeader) + packets * double{kHeader} + imageSize + bursts * double{kHeader};
   return bytes * 10.0 / baud;
 }
 
@@ -77,7 +84,7 @@ void Run(const char* label, const std::vector<uint8_t>& image, uint32_t baud,
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   const double cpu = CpuSeconds() - cpuBefore;
   RB_Port_Close(h);
-  const double bound = LineBoundSeconds(static_cast<uint32_t>(image.size()), baud);
+  const double bound = LineBoundSeconds(static_cast<uint32_t>(image.size()), baud, packetsPerBurst);
   std::printf("%-28s %s  wall %7.3f s  line bound %7.3f s  ratio %.3f  CPU %.3f s (%.4f s/s)\n",
               label, ok ? "ok    " : "FAILED", wall, bound, wall / bound, cpu, cpu / wall);
 }

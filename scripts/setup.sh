@@ -22,10 +22,12 @@ packages=(
   unifont
   # the Debian packages (cpack -G DEB runs dpkg-shlibdeps)
   dpkg-dev
+  # the reference of the C interface and its zorvane(3) manual page (the optional doc target)
+  doxygen
   # printing from any application: the CUPS driver (filter, backend, PPDs), the printer
   # application on PAPPL, and the tests' private cupsd with PDF and PostScript input
   cups cups-filters libcups2-dev libcupsimage2-dev cups-ppdc libpappl-dev ghostscript
-  poppler-utils
+  poppler-utils cups-ipp-utils
   # the Windows cross build (posix thread model for std::thread) and its tests under Wine
   # (wine32 runs the 32-bit programs; it is the i386 package, hence the architecture below)
   mingw-w64 g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine wine64 wine32:i386

@@ -109,6 +109,9 @@ add_test(NAME text_plane COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/win/compare_te
   $<TARGET_FILE:zorvane-text-plane-dump> "${ZORVANE_LINUX_BUILD}" ${CMAKE_CROSSCOMPILING_EMULATOR})
 set_tests_properties(text_plane PROPERTIES LABELS windows)
 
+# The header's named values in C89, C17 and C++11 against the DLL, as on Linux.
+add_subdirectory(capi)
+
 # The DLL: RB_* exports only, all of the header's, and no DLL beyond Windows' own.
 add_test(NAME dll_exports COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/win/check_dll.sh
   ${CMAKE_OBJDUMP} $<TARGET_FILE:zorvane> ${PROJECT_SOURCE_DIR}/include/zorvane/zorvane.h)

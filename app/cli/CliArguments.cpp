@@ -1,5 +1,6 @@
 #include "CliArguments.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QMap>
 
@@ -19,6 +20,8 @@ struct OptionRule {
 const QList<OptionRule>& Options() {
   static const QList<OptionRule> options = {
       {"--port", {}},
+      {"--ports-file",
+       {CliCommand::Update, CliCommand::Test, CliCommand::Clear, CliCommand::WriteFlash}},
       {"--start-baud", {}},
       {"--update-baud", {}},
       {"--pktsize", {}},
@@ -42,6 +45,7 @@ const QMap<QString, CliCommand>& Commands() {
       {"update", CliCommand::Update},        {"test", CliCommand::Test},
       {"clear", CliCommand::Clear},          {"stop-at-boot", CliCommand::StopAtBoot},
       {"read-flash", CliCommand::ReadFlash}, {"write-flash", CliCommand::WriteFlash},
+      {"probe", CliCommand::Probe},
   };
   return commands;
 }
@@ -127,9 +131,11 @@ class Parser {
         return Fail(QStringLiteral("%1 needs a value").arg(name));
       }
       values_.insert(name, value);
+      if (name == QLatin1String("--port")) portTexts_ << value;
     }
 
-    return Protocol() && Port() && CommandArguments(commandName, positional) && Checks();
+    commandName_ = commandName;
+    return Protocol() && Ports() && CommandArguments(commandName, positional) && Checks();
   }
 
  private:
@@ -152,14 +158,53 @@ class Parser {
     job_->proto.sendtimeout = static_cast<uint32_t>(sendTimeout);
     job_->proto.recvtimeout = static_cast<uint32_t>(recvTimeout);
     job_->proto.maxretry = static_cast<uint32_t>(retries);
+    job_->autoPacketSize = !values_.contains("--pktsize");
+    job_->autoPacketCount = !values_.contains("--pktcount");
     return true;
   }
 
-  bool Port() {
+  bool Ports() {
+    QStringList texts = portTexts_;
+    if (values_.contains("--ports-file") && !PortsFromFile(values_.value("--ports-file"), &texts)) {
+      return false;
+    }
+    if (texts.isEmpty()) return Fail(QStringLiteral("--port PORT is required"));
+    if (texts.size() > 1 &&
+        (job_->command == CliCommand::ReadFlash || job_->command == CliCommand::StopAtBoot ||
+         job_->command == CliCommand::Probe)) {
+      return Fail(QStringLiteral("%1 takes one --port").arg(commandName_));
+    }
+    job_->ports.clear();
+    for (const QString& text : texts) {
+      if (!Port(text)) return false;
+      for (const KTIOPortConfiguration& other : job_->ports) {
+        if (qstrcmp(other.displayName, job_->port.displayName) == 0) {
+          return Fail(QStringLiteral("--port: '%1' is given twice").arg(text));
+        }
+      }
+      job_->ports.append(job_->port);
+    }
+    job_->port = job_->ports.first();
+    job_->tagPort = job_->ports.size() > 1;
+    return true;
+  }
+
+  // One port a line; blank lines and lines starting with '#' are skipped.
+  bool PortsFromFile(const QString& path, QStringList* texts) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+      return Fail(QStringLiteral("--ports-file: cannot read %1: %2").arg(path, file.errorString()));
+    }
+    while (!file.atEnd()) {
+      const QString line = QString::fromLocal8Bit(file.readLine()).trimmed();
+      if (!line.isEmpty() && !line.startsWith(QLatin1Char('#'))) *texts << line;
+    }
+    return true;
+  }
+
+  bool Port(const QString& text) {
     uint64_t startBaud = 0;
     if (!Number("--start-baud", 1, INT32_MAX, kCliDefaultStartBaud, &startBaud)) return false;
-    if (!values_.contains("--port")) return Fail(QStringLiteral("--port PORT is required"));
-    const QString text = values_.value("--port");
     // A bare serial device: /dev/ttyUSB0 means serial:/dev/ttyUSB0 (COM3 on Windows).
     const bool barePath = IsBareSerialPort(text);
     const int colon = barePath ? -1 : text.indexOf(QLatin1Char(':'));
@@ -179,6 +224,14 @@ class Parser {
       port.baudrate = static_cast<int32_t>(startBaud);
       port.dataBits = 8;
       return true;
+    }
+    // The rates are a serial line's; on another kind of port they would be ignored silently.
+    if (kind != QLatin1String("serial") && !kind.isEmpty()) {
+      for (const char* option : {"--start-baud", "--update-baud"}) {
+        if (values_.contains(option)) {
+          return Fail(QStringLiteral("%1 is for serial ports only, not %2:").arg(option, kind));
+        }
+      }
     }
     if (kind == QLatin1String("udp")) {
       QString host = rest;
@@ -231,6 +284,15 @@ class Parser {
         job_->update.dataCmd = kCmdProgramData;
         job_->update.programFileName = QFileInfo(positional.at(0)).absoluteFilePath();
         return true;
+      case CliCommand::Probe:
+        // The rates are what it finds out; a network or USB printer has none.
+        if (job_->port.portType != kPortKindSerial) {
+          return Fail(QStringLiteral("probe finds a serial printer's rate: --port serial:DEVICE"));
+        }
+        if (values_.contains("--start-baud")) {
+          return Fail(QStringLiteral("probe tries the rates itself: no --start-baud"));
+        }
+        return exactly(0, "");
       case CliCommand::Test:
       case CliCommand::Clear:
       case CliCommand::StopAtBoot:
@@ -245,6 +307,11 @@ class Parser {
           return false;
         }
         if (positional.at(0).isEmpty()) return Fail(QStringLiteral("OUT: the name is empty"));
+        if (address + length > 0x100000000ull) {
+          return Fail(QStringLiteral("--address %1 --length %2 go past the last flash address "
+                                     "0xFFFFFFFF")
+                          .arg(values_.value("--address"), values_.value("--length")));
+        }
         job_->read.cmd = static_cast<uint16_t>(cmd);
         job_->read.address = static_cast<uint32_t>(address);
         job_->read.length = static_cast<uint32_t>(length);
@@ -310,6 +377,8 @@ class Parser {
   CliJob* job_;
   QString* error_;
   QMap<QString, QString> values_;
+  QStringList portTexts_;  // every --port, in order
+  QString commandName_;
 };
 
 }  // namespace
@@ -372,7 +441,7 @@ ParseResult ParseCliArguments(const QStringList& arguments, CliJob* job, QString
 QString CliUsageText() {
   return QStringLiteral(
       "usage: duskforge-cli COMMAND --port PORT [options] [arguments]\n"
-      "       duskforge-cli list-ports\n"
+      "       duskforge-cli list-ports [--json]\n"
       "       duskforge-cli --version\n"
       "\n"
       "Updates the firmware of a printer and reads and writes its flash, through the same\n"
@@ -386,7 +455,8 @@ QString CliUsageText() {
       "         [--strict] FILE\n"
       "        download the program image FILE into the printer; a serial printer switched to\n"
       "        the update rate stays at that rate afterwards. An empty FILE, or one shorter than\n"
-      "        256 bytes (one data packet), is refused before the port opens. When the printer\n"
+      "        256 bytes (one data packet) or larger than 1 GiB, is refused before the port\n"
+      "        opens. When the printer\n"
       "        does not confirm the end of the download, the update still counts as done (the\n"
       "        image was sent) and a warning says so; with --strict it ends with status 4\n"
       "  test --port PORT\n"
@@ -404,6 +474,10 @@ QString CliUsageText() {
       "        first failure; every file is read before the port is opened. --cmd is required:\n"
       "        the printer's manual names its flash data command. With --verify every region\n"
       "        is read back afterwards and compared\n"
+      "  probe --port serial:DEVICE\n"
+      "        find the rate a serial printer listens at: asks for its identification at each\n"
+      "        start rate (9600 and 115200 first, then 19200 to 1500000) and says which one\n"
+      "        answered; status 1 when none did\n"
       "  list-ports\n"
       "        list the serial, parallel and USB printer ports present, one a line: the kind\n"
       "        (serial, parallel, usb), a tab and the name\n"
@@ -417,14 +491,24 @@ QString CliUsageText() {
       "  usb:NAME         a USB printer: its device path (/dev/usb/lp0), VID:0x0483,PID:0x5720\n"
       "                   (optionally ,MI:01) or product\\serial (see list-ports)\n"
       "\n"
+      "Several printers: update, test, clear and write-flash take --port more than once (and\n"
+      "--ports-file FILE, one port a line, # starts a comment) and run the job on every\n"
+      "printer at once, each line naming its port, with a summary at the end; the exit status\n"
+      "is 0 when all succeeded, else the status the failed ones share, or 1.\n"
+      "\n"
       "Options (the protocol options default to the window's values):\n"
-      "  --start-baud N    baud rate the serial printer listens at (default 9600)\n"
+      "  --start-baud N    baud rate the serial printer listens at (default 9600); both\n"
+      "                    rates are refused for udp: and usb: ports\n"
       "  --update-baud N   baud rate for transfers (default 115200); update, read-flash and\n"
       "                    write-flash first switch a serial printer that starts slower\n"
-      "  --pktsize N       data bytes per packet, 1 to 65535 (default 256)\n"
-      "  --pktcount N      packets per burst, 1 to 65535 (default 1)\n"
+      "  --pktsize N       data bytes per packet, 1 to 65535 (default 256; update asks the\n"
+      "                    printer for the size it takes and uses that)\n"
+      "  --pktcount N      packets per burst, 1 to 65535 (default 1; 8 over udp:)\n"
       "  --send-timeout MS write time-out of a request (default 60000)\n"
-      "  --recv-timeout MS reply time-out of a request or burst (default 1100)\n"
+      "  --recv-timeout MS longest reply time-out of a request or burst (default 1100):\n"
+      "                    the tool waits as long as the reply times measured on the line\n"
+      "                    need (at least 100 ms), this long for the first request and once\n"
+      "                    the printer stops answering\n"
       "  --retries N       attempts per request or burst, at least 1 (default 20)\n"
       "  --address A       read-flash: the first flash address\n"
       "  --length N        read-flash: the number of bytes, up to 1073741824\n"
@@ -439,9 +523,11 @@ QString CliUsageText() {
       "  --json            one JSON object per line on stdout instead of the messages, for\n"
       "                    production lines: {\"event\": \"opened\"|\"progress\"|\"retry\"|\n"
       "                    \"waiting\"|\"message\"|\"warning\"|\"verify\"|\"result\", ...}; the\n"
-      "                    last is the result with the exit status\n"
+      "                    last is the result with the exit status, the diagnosis, the\n"
+      "                    duration, the attempts and damaged replies, and for update the\n"
+      "                    file, its size, SHA-256 and the bytes per second\n"
       "  --verbose         every retry as a line of its own, and the library's diagnostic\n"
-      "                    lines on stderr (as ZORVANE_DEBUG=1)\n"
+      "                    lines on stderr\n"
       "  --quiet           no messages and no progress on stdout; failures still on stderr\n"
       "  --version         show the tool's and the library's versions\n"
       "  -h, --help        show this text\n"
@@ -449,6 +535,9 @@ QString CliUsageText() {
       "Update and write-flash refuse files that are not regular files (devices, FIFOs) before\n"
       "anything is opened; update shows the file's size and SHA-256 before it starts. When a\n"
       "job fails, the lines after the worker's messages (on stderr) say why and what to try.\n"
+      "A job's first request gives up after 3 attempts when nothing at all came back, and at\n"
+      "once when the network says nothing listens at a udp: address; a printer that answered\n"
+      "keeps every attempt. A reply that arrives damaged is sent for again at once.\n"
       "When standard output is not a terminal, progress is printed at most once a second or\n"
       "once per 10 %; the last progress line of a transfer that completed is 100 %. After 5\n"
       "seconds without anything to show, a line says what the tool is waiting for. Texts that\n"

@@ -9,11 +9,14 @@
 
 #include "WorkRecords.h"
 
-enum class CliCommand { Update, Test, Clear, StopAtBoot, ReadFlash, WriteFlash };
+enum class CliCommand { Update, Test, Clear, StopAtBoot, ReadFlash, WriteFlash, Probe };
 
 struct CliJob {
   CliCommand command = CliCommand::Test;
   KTIOPortConfiguration port;
+  // Every printer of the job, in the order given (--port, then --ports-file); `port` is the
+  // first. Several run at once, each on its own port and worker.
+  QList<KTIOPortConfiguration> ports;
   KTProtoParameters proto;
   KTUpdateProgramParameters update;      // update
   KTReadFlashParameters read;            // read-flash
@@ -24,6 +27,11 @@ struct CliJob {
   uint32_t verifyAddress = 0;  // update: where the printer keeps its program in flash
   bool strict = false;         // update: an unconfirmed end fails the job
   bool json = false;           // one JSON object per line on stdout instead of messages
+  bool tagPort = false;        // every line and JSON event names its port (several printers)
+  // Neither --pktsize nor --pktcount was given: update asks the printer for its packet size,
+  // and a UDP port sends kCliUdpBurst packets per burst.
+  bool autoPacketSize = false;
+  bool autoPacketCount = false;
 };
 
 enum class ParseResult { Run, Help, UsageError };
@@ -51,8 +59,14 @@ bool ParseCliNumber(const QString& text, uint64_t max, uint64_t* value);
 
 // Defaults of the options that have one.
 constexpr uint32_t kCliDefaultStartBaud = 9600;
+// The start rates probe tries, the usual ones first.
+constexpr uint32_t kCliProbeRates[] = {9600, 115200, 19200,  38400,  57600,  4800,    2400,
+                                       1200, 230400, 256000, 500000, 750000, 1125000, 1500000};
 constexpr uint16_t kCliDefaultReadCmd = 0x002C;  // the protocol's flash read request
 constexpr uint16_t kCliDefaultUdpPort = 5100;
+constexpr uint32_t kCliUdpBurst = 8;
 constexpr uint32_t kCliLargestRead = 0x40000000;  // bytes read-flash may ask for
 // The smallest program image update sends: one data packet. Anything shorter is no firmware.
 constexpr qint64 kCliSmallestImage = 256;
+// The largest program image update reads into memory and sends.
+constexpr qint64 kCliLargestImage = 0x40000000;

@@ -1,6 +1,8 @@
 #include "CliListPorts.h"
 
 #include <QByteArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include <cstdio>
 #include <vector>
@@ -56,15 +58,31 @@ QStringList ListPortLines() {
 }
 
 int RunListPorts(const QStringList& arguments) {
-  if (arguments.size() > 2) {
+  const bool json = arguments.size() == 3 && arguments.at(2) == QLatin1String("--json");
+  if (arguments.size() > 2 && !json) {
     std::fprintf(stderr,
                  "duskforge-cli: list-ports takes no argument '%s'\n"
                  "Try 'duskforge-cli --help' for more information.\n",
                  arguments.at(2).toLocal8Bit().constData());
     return kExitUsage;
   }
-  for (const QString& line : ListPortLines()) {
-    std::printf("%s\n", line.toLocal8Bit().constData());
+  const QStringList lines = ListPortLines();
+  for (const QString& line : lines) {
+    if (!json) {
+      std::printf("%s\n", line.toLocal8Bit().constData());
+      continue;
+    }
+    const QJsonObject port{{QStringLiteral("event"), QStringLiteral("port")},
+                           {QStringLiteral("kind"), line.section(QLatin1Char('\t'), 0, 0)},
+                           {QStringLiteral("name"), line.section(QLatin1Char('\t'), 1)}};
+    std::printf("%s\n", QJsonDocument(port).toJson(QJsonDocument::Compact).constData());
+  }
+  if (json) {
+    const QJsonObject result{{QStringLiteral("event"), QStringLiteral("result")},
+                             {QStringLiteral("command"), QStringLiteral("list-ports")},
+                             {QStringLiteral("ports"), static_cast<int>(lines.size())},
+                             {QStringLiteral("exit"), kExitSuccess}};
+    std::printf("%s\n", QJsonDocument(result).toJson(QJsonDocument::Compact).constData());
   }
   std::fflush(stdout);
   return kExitSuccess;

@@ -8,9 +8,16 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <iterator>
 
 #include "PrintableText.h"
 
@@ -32,6 +39,20 @@ void PrintError(const QString& text) {
   std::fprintf(stderr, "duskforge-cli: %s\n", PrintableText(text).toLocal8Bit().constData());
 }
 
+// Why `path` cannot be opened for reading, as "No such file or directory (ENOENT)"; "" when it
+// can.
+QString OpenProblem(const QString& path) {
+  const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd >= 0) {
+    ::close(fd);
+    return QString();
+  }
+  const int error = errno;
+  const char* name = strerrorname_np(error);
+  return QStringLiteral("%1 (%2)").arg(QString::fromLocal8Bit(std::strerror(error)),
+                                       QString::fromLatin1(name != nullptr ? name : "?"));
+}
+
 QString Hex(uint64_t value) {
   return QStringLiteral("0x") + QString::number(value, 16).toUpper();
 }
@@ -43,7 +64,14 @@ CliRunner::CliRunner(CliJob job, CliOutput* output, bool verbose, QObject* paren
       job_(std::move(job)),
       output_(output),
       verbose_(verbose),
-      trace_(job_.port, job_.proto.updateBaudrate) {}
+      trace_(job_.port, job_.proto.updateBaudrate),
+      portName_(QString::fromLocal8Bit(
+          job_.port.displayName,
+          static_cast<int>(qstrnlen(job_.port.displayName, sizeof job_.port.displayName)))) {
+  // Datagrams carry their own checks and the network takes a burst at once.
+  if (job_.autoPacketCount && job_.port.portType == kPortKindUdp)
+    job_.proto.pktcount = kCliUdpBurst;
+}
 
 CliRunner::~CliRunner() = default;
 
@@ -61,6 +89,8 @@ QString CliRunner::commandName() const {
       return QStringLiteral("read-flash");
     case CliCommand::WriteFlash:
       return QStringLiteral("write-flash");
+    case CliCommand::Probe:
+      return QStringLiteral("probe");
   }
   return QString();
 }
@@ -68,10 +98,20 @@ QString CliRunner::commandName() const {
 void CliRunner::event(const QString& name, QJsonObject fields) {
   if (!job_.json) return;
   fields.insert(QStringLiteral("event"), name);
+  if (job_.tagPort) fields.insert(QStringLiteral("port"), PrintableText(portName_));
   fields.insert(QStringLiteral("time"), QDateTime::currentDateTime().toString(Qt::ISODateWithMs));
   const QByteArray line = QJsonDocument(fields).toJson(QJsonDocument::Compact) + '\n';
   std::fwrite(line.constData(), 1, static_cast<size_t>(line.size()), stdout);
   std::fflush(stdout);
+}
+
+void CliRunner::sayFailure(const QString& text) {
+  printFailure(text);
+  diagnosis_ << text;
+}
+
+void CliRunner::printFailure(const QString& text) const {
+  PrintError(job_.tagPort ? portName_ + QStringLiteral(": ") + text : text);
 }
 
 void CliRunner::say(const QString& text) {
@@ -79,7 +119,7 @@ void CliRunner::say(const QString& text) {
   if (job_.json) {
     event(QStringLiteral("message"), {{QStringLiteral("text"), PrintableText(text)}});
   } else {
-    output_->message(text);
+    output_->message(job_.tagPort ? portName_ + QStringLiteral(": ") + text : text);
   }
 }
 
@@ -91,43 +131,89 @@ bool CliRunner::checkFiles() {
   for (const QString& file : files) {
     QString why;
     if (!IsRegularFile(file, &why)) {
-      PrintError(QStringLiteral("%1 is %2, not a regular file").arg(file, why));
+      sayFailure(QStringLiteral("%1 is %2, not a regular file").arg(file, why));
       return false;
     }
   }
+  // A region must end within the 32-bit flash address space: past it the addresses would wrap
+  // around to the start of the flash.
+  const auto endsInFlash = [this](uint32_t address, qint64 size, const QString& name) {
+    if (static_cast<quint64>(address) + static_cast<quint64>(size) <= 0x100000000ull) return true;
+    sayFailure(QStringLiteral("%1: %2 bytes at %3 go past the last flash address 0xFFFFFFFF")
+                   .arg(name)
+                   .arg(size)
+                   .arg(Hex(address)));
+    return false;
+  };
+  for (const KTWriteFlashParameters& element : job_.writes) {
+    const QFileInfo info(element.fileName);
+    if (info.exists() && !endsInFlash(element.address, info.size(), element.fileName)) return false;
+  }
   if (job_.command == CliCommand::Update) {
     QFile image(job_.update.programFileName);
-    if (image.open(QIODevice::ReadOnly)) {
+    imageProblem_ = OpenProblem(job_.update.programFileName);
+    // The size first: a file larger than any image (a sparse one of 4 GiB, say) is refused for
+    // what it is, not read, and not taken for an empty one when it does not fit in memory.
+    const qint64 size = QFileInfo(job_.update.programFileName).size();
+    if (imageProblem_.isEmpty() && size > kCliLargestImage) {
+      sayFailure(QStringLiteral("%1 holds %2 bytes, more than a program image can be (at most "
+                                "%3); the port was not opened")
+                     .arg(job_.update.programFileName)
+                     .arg(size)
+                     .arg(kCliLargestImage));
+      return false;
+    }
+    if (imageProblem_.isEmpty() && image.open(QIODevice::ReadOnly)) {
       image_ = image.readAll();
       const QString name = QFileInfo(image.fileName()).fileName();
       // A program image is never this short; sending it would leave the printer without
       // firmware.
       if (image_.isEmpty()) {
-        PrintError(QStringLiteral("%1 is empty: no program image to send; the port was not "
+        sayFailure(QStringLiteral("%1 is empty: no program image to send; the port was not "
                                   "opened")
                        .arg(job_.update.programFileName));
         return false;
       }
       if (image_.size() < kCliSmallestImage) {
-        PrintError(QStringLiteral("%1 holds only %2 bytes, far too few for a program image (at "
+        sayFailure(QStringLiteral("%1 holds only %2 bytes, far too few for a program image (at "
                                   "least %3); the port was not opened")
                        .arg(job_.update.programFileName)
                        .arg(image_.size())
                        .arg(kCliSmallestImage));
         return false;
       }
+      if (job_.verify &&
+          !endsInFlash(job_.verifyAddress, image_.size(), job_.update.programFileName)) {
+        return false;
+      }
+      imageSha256_ =
+          QString::fromLatin1(QCryptographicHash::hash(image_, QCryptographicHash::Sha256).toHex());
       say(QStringLiteral("%1: %2 bytes, SHA-256 %3")
               .arg(name)
               .arg(image_.size())
-              .arg(QString::fromLatin1(
-                  QCryptographicHash::hash(image_, QCryptographicHash::Sha256).toHex())));
+              .arg(imageSha256_));
     }
   }
   return true;
 }
 
 int CliRunner::run() {
-  const int status = runJob();
+  connect(this, &CliRunner::finished, &loop_, &QEventLoop::quit);
+  start();
+  if (!completed_) loop_.exec();
+  return status_;
+}
+
+void CliRunner::start() {
+  jobClock_.start();
+  if (!beginJob()) QMetaObject::invokeMethod(this, &CliRunner::complete, Qt::QueuedConnection);
+}
+
+void CliRunner::complete() {
+  if (completed_) return;
+  completed_ = true;
+  status_ = endJob();
+  const int status = status_;
   if (job_.json) {
     QString outcome;
     switch (status) {
@@ -154,27 +240,45 @@ int CliRunner::run() {
         outcome = QStringLiteral("failed");
         break;
     }
-    event(QStringLiteral("result"),
-          {{QStringLiteral("command"), commandName()},
-           {QStringLiteral("outcome"), outcome},
-           {QStringLiteral("exit"), status},
-           {QStringLiteral("warnings"), QJsonArray::fromStringList(warnings_)},
-           {QStringLiteral("diagnosis"), QJsonArray::fromStringList(diagnosis_)}});
+    const qint64 durationMs = jobClock_.elapsed();
+    QJsonObject result{{QStringLiteral("command"), commandName()},
+                       {QStringLiteral("outcome"), outcome},
+                       {QStringLiteral("exit"), status},
+                       {QStringLiteral("duration_ms"), static_cast<double>(durationMs)},
+                       {QStringLiteral("attempts"), attemptsMade_},
+                       {QStringLiteral("damaged_replies"), damagedReplies_},
+                       {QStringLiteral("warnings"), QJsonArray::fromStringList(warnings_)},
+                       {QStringLiteral("diagnosis"), QJsonArray::fromStringList(diagnosis_)}};
+    if (job_.command == CliCommand::Update) {
+      result.insert(QStringLiteral("file"), job_.update.programFileName);
+      if (!imageSha256_.isEmpty()) {
+        result.insert(QStringLiteral("size"), image_.size());
+        result.insert(QStringLiteral("sha256"), imageSha256_);
+        result.insert(QStringLiteral("bytes_per_second"),
+                      durationMs > 0 && status == kExitSuccess
+                          ? std::round(static_cast<double>(image_.size()) * 1000.0 /
+                                       static_cast<double>(durationMs))
+                          : 0.0);
+      }
+    }
+    event(QStringLiteral("result"), result);
   }
-  return status;
+  emit finished(status);
 }
 
-int CliRunner::runJob() {
-  if (!checkFiles()) return kExitUsage;
+bool CliRunner::beginJob() {
+  refused_ = true;
+  if (!checkFiles()) return false;
   if (job_.command == CliCommand::ReadFlash) {
     // Checked before the device is read, so that a long read does not end in nothing.
     outputFile_.setFileName(job_.outputPath);
     if (!outputFile_.open(QIODevice::WriteOnly)) {
-      PrintError(QStringLiteral("OUT: cannot write %1: %2")
+      sayFailure(QStringLiteral("OUT: cannot write %1: %2")
                      .arg(job_.outputPath, outputFile_.errorString()));
-      return kExitUsage;
+      return false;
     }
   }
+  refused_ = false;
 
   controller_ = std::make_unique<WorkController>();
   WorkObject* worker = controller_->worker();
@@ -184,6 +288,9 @@ int CliRunner::runJob() {
     // The flash read says "Read Success" twice: bare when the data is in, then with the time
     // used. The tool says it once.
     if (text == QLatin1String("Read Success")) return;
+    if (text.startsWith(QLatin1String("Find Printer "))) identification_ = text.mid(13);
+    // A probe says what it tries and what answered; the steps of each try only when verbose.
+    if (job_.command == CliCommand::Probe && !verbose_) return;
     say(text);
     if (text.startsWith(QLatin1String("Open Port Success"))) {
       event(QStringLiteral("opened"),
@@ -210,19 +317,34 @@ int CliRunner::runJob() {
                                        {QStringLiteral("total"), static_cast<double>(total)},
                                        {QStringLiteral("percent"), 100.0}});
   });
+  // The line's reply times decide how long a reply is waited for, up to --recv-timeout.
+  worker->setAdaptiveReplyTimeout(true);
+  worker->setAskPacketSize(job_.autoPacketSize);
   connect(worker, &WorkObject::onAttempt, this,
           [this](const QString& request, int attempt, int attempts) {
             request_ = request;
             attempt_ = attempt;
             attempts_ = attempts;
+            if (verifyIndex_ < 0) ++attemptsMade_;
             if (attempt > 1) tellRetryOrWait(QStringLiteral("retry"));
           });
+  connect(
+      worker, &WorkObject::onAttemptFailed, this,
+      [this](const QString&, int, int, AttemptFailure failure, const QString& reason, int damaged) {
+        trace_.attemptFailed(failure, reason, damaged);
+        if (verifyIndex_ < 0) damagedReplies_ = damaged;
+        lastFailure_ = AttemptFailureText(failure, reason);
+        lastFailureKind_ = failure == AttemptFailure::DamagedReply ? QStringLiteral("damaged-reply")
+                           : failure == AttemptFailure::Refused    ? QStringLiteral("refused")
+                           : failure == AttemptFailure::Stopped    ? QStringLiteral("stopped")
+                                                                   : QStringLiteral("no-answer");
+      });
   connect(worker, &WorkObject::onWarning, this, [this](const QString& text) {
     warnings_ << text;
     event(QStringLiteral("warning"), {{QStringLiteral("text"), text}});
   });
   connect(worker, &WorkObject::onPortOpenFailed, this,
-          [this](const QString& cause) { trace_.portOpenFailed(cause); });
+          [this](const QString& cause, int code) { trace_.portOpenFailed(cause, code); });
   connect(worker, &WorkObject::onJobOutcome, this, [this](JobOutcome outcome) {
     // The read-back of --verify is a job of its own; the outcome is the one of the job asked.
     if (verifyIndex_ < 0) outcome_ = outcome;
@@ -239,22 +361,40 @@ int CliRunner::runJob() {
   silence_.start();
   silenceTimer_.start(250);
   startJob();
-  loop_.exec();
+  return true;
+}
+
+int CliRunner::endJob() {
+  if (refused_) return kExitUsage;
   silenceTimer_.stop();
   controller_.reset();
   output_->finish();
 
   if (interruptSignal_ != 0) {
-    std::fputs("duskforge-cli: interrupted\n", stderr);
+    sayFailure(QStringLiteral("interrupted"));
     return 128 + interruptSignal_;
   }
   if (finished_ && !writeFailed_ && outcome_ != JobOutcome::Succeeded) {
     diagnosis_ = trace_.diagnosis();
+    if (job_.command == CliCommand::Probe && outcome_ == JobOutcome::Failed) {
+      QStringList rates;
+      for (uint32_t rate : kCliProbeRates)
+        rates << QString::number(rate);
+      diagnosis_ =
+          QStringList{QStringLiteral("no answer at any rate tried (%1 baud)")
+                          .arg(rates.join(QStringLiteral(", "))),
+                      QStringLiteral("try: check the cable and that the printer is switched on")};
+    }
+    // The worker said "Unable Open File" with the path; the reason is the system's.
+    if (diagnosis_.isEmpty() && !imageProblem_.isEmpty()) {
+      diagnosis_ << QStringLiteral("%1 cannot be read: %2")
+                        .arg(job_.update.programFileName, imageProblem_);
+    }
     for (const QString& line : diagnosis_)
-      PrintError(line);
+      printFailure(line);
   }
   for (const QString& warning : warnings_)
-    PrintError(QStringLiteral("warning: ") + warning);
+    printFailure(QStringLiteral("warning: ") + warning);
   if (!finished_ || writeFailed_) return kExitJobFailed;
   switch (outcome_) {
     case JobOutcome::Succeeded:
@@ -271,15 +411,21 @@ int CliRunner::runJob() {
 
 void CliRunner::tellRetryOrWait(const QString& kind) {
   const QString what = kind == QLatin1String("retry")
-                           ? QStringLiteral("retrying %1 (attempt %2 of %3)")
+                           ? QStringLiteral("retrying %1 after %4 (attempt %2 of %3)")
                            : QStringLiteral(
                                  "waiting for the printer's answer to %1 (attempt %2 "
                                  "of %3)");
-  const QString line = what.arg(request_).arg(attempt_).arg(attempts_);
+  QString line = what.arg(request_).arg(attempt_).arg(attempts_);
+  if (kind == QLatin1String("retry")) line = line.arg(lastFailure_);
   if (job_.json) {
-    event(kind, {{QStringLiteral("request"), request_},
-                 {QStringLiteral("attempt"), attempt_},
-                 {QStringLiteral("attempts"), attempts_}});
+    QJsonObject fields{{QStringLiteral("request"), request_},
+                       {QStringLiteral("attempt"), attempt_},
+                       {QStringLiteral("attempts"), attempts_}};
+    if (kind == QLatin1String("retry")) {
+      fields.insert(QStringLiteral("after"), lastFailureKind_);
+      fields.insert(QStringLiteral("damaged_replies"), damagedReplies_);
+    }
+    event(kind, fields);
     silence_.start();
   } else if (kind != QLatin1String("retry") || verbose_) {
     say(line);
@@ -309,6 +455,11 @@ void CliRunner::startJob() {
       connect(worker, &WorkObject::onClearParametersFinished, this, finished);
       emit c->doClearParameters(job_.port, job_.proto);
       break;
+    case CliCommand::Probe:
+      connect(worker, &WorkObject::onCommunicationTestFinished, this, [this] { probeTried(); });
+      probeRate_ = 0;
+      probeNext();
+      break;
     case CliCommand::StopAtBoot:
       connect(worker, &WorkObject::onStopAtBootFinished, this, finished);
       emit c->doStopAtBoot(job_.port, job_.proto);
@@ -325,11 +476,42 @@ void CliRunner::startJob() {
   }
 }
 
+void CliRunner::probeNext() {
+  const uint32_t rate = kCliProbeRates[probeRate_];
+  say(QStringLiteral("trying %1 baud...").arg(rate));
+  KTIOPortConfiguration port = job_.port;
+  port.baudrate = static_cast<int32_t>(rate);
+  // Two short attempts a rate: time for the request and a long identification on the wire,
+  // and a little for the printer.
+  KTProtoParameters proto = job_.proto;
+  proto.maxretry = std::min<uint32_t>(proto.maxretry, 2);
+  proto.recvtimeout = std::min<uint32_t>(proto.recvtimeout, 200 + (120 * 10 * 1000) / rate);
+  emit controller_->doCommunicationTest(port, proto);
+}
+
+void CliRunner::probeTried() {
+  const uint32_t rate = kCliProbeRates[probeRate_];
+  if (outcome_ == JobOutcome::Succeeded) {
+    say(QStringLiteral("the printer answers at %1 baud: %2").arg(rate).arg(identification_));
+    event(QStringLiteral("probe"), {{QStringLiteral("baud"), static_cast<double>(rate)},
+                                    {QStringLiteral("identification"), identification_}});
+    jobFinished();
+    return;
+  }
+  ++probeRate_;
+  if (outcome_ == JobOutcome::PortNotOpened || interruptSignal_ != 0 ||
+      probeRate_ == std::size(kCliProbeRates)) {
+    jobFinished();
+    return;
+  }
+  probeNext();
+}
+
 void CliRunner::readFlashFinished(bool result, const QByteArray& received) {
   if (result) {
     if (outputFile_.write(received) != received.size() || !outputFile_.commit()) {
       output_->finish();
-      PrintError(QStringLiteral("OUT: cannot write %1: %2")
+      sayFailure(QStringLiteral("OUT: cannot write %1: %2")
                      .arg(job_.outputPath, outputFile_.errorString()));
       writeFailed_ = true;
     }
@@ -350,7 +532,8 @@ void CliRunner::jobFinished() {
 
 void CliRunner::finishLoop() {
   request_.clear();
-  loop_.quit();
+  // The controller goes once the worker's slot that got here has returned.
+  QMetaObject::invokeMethod(this, &CliRunner::complete, Qt::QueuedConnection);
 }
 
 bool CliRunner::startVerify() {
@@ -395,7 +578,7 @@ void CliRunner::verifyRead(bool result, const QByteArray& received) {
                      {QStringLiteral("file"), region.name}};
   bool match = false;
   if (!result || received.size() != region.data.size()) {
-    PrintError(QStringLiteral("verify: the flash at %1 could not be read back (%2 of %3 bytes)")
+    sayFailure(QStringLiteral("verify: the flash at %1 could not be read back (%2 of %3 bytes)")
                    .arg(Hex(region.address))
                    .arg(received.size())
                    .arg(region.data.size()));
@@ -413,7 +596,7 @@ void CliRunner::verifyRead(bool result, const QByteArray& received) {
               .arg(Hex(region.address)));
     } else {
       fields.insert(QStringLiteral("first_difference"), at);
-      PrintError(QStringLiteral("verify: the flash at %1 holds %2 where %3 has %4 (byte %5 of "
+      sayFailure(QStringLiteral("verify: the flash at %1 holds %2 where %3 has %4 (byte %5 of "
                                 "%6)")
                      .arg(Hex(static_cast<uint64_t>(region.address) + static_cast<uint64_t>(at)))
                      .arg(Hex(static_cast<uint8_t>(received.at(at))))
@@ -443,5 +626,5 @@ void CliRunner::interrupt(int signal) {
   controller_.reset();
   // The worker thread has ended: deliver what it said last, its finished signal included.
   QCoreApplication::sendPostedEvents(this);
-  loop_.quit();
+  complete();
 }

@@ -44,6 +44,10 @@ class CliRunner : public QObject {
 
   // Runs the job to its end and returns the exit status.
   int run();
+  // Starts the job and returns; finished() follows with the exit status (also when the job is
+  // refused before it starts). For several runners on one thread.
+  void start();
+  int status() const { return status_; }
 
   // Ends a running job early because of `signal` (SIGINT or SIGTERM): the controller goes,
   // which closes the port, ends the job and joins the worker thread; run() then returns
@@ -53,6 +57,9 @@ class CliRunner : public QObject {
   // Silence after which a line says what the tool is waiting for.
   static constexpr int kSilenceMs = 5000;
 
+ signals:
+  void finished(int status);
+
  private:
   // A written region to read back: where it is and what it must hold.
   struct Region {
@@ -61,7 +68,12 @@ class CliRunner : public QObject {
     QString name;  // the file's name, for messages
   };
 
-  int runJob();
+  // Checks the files and starts the worker's job; false when the job was refused.
+  bool beginJob();
+  // After the job (and any read-back) ended: the diagnosis and the exit status.
+  int endJob();
+  // Ends the run once: the exit status, the JSON result, finished().
+  void complete();
   // Refuses job files that are not regular files and program images that are empty or far
   // too small, and shows the program image's size and SHA-256; false (with the reason on
   // stderr) when the job must not start.
@@ -69,6 +81,9 @@ class CliRunner : public QObject {
   void startJob();
   void jobFinished();
   void readFlashFinished(bool result, const QByteArray& received);
+  // probe: asks for the identification at the next rate; judges the answer.
+  void probeNext();
+  void probeTried();
   // Reads the written regions back one after another and compares them.
   bool startVerify();
   void verifyNext();
@@ -77,6 +92,11 @@ class CliRunner : public QObject {
 
   // A line of the job's story: printed as a message, or as a JSON "message" event.
   void say(const QString& text);
+  // A failure found by the tool itself: a duskforge-cli: line on stderr and a line of the JSON
+  // result's diagnosis.
+  void sayFailure(const QString& text);
+  // A duskforge-cli: line on stderr, naming the port when the job has several.
+  void printFailure(const QString& text) const;
   // One JSON line (with --json): {"event": name, "time": ..., fields...}.
   void event(const QString& name, QJsonObject fields = QJsonObject());
   void tellRetryOrWait(const QString& kind);
@@ -90,14 +110,24 @@ class CliRunner : public QObject {
   QEventLoop loop_;
   QSaveFile outputFile_;
   bool finished_ = false;
+  bool refused_ = false;    // the job was refused before it started
+  bool completed_ = false;  // complete() ran
+  int status_ = kExitJobFailed;
   int interruptSignal_ = 0;  // the signal that ended the job, 0 when none
   JobTrace trace_;
+  QString portName_;        // the port's display name
+  size_t probeRate_ = 0;    // probe: the index of the rate being tried
+  QString identification_;  // the printer's identification, once it gave one
   bool writeFailed_ = false;
   JobOutcome outcome_ = JobOutcome::Failed;
   QStringList warnings_;
   QStringList diagnosis_;  // what run() printed on stderr after a failure
 
   QByteArray image_;  // update: the program image, kept for --verify
+  QString imageSha256_;
+  // update: why the program file could not be read ("" when it could), with the error's name.
+  QString imageProblem_;
+  QElapsedTimer jobClock_;  // from the start of the job to its result
   QList<Region> verifyRegions_;
   int verifyIndex_ = -1;  // the region being read back; -1 while the job itself runs
   bool verifyFailed_ = false;
@@ -106,6 +136,12 @@ class CliRunner : public QObject {
   QString request_;
   int attempt_ = 0;
   int attempts_ = 0;
+  // Why the latest attempt failed ("no answer", "damaged reply"), for the retry line.
+  QString lastFailure_;
+  QString lastFailureKind_;  // the same for JSON: "no-answer", "damaged-reply", "refused"
+  // Over the whole job: attempts made and damaged replies.
+  int attemptsMade_ = 0;
+  int damagedReplies_ = 0;
   QElapsedTimer silence_;
   QTimer silenceTimer_;
 };

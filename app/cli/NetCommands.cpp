@@ -1,5 +1,8 @@
 #include "NetCommands.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QMap>
 
 #include <cstdint>
@@ -38,7 +41,7 @@ struct NetArguments {
 
 const QMap<QString, QStringList>& OptionsOf() {
   static const QMap<QString, QStringList> options = {
-      {"discover", {"--timeout"}},
+      {"discover", {"--timeout", "--json"}},
       {"set-ip", {"--dhcp", "--local", "--wait", "--total"}},
       {"set-name", {"--local", "--wait", "--total"}},
       {"confirm", {"--local", "--wait", "--total"}},
@@ -76,8 +79,8 @@ bool ParseNet(const QStringList& arguments, NetArguments* out) {
     if (!allowed.contains(name)) {
       return Fail(QStringLiteral("%1 is not an option of %2").arg(name, out->command));
     }
-    if (name == QLatin1String("--dhcp")) {
-      if (equals >= 0) return Fail(QStringLiteral("--dhcp takes no value"));
+    if (name == QLatin1String("--dhcp") || name == QLatin1String("--json")) {
+      if (equals >= 0) return Fail(QStringLiteral("%1 takes no value").arg(name));
       out->options.insert(name, QStringLiteral("1"));
       continue;
     }
@@ -172,6 +175,31 @@ std::string Printable(const std::string& field) {
       .toStdString();
 }
 
+// --json: one object a printer, {"event": "printer", "local", "mac", "address", "name"}, then
+// {"event": "result", "printers": N, "exit": status}.
+void PrintJsonLine(const QJsonObject& object) {
+  const QByteArray line = QJsonDocument(object).toJson(QJsonDocument::Compact) + '\n';
+  std::fwrite(line.constData(), 1, static_cast<size_t>(line.size()), stdout);
+  std::fflush(stdout);
+}
+
+void PrintDiscoveredJson(const Discovered& discovered, int status, const QString& diagnosis) {
+  for (const Discovered::Key& key : discovered.order) {
+    PrintJsonLine(
+        {{QStringLiteral("event"), QStringLiteral("printer")},
+         {QStringLiteral("local"), QString::fromStdString(Printable(std::get<0>(key)))},
+         {QStringLiteral("mac"), QString::fromStdString(Printable(std::get<1>(key)))},
+         {QStringLiteral("address"), QString::fromStdString(Printable(std::get<2>(key)))},
+         {QStringLiteral("name"), QString::fromStdString(Printable(discovered.names.at(key)))}});
+  }
+  PrintJsonLine(
+      {{QStringLiteral("event"), QStringLiteral("result")},
+       {QStringLiteral("command"), QStringLiteral("discover")},
+       {QStringLiteral("printers"), static_cast<int>(discovered.order.size())},
+       {QStringLiteral("exit"), status},
+       {QStringLiteral("diagnosis"), diagnosis.isEmpty() ? QJsonArray() : QJsonArray{diagnosis}}});
+}
+
 void PrintDiscovered(const Discovered& discovered) {
   for (const Discovered::Key& key : discovered.order) {
     std::printf("%s\t%s\t%s\t%s\n", Printable(std::get<0>(key)).c_str(),
@@ -190,6 +218,7 @@ int Discover(const NetArguments& args) {
   if (!Milliseconds(args, QStringLiteral("--timeout"), kDefaultDiscoverMs, &timeout)) {
     return kExitUsage;
   }
+  const bool json = args.options.contains(QStringLiteral("--json"));
   int32_t cancel = 0;
   Discovered discovered;
   {
@@ -197,14 +226,21 @@ int Discover(const NetArguments& args) {
     RB_Port_EnumNetPrinter(timeout, &cancel, &OnPrinterFound, &discovered);
     if (stops.Stopped()) {
       std::fputs("duskforge-cli: interrupted\n", stderr);
+      if (json) PrintDiscoveredJson(discovered, kExitJobFailed, QStringLiteral("interrupted"));
       return kExitJobFailed;
     }
   }
   if (discovered.order.empty()) {
     std::fputs("duskforge-cli: no printer answered\n", stderr);
+    if (json)
+      PrintDiscoveredJson(discovered, kExitJobFailed, QStringLiteral("no printer answered"));
     return kExitJobFailed;
   }
-  PrintDiscovered(discovered);
+  if (json) {
+    PrintDiscoveredJson(discovered, kExitSuccess, QString());
+  } else {
+    PrintDiscovered(discovered);
+  }
   return kExitSuccess;
 }
 
@@ -363,9 +399,11 @@ QString NetUsageText() {
       "\n"
       "Network commands (they broadcast to 255.255.255.255 and port 3289: use them only on a\n"
       "network meant for it):\n"
-      "  discover [--timeout MS]\n"
+      "  discover [--timeout MS] [--json]\n"
       "        search for printers for MS milliseconds (default 3000); one line per distinct\n"
-      "        printer: local address, MAC address, printer address and name, tab-separated;\n"
+      "        printer: local address, MAC address, printer address and name, tab-separated\n"
+      "        (with --json one {\"event\": \"printer\", \"local\", \"mac\", \"address\",\n"
+      "        \"name\"} object a printer, then the result);\n"
       "        what a printer sent is printed with control characters and bytes that are not\n"
       "        UTF-8 escaped (\\t, \\n, \\x1B, \\u009B)\n"
       "  set-ip MAC ADDRESS MASK GATEWAY [--dhcp] [--local A] [--wait MS] [--total MS]\n"

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "CliArguments.h"
+#include "CliLineRunner.h"
 #include "CliListPorts.h"
 #include "CliOutput.h"
 #include "CliRunner.h"
@@ -18,12 +19,35 @@
 #define DUSKFORGE_CLI_VERSION "unknown"
 #endif
 
+namespace {
+
+// --verbose: the library's diagnostic lines on stderr, as they come.
+void RB_CALL WriteDiagnosticLine(const char* line, void* /*user_data*/) {
+  std::fputs(line, stderr);
+}
+
+// Runs the job; the first Ctrl-C (or SIGTERM) closes the ports and ends it, on the event loop's
+// thread.
+template <typename Runner>
+int RunStoppable(Runner* runner) {
+  StopRequests stops([runner](int signal) {
+    QMetaObject::invokeMethod(
+        runner, [runner, signal] { runner->interrupt(signal); }, Qt::QueuedConnection);
+  });
+  if (!stops.Watching()) {
+    std::fputs("duskforge-cli: cannot watch for Ctrl-C\n", stderr);
+    return kExitJobFailed;
+  }
+  return runner->run();
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   QStringList arguments = QCoreApplication::arguments();
   const CliGlobalOptions global = TakeCliGlobalOptions(&arguments);
-  // The library reads this once, at its first use: it must be set before any library call.
-  if (global.verbose) qputenv("ZORVANE_DEBUG", "1");
+  if (global.verbose) RB_Library_SetDebugHandler(WriteDiagnosticLine, nullptr);
   if (global.version) {
     std::printf("duskforge-cli %s\nlibzorvane %s\n", DUSKFORGE_CLI_VERSION, RB_Library_Version());
     return kExitSuccess;
@@ -46,16 +70,12 @@ int main(int argc, char** argv) {
       break;
   }
 
-  CliOutput output(stdout, StdoutRedrawsLines(), global.quiet);
-  CliRunner runner(job, &output, global.verbose);
-  // The first Ctrl-C (or SIGTERM) closes the port and ends the job, on the event loop's thread.
-  StopRequests stops([&runner](int signal) {
-    QMetaObject::invokeMethod(
-        &runner, [&runner, signal] { runner.interrupt(signal); }, Qt::QueuedConnection);
-  });
-  if (!stops.Watching()) {
-    std::fputs("duskforge-cli: cannot watch for Ctrl-C\n", stderr);
-    return kExitJobFailed;
+  // Several printers' progress lines interleave: none is redrawn in place then.
+  CliOutput output(stdout, StdoutRedrawsLines() && job.ports.size() <= 1, global.quiet);
+  if (job.ports.size() > 1) {
+    CliLineRunner line(job, &output, stdout, global.quiet, global.verbose);
+    return RunStoppable(&line);
   }
-  return runner.run();
+  CliRunner runner(job, &output, global.verbose);
+  return RunStoppable(&runner);
 }

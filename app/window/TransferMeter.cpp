@@ -10,13 +10,22 @@ void TransferMeter::start(uint64_t total, int64_t nowMs) {
   done_ = 0;
   firstMs_ = nowMs;
   lastMs_ = nowMs;
+  pausedAtMs_ = -1;
+}
+
+void TransferMeter::pause(int64_t nowMs) {
+  if (started_ && pausedAtMs_ < 0) pausedAtMs_ = nowMs;
 }
 
 void TransferMeter::update(uint64_t done, uint64_t total, int64_t nowMs) {
   if (!started_ || total != total_ || done < done_) {
     start(total, nowMs);
     firstDone_ = done;
+  } else if (pausedAtMs_ >= 0 && nowMs > pausedAtMs_) {
+    // The wait is taken out, as if the transfer had started that much later.
+    firstMs_ += nowMs - pausedAtMs_;
   }
+  pausedAtMs_ = -1;
   done_ = done;
   lastMs_ = nowMs;
 }

@@ -15,6 +15,9 @@ class TransferMeter {
   // a transfer of another size starts a new measurement.
   void update(uint64_t done, uint64_t total, int64_t nowMs);
   bool running() const { return started_; }
+  // The transfer waits for the printer from `nowMs`: the time until the next point does not
+  // count, so the rate and the time left stand still while it waits.
+  void pause(int64_t nowMs);
 
   // Bytes per second so far; 0 until bytes were sent after the first point.
   double bytesPerSecond() const;
@@ -32,4 +35,5 @@ class TransferMeter {
   int64_t firstMs_ = 0;
   uint64_t done_ = 0;
   int64_t lastMs_ = 0;
+  int64_t pausedAtMs_ = -1;  // -1 while not waiting
 };

@@ -12,7 +12,6 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMessageBox>
-#include <QRegularExpression>
 #include <QScreen>
 #include <QSettings>
 #include <QStyle>
@@ -67,11 +66,9 @@ bool ConfirmCloseWithQuestion(QWidget* parent) {
                                QMessageBox::No) == QMessageBox::Yes;
 }
 
-bool IsIpv4Text(const QString& text) {
-  static const QRegularExpression ipv4(
-      QStringLiteral("^(25[0-5]|2[0-4]\\d|1?\\d?\\d)(\\.(25[0-5]|2[0-4]\\d|1?\\d?\\d)){3}$"));
-  return ipv4.match(text).hasMatch();
-}
+// The item data role of a search row that holds the printer's name (the address is the
+// row's user data).
+constexpr int kNameRole = Qt::UserRole + 1;
 
 // The program field shows a stored path that climbs out of the program's folder resolved, so
 // the user sees which file it is; a path inside the folder is shown as stored.
@@ -173,8 +170,8 @@ Widget::Widget(QWidget* parent, const QString& settingsFile)
   connect(worker, &WorkObject::onTransferProgress, this, [this](quint64 done, quint64 total) {
     if (trace_) trace_->progress(done, total);
   });
-  connect(worker, &WorkObject::onPortOpenFailed, this, [this](const QString& cause) {
-    if (trace_) trace_->portOpenFailed(cause);
+  connect(worker, &WorkObject::onPortOpenFailed, this, [this](const QString& cause, int code) {
+    if (trace_) trace_->portOpenFailed(cause, code);
   });
   connect(worker, &WorkObject::onJobOutcome, this,
           [this](JobOutcome outcome) { outcome_ = outcome; });
@@ -183,6 +180,12 @@ Widget::Widget(QWidget* parent, const QString& settingsFile)
           &Widget::onCommunicationOperateFinished);
   connect(worker, &WorkObject::onTransferProgress, this, &Widget::onTransferProgress);
   connect(worker, &WorkObject::onTransferDone, this, &Widget::onTransferDone);
+  connect(worker, &WorkObject::onAttempt, this, &Widget::onAttempt);
+  connect(
+      worker, &WorkObject::onAttemptFailed, this,
+      [this](const QString&, int, int, AttemptFailure failure, const QString& reason, int damaged) {
+        if (trace_) trace_->attemptFailed(failure, reason, damaged);
+      });
   connect(ui->lineEditProgram, &QLineEdit::textChanged, this, &Widget::onProgramFieldChanged);
   connect(ui->lineEditNetPort, &QLineEdit::textChanged, this, &Widget::fitFieldsToContents);
   connect(ui->cbxNetAddress, &QComboBox::editTextChanged, this, &Widget::fitFieldsToContents);
@@ -238,7 +241,6 @@ void Widget::enumUsbPort() {
 void Widget::on_btnSearchNetPrinter_clicked() {
   if (discovery_.isRunning()) return;
   ui->cbxNetAddress->clear();
-  addressOfName_.clear();
   ui->btnSearchNetPrinter->setEnabled(false);
   discovery_.setStopFlag(0);
   discovery_.start(QThread::currentThread()->priority());
@@ -261,16 +263,26 @@ void Widget::netPrinterDiscovered(QString local_ip, QString discovered_mac, QStr
   if (qgetenv("ZORVANE_DEBUG") == "1") {
     qDebug().noquote() << PrintableText(local_ip) << PrintableText(discovered_mac) << ip << name;
   }
-  for (const QString& text : {ip, name}) {
-    if (!text.trimmed().isEmpty() && ui->cbxNetAddress->findText(text) < 0) {
-      ui->cbxNetAddress->addItem(text);
-    }
+  // One row per printer: its name with its address, or the address alone; the row keeps the
+  // address it answered from, so a name can never stand for another printer's address.
+  // Some answers carry the address where the name goes: no name then.
+  if (ip.trimmed().isEmpty()) return;
+  const bool named = !name.trimmed().isEmpty() && name != ip;
+  const QString text = named ? QStringLiteral("%1 (%2)").arg(name, ip) : ip;
+  QComboBox* list = ui->cbxNetAddress;
+  int row = -1;
+  for (int i = 0; i < list->count() && row < 0; ++i) {
+    if (list->itemData(i).toString() == ip) row = i;
   }
-  // A name stands for the address it answered from; a name that looks like an address is
-  // taken as the address it says, never as another printer's.
-  if (!name.trimmed().isEmpty() && !IsIpv4Text(name) && IsIpv4Text(discovered_ip) &&
-      !addressOfName_.contains(name)) {
-    addressOfName_.insert(name, discovered_ip);
+  if (row < 0) {
+    list->addItem(text, ip);
+    list->setItemData(list->count() - 1, named ? name : QString(), kNameRole);
+  } else if (named && list->itemData(row, kNameRole).toString().isEmpty()) {
+    // The printer's name came in a later answer: its row shows it from now on.
+    const bool current = list->currentIndex() == row && list->currentText() == list->itemText(row);
+    list->setItemText(row, text);
+    list->setItemData(row, name, kNameRole);
+    if (current) list->setEditText(text);
   }
   fitFieldsToContents();
 }
@@ -304,8 +316,30 @@ void Widget::saveConfig() {
 }
 
 void Widget::onMessage(QString msg) {
+  // A UDP port is open without the printer having said anything: the line says so.
+  if (jobPort_.portType == kPortKindUdp && msg.startsWith(QLatin1String("Open Port Success"))) {
+    msg += QStringLiteral(" (the printer has not answered yet)");
+  }
   ui->labelInfo->setText(QTime::currentTime().toString(QStringLiteral("HH:mm:ss.zzz")) +
                          QLatin1Char(' ') + msg);
+}
+
+void Widget::showOutcome(const QString& outcome) {
+  ui->labelInfo->setProperty("outcome", outcome);
+  ui->labelInfo->setStyleSheet(
+      outcome == QLatin1String("failed")      ? QStringLiteral("QLabel { color: #b00020; }")
+      : outcome == QLatin1String("succeeded") ? QStringLiteral("QLabel { color: #1b6e20; }")
+                                              : QString());
+}
+
+void Widget::onAttempt(const QString& request, int attempt, int attempts) {
+  if (attempt <= 1) return;
+  // The rate and the time left stand still until the printer answers again.
+  meter_.pause(clock_.isValid() ? clock_.elapsed() : 0);
+  ui->labelTransferRate->show();
+  ui->labelTransferRate->setText(
+      QStringLiteral("waiting for the printer (attempt %1 of %2)").arg(attempt).arg(attempts));
+  ui->labelTransferRate->setToolTip(request);
 }
 
 void Widget::disableUI() {
@@ -331,19 +365,24 @@ KTIOPortConfiguration Widget::getPortPara() {
     port.flowControl = 0;
     SetField(port.displayName, name);
   } else if (ui->rbNet->isChecked()) {
-    // The list offers each printer's address and its name: a name stands for its address.
+    // A row of the search opens the address it answered from; anything else is typed in and
+    // used as it stands.
     const QString chosen = ui->cbxNetAddress->currentText();
-    const QString resolved = IsIpv4Text(chosen) ? chosen : addressOfName_.value(chosen, chosen);
+    const int row = ui->cbxNetAddress->findText(chosen);
+    const QString listed = row >= 0 ? ui->cbxNetAddress->itemData(row).toString() : QString();
+    const QString resolved = listed.isEmpty() ? chosen : listed;
+    const QString name =
+        row >= 0 ? ui->cbxNetAddress->itemData(row, kNameRole).toString() : QString();
     const QByteArray address = resolved.toLocal8Bit();
     port.portType = kPortKindUdp;
     SetField(port.networkAddress, address);
     port.udpPort = ui->lineEditNetPort->text().toInt(nullptr, 10);
-    if (resolved == chosen) {
+    if (name.isEmpty()) {
       std::snprintf(port.displayName, sizeof port.displayName, "%s:%d", address.constData(),
                     port.udpPort);
     } else {
       std::snprintf(port.displayName, sizeof port.displayName, "%s (%s:%d)",
-                    chosen.toLocal8Bit().constData(), address.constData(), port.udpPort);
+                    name.toLocal8Bit().constData(), address.constData(), port.udpPort);
     }
   } else if (ui->rbUsb->isChecked()) {
     const QByteArray name = ui->cbxUsbPort->currentText().toLocal8Bit();
@@ -365,11 +404,21 @@ void Widget::onCommunicationOperateFinished() {
   jobRunning_ = false;
   // A failed transfer or an unanswered request ends the job without a text of its own: the
   // line would keep showing the last step. Say what happened instead, as duskforge-cli does.
-  if (trace_ && outcome_ != JobOutcome::Succeeded && trace_->failureUntold()) {
-    const QString summary = trace_->summary();
-    if (!summary.isEmpty()) onMessage(summary);
+  // Failure and success look different; a failure shows the diagnosis and advice
+  // duskforge-cli gives below the worker's last message.
+  if (trace_ && outcome_ != JobOutcome::Succeeded) {
+    const QStringList lines = trace_->diagnosis();
+    if (trace_->failureUntold() && !lines.isEmpty()) {
+      onMessage(lines.join(QLatin1Char('\n')));
+    } else if (!lines.isEmpty()) {
+      ui->labelInfo->setText(ui->labelInfo->text() + QLatin1Char('\n') +
+                             lines.join(QLatin1Char('\n')));
+    }
   }
+  showOutcome(outcome_ == JobOutcome::Succeeded ? QStringLiteral("succeeded")
+                                                : QStringLiteral("failed"));
   trace_.reset();
+  jobPort_ = KTIOPortConfiguration{};
 }
 
 void Widget::on_btnSelectProgram_clicked() {
@@ -428,6 +477,8 @@ void Widget::on_btnUpdateProgram_clicked() {
   const KTIOPortConfiguration port = getPortPara();
   const KTProtoParameters proto = getProtoPara();
   trace_ = std::make_unique<JobTrace>(port, proto.updateBaudrate);
+  jobPort_ = port;
+  showOutcome(QString());
   emit controller_.doUpdateProgram(port, proto, update);
 }
 
@@ -438,6 +489,7 @@ void Widget::onTransferProgress(quint64 done, quint64 total) {
   ui->progressBarTransfer->show();
   ui->labelTransferRate->show();
   ui->labelTransferRate->setText(meter_.text());
+  ui->labelTransferRate->setToolTip(QString());
   // The bar says the percentage the message line says, to the same two decimals.
   ui->progressBarTransfer->setFormat(
       QString::asprintf("%.2f%%", static_cast<double>(done) * 100.0 / static_cast<double>(total)));

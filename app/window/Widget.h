@@ -5,7 +5,6 @@
 #pragma once
 
 #include <QElapsedTimer>
-#include <QHash>
 #include <QString>
 #include <QWidget>
 
@@ -84,6 +83,10 @@ class Widget : public QWidget {
 
  private:
   void hideTransferProgress();
+  // The message line's look: "succeeded", "failed" or "" (a job runs, or none ran yet).
+  void showOutcome(const QString& outcome);
+  // A request goes out again: the rate line says what the window waits for.
+  void onAttempt(const QString& request, int attempt, int attempts);
   // Stores `stored` and shows it in the program field, resolved when it climbs out of the
   // program's folder.
   void setStoredProgram(const QString& stored);
@@ -97,8 +100,8 @@ class Widget : public QWidget {
   JobOutcome outcome_ = JobOutcome::Failed;
   // What the running update reported, to tell a failure the worker gave no text for.
   std::unique_ptr<JobTrace> trace_;
-  // Discovered printer names (as listed) and the address each answered from.
-  QHash<QString, QString> addressOfName_;
+  // The port of the running update (its kind decides what "open" means).
+  KTIOPortConfiguration jobPort_;
   TransferMeter meter_;
   QElapsedTimer clock_;
   // The search and the worker both signal this window, so they are declared after the form

@@ -2,11 +2,16 @@
 
 #include <QRegularExpression>
 
+#include <zorvane/zorvane.h>
+
 namespace {
 
-// Whether `cause` names the error `name` as a whole word ("ENOENT", not "XENOENTX").
-bool Names(const QString& cause, const char* name) {
-  return cause.contains(QRegularExpression(QStringLiteral("\\b%1\\b").arg(QLatin1String(name))));
+// The advice that finds a serial printer's rate.
+QString ProbeHint(const KTIOPortConfiguration& port) {
+  return QStringLiteral("try: duskforge-cli probe --port serial:%1 finds the rate it listens at")
+      .arg(QString::fromLocal8Bit(
+          port.serialPortName,
+          static_cast<int>(qstrnlen(port.serialPortName, sizeof port.serialPortName))));
 }
 
 QString PortName(const KTIOPortConfiguration& port) {
@@ -16,19 +21,19 @@ QString PortName(const KTIOPortConfiguration& port) {
 
 }  // namespace
 
-QString OpenFailureHint(const QString& cause) {
-  if (Names(cause, "EACCES") || Names(cause, "EPERM")) {
-    return QStringLiteral(
-        "add yourself to the dialout group (sudo usermod -aG dialout $USER, then log in again) "
-        "or add a udev rule");
+QString OpenFailureHint(int code) {
+  switch (code) {
+    case RB_ERROR_ACCESS_DENIED:
+      return QStringLiteral(
+          "add yourself to the dialout group (sudo usermod -aG dialout $USER, then log in again) "
+          "or add a udev rule");
+    case RB_ERROR_NOT_FOUND:
+      return QStringLiteral("run duskforge-cli list-ports");
+    case RB_ERROR_BUSY:
+      return QStringLiteral("another program holds the port");
+    default:
+      return QString();
   }
-  if (Names(cause, "ENOENT") || Names(cause, "ENODEV") || Names(cause, "ENXIO")) {
-    return QStringLiteral("run duskforge-cli list-ports");
-  }
-  if (Names(cause, "EBUSY") || Names(cause, "EAGAIN") || Names(cause, "EWOULDBLOCK")) {
-    return QStringLiteral("another program holds the port");
-  }
-  return QString();
 }
 
 JobTrace::JobTrace(const KTIOPortConfiguration& port, int32_t updateBaudrate)
@@ -55,9 +60,16 @@ void JobTrace::progress(quint64 done, quint64 total) {
   total_ = total;
 }
 
-void JobTrace::portOpenFailed(const QString& cause) {
+void JobTrace::portOpenFailed(const QString& cause, int code) {
   openFailed_ = true;
   openCause_ = cause;
+  openCode_ = code;
+}
+
+void JobTrace::attemptFailed(AttemptFailure failure, const QString& reason, int damagedReplies) {
+  lastFailure_ = failure;
+  damagedReplies_ = damagedReplies;
+  if (failure == AttemptFailure::Refused) refusedBy_ = RefusingAddress(reason);
 }
 
 QStringList JobTrace::diagnosis() const {
@@ -66,7 +78,7 @@ QStringList JobTrace::diagnosis() const {
     lines << QStringLiteral("%1 did not open: %2")
                  .arg(PortName(port_),
                       openCause_.isEmpty() ? QStringLiteral("no reason given") : openCause_);
-    const QString hint = OpenFailureHint(openCause_);
+    const QString hint = OpenFailureHint(openCode_);
     if (!hint.isEmpty()) lines << QStringLiteral("try: ") + hint;
     return lines;
   }
@@ -74,11 +86,34 @@ QStringList JobTrace::diagnosis() const {
   if (fileUnreadable_ || canceled_) return lines;
   if (rateChangeFailed_ != 0) {
     const QString rate = QString::number(rateChangeFailed_);
-    lines << QStringLiteral("the printer did not answer the switch to %1 baud").arg(rate);
+    lines << QStringLiteral("the printer did not answer the switch to %1 baud (asked at %2 baud)")
+                 .arg(rate)
+                 .arg(lineRate_);
     lines << QStringLiteral(
                  "try: the printer may still run at %1 from an earlier update: try "
                  "--start-baud %1")
                  .arg(rate);
+    lines << ProbeHint(port_);
+    return lines;
+  }
+  if (lastFailure_ == AttemptFailure::Refused) {
+    lines << QStringLiteral("nothing listens at %1").arg(refusedBy_);
+    lines << QStringLiteral(
+        "try: check the printer's address and port and that the printer is switched on");
+    return lines;
+  }
+  if (lastFailure_ == AttemptFailure::DamagedReply) {
+    QString where;
+    if (transferStarted_ && done_ < total_) {
+      where = QStringLiteral(" at %1 % (%2 of %3 bytes)")
+                  .arg(total_ == 0 ? 0 : done_ * 100 / total_)
+                  .arg(done_)
+                  .arg(total_);
+    }
+    lines << QStringLiteral("the printer's replies came damaged%1 (%2 damaged replies)")
+                 .arg(where)
+                 .arg(damagedReplies_);
+    lines << QStringLiteral("try: check the cable; a lower --update-baud may help");
     return lines;
   }
   if (transferStarted_ && done_ > 0 && done_ < total_) {
@@ -100,6 +135,7 @@ QStringList JobTrace::diagnosis() const {
                    "--start-baud %1")
                    .arg(updateRate_);
     }
+    lines << ProbeHint(port_);
   } else if (port_.portType == kPortKindUdp) {
     lines << QStringLiteral("try: check the network cable and the printer's address");
   } else {

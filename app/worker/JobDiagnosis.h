@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+#include "AttemptFailure.h"
 #include "WorkRecords.h"
 
 // Collects, while a job runs, the facts that explain a failure.
@@ -20,8 +21,11 @@ class JobTrace {
 
   void message(const QString& text);
   void progress(quint64 done, quint64 total);
-  // The port did not open; `cause` is the library's reason ("" when it gave none).
-  void portOpenFailed(const QString& cause);
+  // The port did not open; `cause` is the library's reason ("" when it gave none), `code` its
+  // error code (RB_ERROR_*).
+  void portOpenFailed(const QString& cause, int code);
+  // An attempt failed; `reason` is the library's text, `damagedReplies` the job's count so far.
+  void attemptFailed(AttemptFailure failure, const QString& reason, int damagedReplies);
 
   // The lines to show after a job that did not succeed (empty when nothing can be said).
   QStringList diagnosis() const;
@@ -36,6 +40,7 @@ class JobTrace {
   KTIOPortConfiguration port_;
   bool openFailed_ = false;
   QString openCause_;
+  int openCode_ = 0;
   bool fileUnreadable_ = false;
   bool canceled_ = false;
   uint32_t updateRate_ = 0;
@@ -44,7 +49,10 @@ class JobTrace {
   bool transferStarted_ = false;
   quint64 done_ = 0;
   quint64 total_ = 0;
+  AttemptFailure lastFailure_ = AttemptFailure::NoAnswer;
+  QString refusedBy_;  // "HOST:PORT" that refused, "" when none did
+  int damagedReplies_ = 0;
 };
 
-// The advice for a failed open, from the error name in the library's reason; "" if none fits.
-QString OpenFailureHint(const QString& cause);
+// The advice for a failed open, from the library's error code (RB_ERROR_*); "" if none fits.
+QString OpenFailureHint(int code);

@@ -20,6 +20,9 @@ constexpr uint16_t kCmdSetBaudrate = RB_PROTO_CMD_SET_BAUDRATE;
 constexpr uint16_t kCmdClearParameters = RB_PROTO_CMD_CLEAR_PARAMETERS;
 constexpr uint32_t kParaEnd = RB_PROTO_PARA_END;
 constexpr int kReplyBufferSize = 300;
+// Bytes of a packet besides its data, and what a short reply (an identification) may carry.
+constexpr uint64_t kPacketOverhead = 12;
+constexpr uint64_t kReplyGuess = 64;
 // Bytes per read request of the library's block read.
 constexpr uint64_t kReadSpan = 256;
 // The largest flash read the worker collects in memory; a longer one fails before it starts
@@ -125,15 +128,58 @@ bool WorkObject::needsFasterLine(const KTIOPortConfiguration& ktPortPara,
   return ktPortPara.portType == kPortKindSerial && ktPortPara.baudrate < ktProtoPara.updateBaudrate;
 }
 
-bool WorkObject::withAttempts(const QString& what, uint32_t attempts,
-                              const std::function<bool()>& once) {
+void WorkObject::setAdaptiveReplyTimeout(bool adaptive) {
+  adaptiveReplyTimeout_ = adaptive;
+}
+
+void WorkObject::setAskPacketSize(bool ask) {
+  askPacketSize_ = ask;
+}
+
+bool WorkObject::withAttempts(const QString& what, uint32_t attempts, uint32_t recvtimeout,
+                              uint64_t wireBytes,
+                              const std::function<bool(uint32_t timeoutMs)>& once) {
   const int32_t total = Attempts(attempts);
+  const uint32_t wire = WireMs(wireBytes, lineRate_);
   for (int32_t attempt = 1; attempt <= total; ++attempt) {
     if (attempt > 1 && (!portIsOpen() || RB_Proto_IsWorkEnabled(handle()) != 1)) return false;
     emit onAttempt(what, attempt, total);
-    if (once()) return true;
+    // The job's own time-out is the ceiling of the adapted one.
+    const uint32_t timeout = std::min(replyTimer_.timeoutMs(wire), std::max(recvtimeout, wire));
+    QElapsedTimer clock;
+    clock.start();
+    if (once(timeout)) {
+      answered_ = true;
+      replyTimer_.replied(clock.elapsed(), wire, attempt > 1);
+      return true;
+    }
+    // Read before any other library call replaces it.
+    lastReason_ = QString::fromUtf8(RB_Library_GetLastErrorText());
+    lastFailure_ = ClassifyAttemptFailure(RB_Library_GetLastErrorCode());
+    if (lastFailure_ == AttemptFailure::DamagedReply) {
+      answered_ = true;  // the printer is there; the line damaged its answer
+      ++damagedReplies_;
+    } else if (lastFailure_ == AttemptFailure::NoAnswer) {
+      replyTimer_.timedOut();
+    }
+    emit onAttemptFailed(what, attempt, total, lastFailure_, lastReason_, damagedReplies_);
+    if (lastFailure_ == AttemptFailure::Stopped) return false;
+    // Nothing there: a refusal, or silence through the first few attempts of the first
+    // exchange. A printer that answered before gets every attempt.
+    if (!answered_ &&
+        (lastFailure_ == AttemptFailure::Refused || attempt >= kFirstContactAttempts)) {
+      emit onNoPrinterThere(what, attempt);
+      return false;
+    }
   }
   return false;
+}
+
+QString WorkObject::lastFailureText() const {
+  if (lastFailure_ == AttemptFailure::DamagedReply) {
+    return QStringLiteral("damaged reply (%1 so far)").arg(damagedReplies_);
+  }
+  return AttemptFailureText(lastFailure_, lastReason_);
 }
 
 bool WorkObject::exchange(const QString& what, uint8_t sendhead, uint16_t cmd, uint32_t para,
@@ -143,10 +189,11 @@ bool WorkObject::exchange(const QString& what, uint8_t sendhead, uint16_t cmd, u
   int32_t length = 0;
   // One attempt per library call: the library pauses after a failed attempt just as its own
   // loop does.
-  const bool ok = withAttempts(what, attempts, [&] {
+  const uint64_t wireBytes = kPacketOverhead * 2 + static_cast<uint64_t>(data.size()) + kReplyGuess;
+  const bool ok = withAttempts(what, attempts, recvtimeout, wireBytes, [&](uint32_t timeout) {
     return RB_Proto_SendPackageAndRecvResponseWithRetry(
                handle(), sendhead, cmd, para, static_cast<uint16_t>(data.size()),
-               reinterpret_cast<const uint8_t*>(data.constData()), sendtimeout, recvtimeout,
+               reinterpret_cast<const uint8_t*>(data.constData()), sendtimeout, timeout,
                kReplyBufferSize, buffer, &length, 1) == 1;
   });
   if (ok && reply != nullptr) {
@@ -170,9 +217,18 @@ void WorkObject::finishJob(JobOutcome outcome, void (WorkObject::*finished)()) {
 // ---- building blocks --------------------------------------------------------------------------
 
 void WorkObject::doOpenPort(const KTIOPortConfiguration& ktPortPara,
-                            const KTProtoParameters& /*ktProtoPara*/) {
+                            const KTProtoParameters& ktProtoPara) {
   const QString name = FieldText(ktPortPara.displayName);
   emit onMessage(tr("Opening Port") + QStringLiteral(" ... ") + name);
+  // A job starts knowing nothing of the line.
+  answered_ = false;
+  damagedReplies_ = 0;
+  lastFailure_ = AttemptFailure::NoAnswer;
+  lastReason_.clear();
+  replyTimer_ = ReplyTimer(adaptiveReplyTimeout_, ktProtoPara.recvtimeout);
+  lineRate_ = ktPortPara.portType == kPortKindSerial && ktPortPara.baudrate > 0
+                  ? static_cast<uint32_t>(ktPortPara.baudrate)
+                  : 0;
 
   bool stopping = false;
   {
@@ -200,8 +256,10 @@ void WorkObject::doOpenPort(const KTIOPortConfiguration& ktPortPara,
         break;
     }
   }
+  const bool openFailed = opened == nullptr && !stopping;
   const QString openCause =
-      opened == nullptr && !stopping ? QString::fromUtf8(RB_Library_GetLastErrorText()) : QString();
+      openFailed ? QString::fromUtf8(RB_Library_GetLastErrorText()) : QString();
+  const int openCode = openFailed ? RB_Library_GetLastErrorCode() : RB_ERROR_NONE;
   {
     std::lock_guard<std::mutex> lock(handleMutex_);
     if (!shutDown_) {
@@ -221,7 +279,7 @@ void WorkObject::doOpenPort(const KTIOPortConfiguration& ktPortPara,
     emit onMessage(tr("Open Port Success") + QLatin1Char(' ') + name);
   } else {
     emit onMessage(tr("Open Port Failed") + QLatin1Char(' ') + name);
-    emit onPortOpenFailed(openCause);
+    emit onPortOpenFailed(openCause, openCode);
   }
 }
 
@@ -239,6 +297,7 @@ bool WorkObject::doChangeBaudrate(uint8_t sendhead, uint32_t sendtimeout, uint32
     emit onMessage(QStringLiteral("Set Local Baudrate To %1 Failed").arg(rate));
     return false;
   }
+  lineRate_ = baudrate;
   emit onMessage(QStringLiteral("Set Local Baudrate To %1 Success").arg(rate));
   return true;
 }
@@ -280,16 +339,21 @@ bool WorkObject::doSendData(uint8_t sendhead, uint16_t cmd, uint32_t para, uint3
     // Every further attempt is said, so that a retry reads differently from a lost connection.
     const int32_t total = Attempts(pktmaxretry);
     int32_t attempt = 0;
-    if (!withAttempts(tr("the data at 0x%1").arg(at, 0, 16), pktmaxretry, [&] {
-          if (++attempt > 1) {
-            emit onMessage(
-                ProgressText(progress_hint, offset, data_length) +
-                QStringLiteral(" no answer, retrying (attempt %1 of %2)").arg(attempt).arg(total));
-          }
-          return RB_Proto_SendDataWithRetry(handle(), sendhead, cmd, at, chunk,
-                                            data_buffer + offset, pktsize, pktsendtimeout,
-                                            pktrecvtimeout, 1) == 1;
-        })) {
+    const uint64_t packets = pktsize == 0 ? 1 : (chunk + pktsize - 1) / pktsize;
+    const uint64_t wireBytes = chunk + packets * kPacketOverhead * 2;
+    if (!withAttempts(tr("the data at 0x%1").arg(at, 0, 16), pktmaxretry, pktrecvtimeout, wireBytes,
+                      [&](uint32_t timeout) {
+                        if (++attempt > 1) {
+                          emit onMessage(ProgressText(progress_hint, offset, data_length) +
+                                         QStringLiteral(" %1, retrying (attempt %2 of %3)")
+                                             .arg(lastFailureText())
+                                             .arg(attempt)
+                                             .arg(total));
+                        }
+                        return RB_Proto_SendDataWithRetry(handle(), sendhead, cmd, at, chunk,
+                                                          data_buffer + offset, pktsize,
+                                                          pktsendtimeout, timeout, 1) == 1;
+                      })) {
       break;
     }
     offset += chunk;
@@ -317,11 +381,13 @@ QByteArray WorkObject::doRecvData(uint8_t sendhead, uint16_t cmd, uint32_t para,
     QByteArray block(static_cast<int>(chunk), '\0');
     uint32_t received = 0;
     const uint32_t at = para + size;
-    if (!withAttempts(tr("the flash read at 0x%1").arg(at, 0, 16), pktmaxretry, [&] {
-          return RB_Proto_RecvDataWithRetry(
-                     handle(), sendhead, cmd, at, pktsendtimeout, pktrecvtimeout, chunk,
-                     reinterpret_cast<uint8_t*>(block.data()), &received, 1) == 1;
-        })) {
+    const uint64_t wireBytes = chunk + (chunk + kReadSpan - 1) / kReadSpan * kPacketOverhead * 2;
+    if (!withAttempts(tr("the flash read at 0x%1").arg(at, 0, 16), pktmaxretry, pktrecvtimeout,
+                      wireBytes, [&](uint32_t timeout) {
+                        return RB_Proto_RecvDataWithRetry(
+                                   handle(), sendhead, cmd, at, pktsendtimeout, timeout, chunk,
+                                   reinterpret_cast<uint8_t*>(block.data()), &received, 1) == 1;
+                      })) {
       break;
     }
     // A device that answers with empty blocks would otherwise keep the loop going for ever.
@@ -356,11 +422,20 @@ void WorkObject::doUpdateProgram(const KTIOPortConfiguration& ktPortPara,
   const bool lineReady =
       !needsFasterLine(ktPortPara, p) || doChangeBaudrate(p.sendhead, p.sendtimeout, p.recvtimeout,
                                                           static_cast<uint32_t>(p.updateBaudrate));
+  uint32_t packetSize = p.pktsize;
+  if (lineReady && askPacketSize_ && p.pktsize == 256) {
+    // Larger packets need fewer round trips; the printer says what it takes.
+    const int answer = doGetPacketSize(p.sendhead, p.sendtimeout, p.recvtimeout);
+    if (answer >= 1 && answer <= 65535) {
+      packetSize = static_cast<uint32_t>(answer);
+      emit onMessage(QStringLiteral("Set PacketSize To %1").arg(answer));
+    }
+  }
   if (lineReady &&
       exchange(tr("the begin request"), p.sendhead, ktUpdatePara.beginEndCmd, 0, QByteArray(),
                p.sendtimeout, p.recvtimeout, p.maxretry) &&
       doSendData(p.sendhead, ktUpdatePara.dataCmd, 0, static_cast<uint32_t>(image.size()),
-                 reinterpret_cast<uint8_t*>(image.data()), PacketSize(p.pktsize), p.pktcount,
+                 reinterpret_cast<uint8_t*>(image.data()), PacketSize(packetSize), p.pktcount,
                  p.sendtimeout, p.recvtimeout, p.maxretry,
                  QFileInfo(path).fileName() + QStringLiteral("..."))) {
     // The end request's outcome does not change the result: the image is in the device. A

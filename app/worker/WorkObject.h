@@ -8,12 +8,15 @@
 #include <QList>
 #include <QString>
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <mutex>
 
+#include "AttemptFailure.h"
 #include "KTProtoWorkObject.h"
+#include "ReplyTimer.h"
 #include "WorkRecords.h"
 #include "zorvane/zorvane.h"
 
@@ -42,6 +45,20 @@ class WorkObject : public KTProtoWorkObject {
   // at once). The job fails and says "Canceled". No effect when no job runs.
   void cancel();
 
+  // Reply time-outs adapt to the reply times measured on the line (between a floor of 100 ms
+  // and the job's reply time-out), instead of always being the job's reply time-out. Set
+  // before the jobs start; the window keeps the fixed time-out.
+  void setAdaptiveReplyTimeout(bool adaptive);
+  // The program update asks the printer for the packet size it takes (its identification's
+  // "PaketSize:") and uses it instead of a configured 256, as the flash write does on USB. Set
+  // before the jobs start; the window keeps the configured size.
+  void setAskPacketSize(bool ask);
+
+  // A job's first exchange gives up after this many attempts when nothing at all came back:
+  // no printer is there, or it listens at another rate. Once the printer answered, every
+  // request has all its attempts (it may be restarting).
+  static constexpr int kFirstContactAttempts = 3;
+
   // "Used Time mm:ss" for an elapsed time in milliseconds.
   static QString usedTimeText(qint64 elapsedMs);
 
@@ -65,11 +82,17 @@ class WorkObject : public KTProtoWorkObject {
   void onJobOutcome(JobOutcome outcome);
   // Emitted right after a port failed to open, with the library's reason (its last error
   // text, read on this thread before any other library call could replace it).
-  void onPortOpenFailed(QString cause);
+  void onPortOpenFailed(QString cause, int code);
   // Emitted right before every attempt of a request or a burst: what is asked ("the end
   // request", "the data at 0x1100"), the attempt's number from 1, and the attempts allowed.
   // An attempt above 1 is a retry.
   void onAttempt(QString request, int attempt, int attempts);
+  // Emitted right after an attempt failed: why (with the library's reason), and the damaged
+  // replies of the job so far.
+  void onAttemptFailed(QString request, int attempt, int attempts, AttemptFailure failure,
+                       QString reason, int damagedReplies);
+  // Emitted when a job's first exchange gave up early because nothing came back at all.
+  void onNoPrinterThere(QString request, int attempts);
   // Emitted when a transfer has sent or read its last byte, right before "Download Success"
   // or "Read Success": `total` of `total` bytes.
   void onTransferDone(quint64 total);
@@ -136,7 +159,12 @@ class WorkObject : public KTProtoWorkObject {
   // Runs `once` (one attempt of a library transfer) up to `attempts` times while the port is
   // open and work is enabled, announcing each attempt through onAttempt. The library's own
   // retry loop is not used so that every retry can be told.
-  bool withAttempts(const QString& what, uint32_t attempts, const std::function<bool()>& once);
+  // `once` gets the reply time-out of its attempt; `wireBytes` is what the request and its
+  // reply carry, for the time they need on a serial line.
+  bool withAttempts(const QString& what, uint32_t attempts, uint32_t recvtimeout,
+                    uint64_t wireBytes, const std::function<bool(uint32_t timeoutMs)>& once);
+  // What the last failed attempt's retry line says: "no answer", "damaged reply (2 so far)".
+  QString lastFailureText() const;
   // Whether a serial port starts below the update rate and so needs the device switched.
   static bool needsFasterLine(const KTIOPortConfiguration& ktPortPara,
                               const KTProtoParameters& ktProtoPara);
@@ -163,6 +191,17 @@ class WorkObject : public KTProtoWorkObject {
   // open, close it, end the job with `finished`.
   void runOnPort(const KTIOPortConfiguration& ktPortPara, const KTProtoParameters& ktProtoPara,
                  const std::function<JobOutcome()>& work, void (WorkObject::*finished)());
+
+  // Per job, on the worker thread: whether the printer answered anything yet, the damaged
+  // replies, the last failure, the reply timer and the serial rate in use.
+  bool answered_ = false;
+  int damagedReplies_ = 0;
+  AttemptFailure lastFailure_ = AttemptFailure::NoAnswer;
+  QString lastReason_;
+  ReplyTimer replyTimer_{false, 0};
+  uint32_t lineRate_ = 0;
+  std::atomic<bool> adaptiveReplyTimeout_{false};
+  std::atomic<bool> askPacketSize_{false};
 
   mutable std::mutex handleMutex_;
   RB_HANDLE handle_ = nullptr;    // guarded by handleMutex_

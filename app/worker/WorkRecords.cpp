@@ -1,5 +1,7 @@
 #include "WorkRecords.h"
 
+#include "AttemptFailure.h"
+
 KTProtoParameters DefaultProtoParameters(int32_t updateBaudrate) {
   KTProtoParameters parameters;
   parameters.updateBaudrate = updateBaudrate;
@@ -25,4 +27,5 @@ void RegisterWorkerMetaTypes() {
   qRegisterMetaType<QList<KTWriteFlashParameters>>("QList<KTWriteFlashParameters>");
   qRegisterMetaType<size_t>("size_t");
   qRegisterMetaType<JobOutcome>("JobOutcome");
+  qRegisterMetaType<AttemptFailure>("AttemptFailure");
 }

@@ -16,7 +16,8 @@ inline constexpr char kCommandNotSent[] = "the printer port did not take the who
 template <typename Operation>
 int PosOperation(RB_HANDLE value, Operation&& operation) noexcept {
   return WithHandle(value, 0, [&](KTPortHandle& handle) {
-    return Outcome(std::forward<Operation>(operation)(handle), kCommandNotSent);
+    return Outcome(std::forward<Operation>(operation)(handle), kCommandNotSent,
+                   ErrorCode::kWriteFailed);
   });
 }
 

@@ -35,11 +35,12 @@ int RB_Airkiss_ConfigWireless(const char* ssid, const char* password, uint32_t t
     const std::string problem = CredentialsProblem(ssid, password);
     if (!problem.empty()) return Refused(0, problem.c_str());
     return Outcome(KTAirKissContext::Instance().Configure(ssid, password, timeout_ms),
-                   "no printer confirmed the Wi-Fi configuration in time");
+                   "no printer confirmed the Wi-Fi configuration in time", ErrorCode::kNoAnswer);
   });
 }
 
 void RB_Airkiss_CancelConfig(void) {
+  last_error::Clear();
   KTAirKissContext::Instance().Cancel();
 }
 

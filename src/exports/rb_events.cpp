@@ -6,17 +6,18 @@ using namespace zorvane;
 
 extern "C" {
 
-#define ZV_EVENT_EXPORTS(AddName, RemoveName, HandlerType, list)                          \
-  int AddName(HandlerType handler, void* user_data) {                                     \
-    return Guarded(0, [&] {                                                               \
-      return Outcome(PortEvents().list.Add(handler, user_data),                           \
-                     "the handler is null or registered already");                        \
-    });                                                                                   \
-  }                                                                                       \
-  int RemoveName(HandlerType handler) {                                                   \
-    return Guarded(0, [&] {                                                               \
-      return Outcome(PortEvents().list.Remove(handler), "the handler is not registered"); \
-    });                                                                                   \
+#define ZV_EVENT_EXPORTS(AddName, RemoveName, HandlerType, list)                            \
+  int AddName(HandlerType handler, void* user_data) {                                       \
+    return Guarded(0, [&] {                                                                 \
+      return Outcome(PortEvents().list.Add(handler, user_data),                             \
+                     "the handler is null or registered already", ErrorCode::kBadArgument); \
+    });                                                                                     \
+  }                                                                                         \
+  int RemoveName(HandlerType handler) {                                                     \
+    return Guarded(0, [&] {                                                                 \
+      return Outcome(PortEvents().list.Remove(handler), "the handler is not registered",    \
+                     ErrorCode::kBadArgument);                                              \
+    });                                                                                     \
   }
 
 ZV_EVENT_EXPORTS(RB_Port_AddOnPortOpenedEvent, RB_Port_RemoveOnPortOpenedEvent,

@@ -3,6 +3,7 @@
 #include <climits>
 
 #include "exports/ExportGuard.h"
+#include "exports/ImageArguments.h"
 #include "printer/image/JbigCodec.h"
 #include "printer/image/JbigPixels.h"
 
@@ -22,8 +23,11 @@ image::PixelSource Source(const void* pixels, int32_t size, int32_t width, int32
 
 // A length for the 32-bit result; 0 (with the reason) when there is none or it does not fit.
 int32_t AsResult(size_t length) {
-  if (length == 0) return Failed(0, "the pixels cannot be compressed (arguments or capacity)");
-  if (length > static_cast<size_t>(INT32_MAX)) return Failed(0, "the JBIG data exceeds 2 GiB");
+  if (length == 0)
+    return Failed(0, "the pixels cannot be compressed (arguments or capacity)",
+                  ErrorCode::kBadArgument);
+  if (length > static_cast<size_t>(INT32_MAX))
+    return Failed(0, "the JBIG data exceeds 2 GiB", ErrorCode::kLimitReached);
   return static_cast<int32_t>(length);
 }
 
@@ -40,9 +44,15 @@ int32_t RB_Image_GetCompressToJBIGDataLength(const void* pixels, int32_t data_si
                                              int32_t height, int32_t stride, int32_t pixel_format,
                                              int32_t binarization_method) {
   return Guarded(0, [&] {
-    return AsResult(
+    if (const char* problem = BinarizationProblem(binarization_method)) return Refused(0, problem);
+    const size_t length =
         image::CompressPixelsToJbig(Source(pixels, data_size, width, height, stride, pixel_format),
-                                    binarization_method, nullptr, 0));
+                                    binarization_method, nullptr, 0);
+    if (length == 0) {
+      if (pixels == nullptr || data_size <= 0) return Refused(0, "pixels are null or empty");
+      SayWhyPixelsFail(width, height, stride, pixel_format, data_size);
+    }
+    return AsResult(length);
   });
 }
 
@@ -52,6 +62,7 @@ int32_t RB_Image_GetCompressToJBIGDataBytes(const void* pixels, int32_t data_siz
                                             int32_t capacity) {
   if (buffer == nullptr || capacity <= 0) return Refused(0, "buffer is null or its capacity 0");
   return Guarded(0, [&] {
+    if (const char* problem = BinarizationProblem(binarization_method)) return Refused(0, problem);
     return AsResult(
         image::CompressPixelsToJbig(Source(pixels, data_size, width, height, stride, pixel_format),
                                     binarization_method, buffer, static_cast<size_t>(capacity)));
@@ -65,7 +76,8 @@ int RB_Image_DecodeImageSizeFromJBIGData(const void* data, int32_t data_size, in
   return Guarded(0, [&] {
     const auto decoded =
         image::DecodeJbig(static_cast<const uint8_t*>(data), static_cast<size_t>(data_size), false);
-    if (!decoded) return Failed(0, "the data is not a JBIG entity that can be decoded");
+    if (!decoded)
+      return Failed(0, "the data is not a JBIG entity that can be decoded", ErrorCode::kBadData);
     SetSize(width, height, decoded->width, decoded->height);
     return 1;
   });
@@ -82,7 +94,7 @@ int RB_Image_DecodeRGBAImageFromJBIGData(const void* data, int32_t data_size, ui
     uint32_t w = 0, h = 0;
     if (!image::DecodeJbigToColours(static_cast<const uint8_t*>(data),
                                     static_cast<size_t>(data_size), white, black, pixels, w, h))
-      return Failed(0, "the data is not a JBIG entity that can be decoded");
+      return Failed(0, "the data is not a JBIG entity that can be decoded", ErrorCode::kBadData);
     SetSize(width, height, w, h);
     return 1;
   });

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "exports/ImageArguments.h"
 #include "exports/PosCommandExport.h"
 #include "printer/image/ImagePipeline.h"
 #include "printer/image/PixelFormats.h"
@@ -19,8 +20,11 @@ template <typename Build>
 int SendLabelCommand(RB_HANDLE handle, Build&& build) noexcept {
   return WithHandle(handle, 0, [&](KTPortHandle& h) {
     const std::optional<Command> command = build();
-    if (!command) return Failed(0, "the label command cannot be built from these arguments");
-    return Outcome(h.LabelPrinter().SendCommand(*command), kCommandNotSent);
+    if (!command)
+      return Failed(0, "the label command cannot be built from these arguments",
+                    ErrorCode::kBadArgument);
+    return Outcome(h.LabelPrinter().SendCommand(*command), kCommandNotSent,
+                   ErrorCode::kWriteFailed);
   });
 }
 
@@ -50,11 +54,13 @@ int DrawImage(RB_HANDLE handle, int32_t x, int32_t y, int32_t binarization, int3
   return SendLabelCommand(handle, [&]() -> std::optional<Command> {
     const std::optional<image::Bitmap> bitmap = makeBitmap(*method);
     if (!bitmap) {
-      last_error::SetIfEmpty("the image cannot be read or sized");
+      last_error::SetIfEmpty(ErrorCode::kBadData, "the image cannot be read or sized");
       return std::nullopt;
     }
     auto command = label::ImageCommand(x, y, *bitmap, *form);
-    if (!command) last_error::SetIfEmpty("the image cannot be coded for the label command");
+    if (!command)
+      last_error::SetIfEmpty(ErrorCode::kConversionFailed,
+                             "the image cannot be coded for the label command");
     return command;
   });
 }
@@ -138,7 +144,7 @@ int RB_Label_DrawBarcode(RB_HANDLE handle, int32_t x, int32_t y, int32_t p3,
                                                    readable_text_position));
     last_error::Clear();
     return Outcome(h.LabelPrinter().SendCommand(label::BarcodeCommand(x, y, p3, p5, p6, p7, data)),
-                   kCommandNotSent);
+                   kCommandNotSent, ErrorCode::kWriteFailed);
   });
 }
 
@@ -227,7 +233,9 @@ int RB_Label_DrawImageFromPixels(RB_HANDLE handle, int32_t x, int32_t y, const v
                                                      height,
                                                      stride,
                                                      pixel_format};
-                     return image::PixelsToBitmap(source, method);
+                     auto bitmap = image::PixelsToBitmap(source, method);
+                     if (!bitmap) SayWhyPixelsFail(width, height, stride, pixel_format, data_size);
+                     return bitmap;
                    });
 }
 

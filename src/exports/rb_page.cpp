@@ -3,6 +3,7 @@
 // print position there, send the element with the ordinary receipt command).
 #include <optional>
 
+#include "exports/ImageArguments.h"
 #include "exports/PosCommandExport.h"
 #include "printer/image/ImagePipeline.h"
 #include "printer/image/PixelFormats.h"
@@ -30,8 +31,9 @@ int DrawBitmap(RB_HANDLE handle, int32_t x, int32_t y, int32_t binarization,
   if (!method) return Refused(0, "unknown binarisation method");
   return WithHandle(handle, 0, [&](KTPortHandle& h) {
     const std::optional<image::Bitmap> bitmap = makeBitmap(*method);
-    if (!bitmap) return Failed(0, "the image cannot be read or sized");
-    return Outcome(page::DrawBitmap(h.PosPrinter(), h.Layout(), x, y, *bitmap), kCommandNotSent);
+    if (!bitmap) return Failed(0, "the image cannot be read or sized", ErrorCode::kBadData);
+    return Outcome(page::DrawBitmap(h.PosPrinter(), h.Layout(), x, y, *bitmap), kCommandNotSent,
+                   ErrorCode::kWriteFailed);
   });
 }
 
@@ -152,7 +154,9 @@ int RB_Page_DrawRasterImageFromPixels(RB_HANDLE handle, int32_t x, int32_t y, co
                                     height,
                                     stride,
                                     pixel_format};
-    return image::PixelsToBitmap(source, method);
+    auto bitmap = image::PixelsToBitmap(source, method);
+    if (!bitmap) SayWhyPixelsFail(width, height, stride, pixel_format, data_size);
+    return bitmap;
   });
 }
 

@@ -33,11 +33,13 @@ RB_HANDLE RB_Port_OpenFile(const char* path) {
 int RB_Port_Close(RB_HANDLE handle) {
   return WithHandle(handle, 0, [](KTPortHandle& h) {
     // Claim first, so the automatic close that this close sets off leaves the release to us.
-    if (!h.ClaimRegistration()) return Failed(0, "the handle is being closed already");
-    h.CloseActivePort();
+    if (!h.ClaimRegistration())
+      return Failed(0, "the handle is being closed already", ErrorCode::kBadHandle);
+    const bool delivered = h.CloseActivePort();
     h.WaitForAutomaticClose();
     h.ReleaseClaimedRegistration();
-    return 1;
+    return delivered ? 1
+                     : Failed(0, "bytes written to the port were lost", ErrorCode::kWriteFailed);
   });
 }
 
@@ -49,7 +51,8 @@ int32_t RB_Port_Write(RB_HANDLE handle, const void* data, int32_t length, uint32
   if (!ValidBuffer(data, length)) return Refused(-1, "data is null or its length negative");
   return WithHandle(handle, -1, [&](KTPortHandle& h) -> int32_t {
     const int32_t written = h.Write(static_cast<const uint8_t*>(data), length, timeout);
-    return written < 0 ? Failed(-1, "the port refused the write") : written;
+    return written < 0 ? Failed(-1, "the port refused the write", ErrorCode::kWriteFailed)
+                       : written;
   });
 }
 
@@ -113,7 +116,7 @@ const uint8_t* RB_Port_GetMemoryBufferDataPointer(RB_HANDLE handle) {
 
 int RB_Port_ClearMemoryBufferData(RB_HANDLE handle) {
   return WithHandle(handle, 0, [](KTPortHandle& h) {
-    return Outcome(h.ClearMemory(), "the handle is not a memory buffer");
+    return Outcome(h.ClearMemory(), "the handle is not a memory buffer", ErrorCode::kNotSupported);
   });
 }
 

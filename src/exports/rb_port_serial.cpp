@@ -26,7 +26,8 @@ RB_HANDLE RB_Port_OpenLpt(const char* name) {
 int RB_Port_SetComBaudrate(RB_HANDLE handle, int32_t baudrate) {
   return WithHandle(handle, 0, [baudrate](KTPortHandle& h) {
     return Outcome(h.SetSerialBaudrate(baudrate),
-                   "the handle is not a serial port or the rate was refused");
+                   "the handle is not a serial port or the rate was refused",
+                   ErrorCode::kNotSupported);
   });
 }
 

@@ -42,7 +42,7 @@ RB_HANDLE RB_Port_OpenBtBleProtoV3(const char* address, int32_t status_report_mo
 int RB_Port_ClearBtBleProtoV2PacketSendTimesList(RB_HANDLE handle) {
   return WithHandle(handle, 0, [](KTPortHandle& h) {
     auto* port = h.PortAs<KTBleProtoV2IO>();
-    if (port == nullptr) return Failed(0, kNotBleProtoV2);
+    if (port == nullptr) return Failed(0, kNotBleProtoV2, ErrorCode::kNotSupported);
     port->ClearPacketSendTimesList();
     return 1;
   });
@@ -51,7 +51,8 @@ int RB_Port_ClearBtBleProtoV2PacketSendTimesList(RB_HANDLE handle) {
 int32_t RB_Port_GetBtBleProtoV2PacketSendTimesListLength(RB_HANDLE handle) {
   return WithHandle(handle, 0, [](KTPortHandle& h) {
     auto* port = h.PortAs<KTBleProtoV2IO>();
-    return port != nullptr ? port->GetPacketSendTimesListLength() : Failed(0, kNotBleProtoV2);
+    return port != nullptr ? port->GetPacketSendTimesListLength()
+                           : Failed(0, kNotBleProtoV2, ErrorCode::kNotSupported);
   });
 }
 
@@ -60,32 +61,38 @@ int32_t RB_Port_GetBtBleProtoV2PacketSendTimesListValue(RB_HANDLE handle, uint64
   return WithHandle(handle, 0, [&](KTPortHandle& h) {
     auto* port = h.PortAs<KTBleProtoV2IO>();
     return port != nullptr ? port->GetPacketSendTimesListValue(values, count)
-                           : Failed(0, kNotBleProtoV2);
+                           : Failed(0, kNotBleProtoV2, ErrorCode::kNotSupported);
   });
 }
 
 int32_t RB_Port_EnumBtDevice(char* /*name_list*/, int32_t /*list_size*/, int32_t* /*needed_size*/) {
+  last_error::Clear();  // listing nothing is no failure
   return 0;
 }
 
 int32_t RB_Port_EnumBleDevice(char* /*name_list*/, int32_t /*list_size*/,
                               int32_t* /*needed_size*/) {
+  last_error::Clear();  // listing nothing is no failure
   return 0;
 }
 
 int32_t RB_Port_EnumWiFiP2PDevice(char* /*name_list*/, int32_t /*list_size*/,
                                   int32_t* /*needed_size*/) {
+  last_error::Clear();  // listing nothing is no failure
   return 0;
 }
 
 int RB_Port_WiFiP2P_Connect(const char* /*device_address*/, uint32_t /*timeout*/) {
-  return Refused(0, "Wi-Fi Direct is not available on this platform");
+  return Refused(0, "Wi-Fi Direct is not available on this platform", ErrorCode::kNotSupported);
 }
 
 int RB_Port_WiFiP2P_IsConnected(void) {
+  last_error::Clear();
   return 0;
 }
 
-void RB_Port_WiFiP2P_Disconnect(void) {}
+void RB_Port_WiFiP2P_Disconnect(void) {
+  last_error::Clear();
+}
 
 }  // extern "C"

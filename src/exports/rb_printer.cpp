@@ -81,7 +81,8 @@ int RB_Printer_GetPrinterLabelPositionAdjustmentInfo(RB_HANDLE handle, double* a
                                                      uint64_t* adjustment_time) {
   return WithHandle(handle, 0, [&](KTPortHandle& h) {
     const PrinterStatusValues v = h.Status().Snapshot();
-    if (v.dotsPerMm == 0) return Failed(0, "the printer has not reported its resolution yet");
+    if (v.dotsPerMm == 0)
+      return Failed(0, "the printer has not reported its resolution yet", ErrorCode::kNoAnswer);
     Store(adjustment1, static_cast<double>(v.labelAdjustment1) / v.dotsPerMm);
     Store(adjustment2, static_cast<double>(v.labelAdjustment2) / v.dotsPerMm);
     Store(adjustment_time, v.labelAdjustmentTimeMs);
@@ -96,7 +97,7 @@ int RB_Printer_SetPrinterLabelPositionAdjustmentInfo(RB_HANDLE handle, double ad
     return Outcome(h.LabelPrinter().SendCommand(label::PositionAdjustmentCommand(
                        label::AdjustmentDots(adjustment1, dotsPerMm),
                        label::AdjustmentDots(adjustment2, dotsPerMm))),
-                   kCommandNotSent);
+                   kCommandNotSent, ErrorCode::kWriteFailed);
   });
 }
 

@@ -28,7 +28,7 @@ int RB_Proto_CommunicationTest(RB_HANDLE handle, uint8_t sendhead, uint32_t send
   return WithHandle(handle, 0, [&](KTPortHandle& h) {
     std::vector<uint8_t> replyData;
     if (!proto::CommunicationTest(h, sendhead, sendtimeout, recvtimeout, maxretry, replyData)) {
-      return Failed(0, kOperationFailed);
+      return Failed(0, kOperationFailed, ErrorCode::kNoAnswer);
     }
     int32_t copied = 0;
     if (reply != nullptr && reply_size > 0 && !replyData.empty()) {
@@ -45,14 +45,14 @@ int RB_Proto_ClearParameters(RB_HANDLE handle, uint8_t sendhead, uint32_t sendti
                              uint32_t recvtimeout, int32_t maxretry) {
   return WithHandle(handle, 0, [&](KTPortHandle& h) {
     return Outcome(proto::ClearParameters(h, sendhead, sendtimeout, recvtimeout, maxretry),
-                   kOperationFailed);
+                   kOperationFailed, ErrorCode::kNoAnswer);
   });
 }
 
 int32_t RB_Proto_QueryBatteryLevel(RB_HANDLE handle, uint32_t timeout) {
   return WithHandle(handle, -1, [&](KTPortHandle& h) -> int32_t {
     const auto level = proto::QueryBatteryLevel(h, timeout);
-    return level ? *level : Failed(-1, kOperationFailed);
+    return level ? *level : Failed(-1, kOperationFailed, ErrorCode::kNoAnswer);
   });
 }
 
@@ -63,7 +63,7 @@ int32_t RB_Proto_QuerySerialNumber(RB_HANDLE handle, uint8_t* buffer, int32_t bu
   }
   return WithHandle(handle, -1, [&](KTPortHandle& h) -> int32_t {
     const auto reply = proto::QuerySerialNumber(h, timeout);
-    if (!reply) return Failed(-1, kOperationFailed);
+    if (!reply) return Failed(-1, kOperationFailed, ErrorCode::kNoAnswer);
     const size_t stored = std::min(reply->size(), static_cast<size_t>(buffer_size));
     if (stored > 0) std::memcpy(buffer, reply->data(), stored);
     return static_cast<int32_t>(stored);
@@ -73,7 +73,8 @@ int32_t RB_Proto_QuerySerialNumber(RB_HANDLE handle, uint8_t* buffer, int32_t bu
 int RB_Proto_SetBluetoothNameAndPassword(RB_HANDLE handle, const char* name, const char* password) {
   if (name == nullptr || password == nullptr) return Refused(0, "name or password is null");
   return WithHandle(handle, 0, [&](KTPortHandle& h) {
-    return Outcome(proto::SetBluetoothNameAndPassword(h, name, password), kOperationFailed);
+    return Outcome(proto::SetBluetoothNameAndPassword(h, name, password), kOperationFailed,
+                   ErrorCode::kWriteFailed);
   });
 }
 
@@ -82,7 +83,8 @@ int RB_Proto_SetSystemNameAndSerialNumber(RB_HANDLE handle, const char* name,
   if (name == nullptr || serial_number == nullptr)
     return Refused(0, "name or serial number is null");
   return WithHandle(handle, 0, [&](KTPortHandle& h) {
-    return Outcome(proto::SetSystemNameAndSerialNumber(h, name, serial_number), kOperationFailed);
+    return Outcome(proto::SetSystemNameAndSerialNumber(h, name, serial_number), kOperationFailed,
+                   ErrorCode::kWriteFailed);
   });
 }
 
@@ -91,13 +93,14 @@ int RB_Proto_SetPTPBasicParameters(RB_HANDLE handle, uint32_t value, uint8_t b1,
                                    uint16_t w4) {
   return WithHandle(handle, 0, [&](KTPortHandle& h) {
     const proto::BasicParameters parameters{value, {b1, b2, b3, b4}, {w1, w2, w3, w4}};
-    return Outcome(proto::SetBasicParameters(h, parameters), kOperationFailed);
+    return Outcome(proto::SetBasicParameters(h, parameters), kOperationFailed,
+                   ErrorCode::kWriteFailed);
   });
 }
 
 int RB_Proto_StopAtBootBySenda(RB_HANDLE handle) {
   return WithHandle(handle, 0, [](KTPortHandle& h) {
-    return Outcome(proto::StopAtBootBySendingA(h), kOperationFailed);
+    return Outcome(proto::StopAtBootBySendingA(h), kOperationFailed, ErrorCode::kNoAnswer);
   });
 }
 
@@ -108,7 +111,7 @@ int RB_Proto_ReadFlash(RB_HANDLE handle, uint32_t address, uint8_t* buffer, uint
   return WithHandle(handle, 0, [&](KTPortHandle& h) {
     return Outcome(proto::ReadFlash(h, address, buffer, length, cancel_flag,
                                     ProgressOf(progress_callback, private_data)),
-                   kOperationFailed);
+                   kOperationFailed, ErrorCode::kNoAnswer);
   });
 }
 
@@ -119,7 +122,7 @@ int RB_Proto_UpdateProgramFromData(RB_HANDLE handle, const uint8_t* data, uint32
   return WithHandle(handle, 0, [&](KTPortHandle& h) {
     return Outcome(proto::UpdateProgram(h, data, length, cancel_flag,
                                         ProgressOf(progress_callback, private_data)),
-                   kOperationFailed);
+                   kOperationFailed, ErrorCode::kNoAnswer);
   });
 }
 
@@ -128,10 +131,10 @@ int RB_Proto_UpdateProgramFromFile(RB_HANDLE handle, const char* path, const int
   if (path == nullptr) return Refused(0, "path is null");
   return WithHandle(handle, 0, [&](KTPortHandle& h) {
     const auto image = proto::LoadProgramImage(path);
-    if (!image) return Failed(0, kOperationFailed);
+    if (!image) return Failed(0, kOperationFailed, ErrorCode::kBadData);
     return Outcome(proto::UpdateProgram(h, image->data(), static_cast<uint32_t>(image->size()),
                                         cancel_flag, ProgressOf(progress_callback, private_data)),
-                   kOperationFailed);
+                   kOperationFailed, ErrorCode::kNoAnswer);
   });
 }
 

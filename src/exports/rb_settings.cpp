@@ -14,7 +14,8 @@ int RB_Settings_Hardware_SetPrintSpeed(RB_HANDLE handle, int32_t speed) {
     settings.flags[KTHardwareSettings::kPrintSpeedFlag] = 1;
     settings.values[KTHardwareSettings::kPrintSpeedValue] = speed;
     return Outcome(h.SettingPackage().SendCommand(settings.BuildPacket()),
-                   "the printer port did not take the whole settings packet");
+                   "the printer port did not take the whole settings packet",
+                   ErrorCode::kWriteFailed);
   });
 }
 

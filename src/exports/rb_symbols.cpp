@@ -29,7 +29,9 @@ extern "C" {
 int32_t RB_Barcode_GetBarcodeWidth(int32_t type, int32_t unit_width, const char* text) {
   return Guarded(0, [&] {
     const int32_t width = barcode::BarcodeWidth(type, unit_width, BarcodeText(text));
-    return width > 0 ? width : Failed(0, "the text cannot be drawn as this barcode");
+    return width > 0
+               ? width
+               : Failed(0, "the text cannot be drawn as this barcode", ErrorCode::kBadArgument);
   });
 }
 
@@ -42,7 +44,8 @@ int RB_Barcode_GetBarcodeRGBAData(int32_t type, int32_t unit_width, int32_t heig
                                                bar_colour};
     int32_t w = 0, h = 0;
     if (!barcode::DrawBarcodeImage(request, BarcodeText(text), pixels, Capacity(capacity), w, h))
-      return Failed(0, "the barcode cannot be drawn (text, type, sizes or capacity)");
+      return Failed(0, "the barcode cannot be drawn (text, type, sizes or capacity)",
+                    ErrorCode::kBadArgument);
     if (width != nullptr) *width = w;
     if (out_height != nullptr) *out_height = h;
     return 1;
@@ -52,7 +55,9 @@ int RB_Barcode_GetBarcodeRGBAData(int32_t type, int32_t unit_width, int32_t heig
 int32_t RB_Qrcode_GetQrcodeWidth(const char* text, int32_t version, int32_t level) {
   return Guarded(0, [&] {
     const auto symbol = barcode::EncodeQr(text, version, level);
-    return symbol ? symbol->width : Failed(0, "the text cannot be encoded as this QR code");
+    return symbol
+               ? symbol->width
+               : Failed(0, "the text cannot be encoded as this QR code", ErrorCode::kBadArgument);
   });
 }
 
@@ -63,7 +68,8 @@ int RB_Qrcode_GetQrcodeRGBAData(const char* text, int32_t version, int32_t level
     int32_t w = 0;
     if (!barcode::DrawQrImage(text, version, level, light_colour, dark_colour, pixels,
                               Capacity(capacity), w))
-      return Failed(0, "the QR code cannot be drawn (text, version, level or capacity)");
+      return Failed(0, "the QR code cannot be drawn (text, version, level or capacity)",
+                    ErrorCode::kBadArgument);
     if (width != nullptr) *width = w;
     if (height != nullptr) *height = w;
     return 1;

@@ -22,7 +22,7 @@ int RunSetting(const char* mac, broadcast::SettingRequest request, const char* l
   KTUdpSettingCommand command(std::move(request));
   return Outcome(command.Run(localAddress, static_cast<uint16_t>(localPort), destination,
                              static_cast<uint16_t>(destinationPort), answerWaitMs, totalMs),
-                 "no printer answered the setting command in time");
+                 "no printer answered the setting command in time", ErrorCode::kNoAnswer);
 }
 
 }  // namespace

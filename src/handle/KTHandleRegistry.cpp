@@ -65,6 +65,25 @@ int KTHandleRegistry::Count() {
   return count;
 }
 
+void KTHandleRegistry::RememberLost(RB_HANDLE value, std::string cause) {
+  if (value == nullptr) return;
+  std::lock_guard<std::mutex> lock(mutex_);
+  lost_[nextLost_] = LostHandle{reinterpret_cast<uintptr_t>(value), std::move(cause)};
+  nextLost_ = (nextLost_ + 1) % kLostRemembered;
+}
+
+bool KTHandleRegistry::LostCause(RB_HANDLE value, std::string* cause) {
+  const auto raw = reinterpret_cast<uintptr_t>(value);
+  if (raw == 0) return false;
+  std::lock_guard<std::mutex> lock(mutex_);
+  for (const LostHandle& lost : lost_) {
+    if (lost.value != raw) continue;
+    if (cause != nullptr) *cause = lost.cause;
+    return true;
+  }
+  return false;
+}
+
 HandleRef::HandleRef(RB_HANDLE value)
     : value_(value), handle_(KTHandleRegistry::Instance().Acquire(value)) {}
 

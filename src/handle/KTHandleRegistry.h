@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <mutex>
+#include <string>
 
 #include "zorvane/zorvane.h"
 
@@ -27,6 +28,13 @@ class KTHandleRegistry {
   void Release(RB_HANDLE value);
   // Number of registered handles.
   int Count();
+  // Remembers that the handle `value` closed by itself because its connection was lost, and
+  // why, so that later calls with the value can say so (the last kLostRemembered such handles).
+  void RememberLost(RB_HANDLE value, std::string cause);
+  // True, with the cause, when `value` is a remembered lost handle.
+  bool LostCause(RB_HANDLE value, std::string* cause);
+
+  static constexpr int kLostRemembered = 256;
 
  private:
   struct Slot {
@@ -35,9 +43,16 @@ class KTHandleRegistry {
     int32_t references = 0;
   };
 
+  struct LostHandle {
+    uintptr_t value = 0;
+    std::string cause;
+  };
+
   std::mutex mutex_;
   Slot slots_[kCapacity];
   uintptr_t nextSerial_ = 1;
+  LostHandle lost_[kLostRemembered];  // a ring; nextLost_ is the oldest entry
+  int nextLost_ = 0;
 };
 
 // Holds one reference on a handle for as long as it lives.

@@ -1,12 +1,17 @@
 #include "handle/KTPortHandle.h"
 
+#include <algorithm>
+#include <cstring>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "handle/KTHandleRegistry.h"
 #include "handle/PortEvents.h"
 #include "io/KTComIO.h"
 #include "io/KTMemoryIO.h"
+#include "io/KTThreadIO.h"
+#include "io/KTUdpClientIO.h"
 #include "proto/KTProtoPackage.h"
 #include "status/StatusHandshake.h"
 #include "util/background_threads.h"
@@ -44,8 +49,10 @@ void KTPortHandle::SetActivePort(std::shared_ptr<KTIO> port, PortType type,
   config_.portType = type;
 }
 
-void KTPortHandle::CloseActivePort() {
-  if (port_ != nullptr) port_->Close();
+bool KTPortHandle::CloseActivePort() {
+  if (port_ == nullptr) return true;
+  port_->Close();
+  return port_->LastCloseDelivered();
 }
 
 int32_t KTPortHandle::Write(const uint8_t* data, int32_t length, uint32_t timeoutMs) {
@@ -106,6 +113,8 @@ void KTPortHandle::ConnectActivePort() {
   port_->SetReceivedCallback(&KTPortHandle::OnPortReceived, value_);
   port_->SetWrittenCallback(&KTPortHandle::OnPortWritten, value_);
   port_->SetClosedCallback(&KTPortHandle::OnPortClosed, value_);
+  if (auto* udp = PortAs<KTUdpClientIO>())
+    udp->SetRefusedCallback(&KTPortHandle::OnPortRefused, value_);
   posPrinter_.SetIO(port_.get());
   labelPrinter_.SetIO(port_.get());
   settingPackage_.SetIO(port_.get());
@@ -123,7 +132,11 @@ std::function<void()> AutomaticClose(RB_HANDLE value) {
     HandleRef handle(value);
     if (!handle) return;
     handle->CloseActivePort();
-    handle->ReleaseRegistration();
+    // An RB_Port_Close that claimed first releases the handle itself; otherwise the port
+    // closed by itself and later calls with the value are told that the connection was lost.
+    if (!handle->ClaimRegistration()) return;
+    KTHandleRegistry::Instance().RememberLost(value, handle->LostConnectionCause());
+    handle->ReleaseClaimedRegistration();
   };
 }
 
@@ -132,6 +145,12 @@ void RunAutomaticClose(RB_HANDLE value) {
 }
 
 }  // namespace
+
+std::string KTPortHandle::LostConnectionCause() const {
+  const auto* reader = PortAs<KTThreadIO>();
+  std::string cause = reader != nullptr ? reader->FailureCause() : std::string();
+  return cause.empty() ? "the port closed" : cause;
+}
 
 void KTPortHandle::EnableAutomaticClose() {
   port_->SetClosedCallback(&KTPortHandle::OnPortClosedAutomatically, value_);
@@ -186,11 +205,21 @@ void KTPortHandle::ReceiveChunk(const uint8_t* data, int32_t count) {
     // swallow the replies that follow in later datagrams.
     if (datagrams) proto_.PushDatagram(data, count);
     // Every chunk that leaves bytes held moves the release on: the silence starts again.
-    if (statusParser_.HeldCount() > 0) port_->CallWhenQuiet(kHeldBytesReleaseMs);
+    if (statusParser_.HeldCount() > 0) port_->CallWhenQuiet(HeldBytesQuietMs());
   }
   input_.Notify();
   for (const PrinterEventArgs& event : events)
     RaisePrinterEvent(event);
+}
+
+uint32_t KTPortHandle::HeldBytesQuietMs() const {
+  const auto* serial = PortAs<KTComIO>();
+  const int32_t rate = serial != nullptr ? serial->LineRate() : 0;
+  if (rate <= 0) return kHeldBytesQuietMs;
+  constexpr uint32_t kPacketBits = 8 * 10;  // 8 bytes of start, 8 data and stop bits
+  const uint32_t lineMs =
+      (kPacketBits * 1000 + static_cast<uint32_t>(rate) - 1) / static_cast<uint32_t>(rate);
+  return std::max(kMinHeldBytesQuietMs, lineMs + serial->BurstGapMs());
 }
 
 void KTPortHandle::ReleaseHeldBytes() {
@@ -245,6 +274,16 @@ void KTPortHandle::OnPortWritten(const uint8_t* data, int32_t count, void* conte
 void KTPortHandle::OnPortClosed(void* context) {
   HandleRef handle(static_cast<RB_HANDLE>(context));
   if (handle) handle->WakeWaiters();  // readers waiting for input stop at once
+}
+
+void KTPortHandle::OnPortRefused(void* context) {
+  HandleRef handle(static_cast<RB_HANDLE>(context));
+  if (!handle) return;
+  const KTIOPortConfiguration& config = handle->Configuration();
+  handle->proto_.NoteRefused(
+      std::string(config.networkAddress,
+                  strnlen(config.networkAddress, KTIOPortConfiguration::kTextSize)) +
+      ":" + std::to_string(config.udpPort));
 }
 
 void KTPortHandle::OnPortQuiet(void* context) {

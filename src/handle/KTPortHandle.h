@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <string>
 
 #include "handle/PortType.h"
 #include "io/InputRing.h"
@@ -69,7 +70,9 @@ class KTPortHandle : public ProtoLink, public StatusLink {
   }
   // Writes through the active port's filter; the count accepted, -1 without a port.
   int32_t Write(const uint8_t* data, int32_t length, uint32_t timeoutMs);
-  void CloseActivePort();
+  // Closes the active port; false when the port knew that written bytes were lost (the reason
+  // is in the last-error text).
+  bool CloseActivePort();
   // The serial port's line rate; false when the handle is not a serial port.
   bool SetSerialBaudrate(int32_t baudrate);
   // The memory-buffer port's contents; null/0 when the handle is not a memory buffer.
@@ -84,6 +87,8 @@ class KTPortHandle : public ProtoLink, public StatusLink {
   void ReleaseClaimedRegistration();
   // Claims and, when that succeeds, releases.
   bool ReleaseRegistration();
+  // Why the active port closed by itself (its reader's failure), for calls made afterwards.
+  std::string LostConnectionCause() const;
 
   // --- Received data and printer status ---
   // Data bytes received and not yet read. InputRing::DiscardUnread drops what the caller has
@@ -114,17 +119,24 @@ class KTPortHandle : public ProtoLink, public StatusLink {
   // The closed path: wakes readers. The automatic variant also starts the automatic close.
   static void OnPortClosed(void* context);
   static void OnPortClosedAutomatically(void* context);
-  // The line was quiet for kHeldBytesReleaseMs after bytes were held for a status packet.
+  // The line was quiet for HeldBytesQuietMs after bytes were held for a status packet.
   static void OnPortQuiet(void* context);
+  static void OnPortRefused(void* context);
   // Starts the automatic close once per handle.
   void StartAutomaticClose();
 
   // Per received chunk: each byte goes through the receive stages.
   void ReceiveChunk(const uint8_t* data, int32_t count);
   // Bytes held for a possible status packet are handed on as data once no byte arrived for
-  // kHeldBytesReleaseMs (a reply may end in 0x53); the port's reader calls when that is so.
+  // HeldBytesQuietMs (a reply may end in 0x53); the port's reader calls when that is so.
   void ReleaseHeldBytes();
-  static constexpr uint32_t kHeldBytesReleaseMs = 100;
+  // A printer sends a status packet in one burst: on a serial line the rest of it follows
+  // within the time its 8 bytes take at the line's rate (plus the pauses a USB adapter puts
+  // into a burst); on other ports within kHeldBytesQuietMs. Never below kMinHeldBytesQuietMs,
+  // which covers the scheduling of the two threads that hand the bytes on.
+  uint32_t HeldBytesQuietMs() const;
+  static constexpr uint32_t kHeldBytesQuietMs = 20;
+  static constexpr uint32_t kMinHeldBytesQuietMs = 3;
   // Wakes everything that waits for received data (the port closed).
   void WakeWaiters();
   void RaisePrinterEvent(const PrinterEventArgs& event);

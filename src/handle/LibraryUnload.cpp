@@ -2,7 +2,7 @@
 
 #include "handle/KTHandleRegistry.h"
 #include "util/debug_log.h"
-#include "util/thread_text.h"
+#include "util/thread_failure.h"
 
 namespace zorvane {
 
@@ -13,7 +13,7 @@ void ReportAndReleaseAtUnload() {
   if (open > 0) {
     debug::Printf("libzorvane: unloaded with %d handle(s) still open; not closed\n", open);
   }
-  ReleaseThreadTexts();
+  ReleaseThreadFailures();
 }
 
 }  // namespace zorvane

@@ -44,15 +44,16 @@ RB_HANDLE OpenPortHandle(const PortOpener& openPort, int32_t statusReportMode) {
   auto handle = std::make_unique<KTPortHandle>();
   OpenedPort opened = openPort(*handle);
   if (opened.port == nullptr) {
-    last_error::SetIfEmpty("the port could not be opened");
+    last_error::SetIfEmpty(ErrorCode::kOsError, "the port could not be opened");
     return nullptr;
   }
   handle->SetActivePort(std::move(opened.port), opened.type, std::move(opened.writeFilter));
 
   const RB_HANDLE value = KTHandleRegistry::Instance().Register(handle.get());
   if (value == nullptr) {  // the handle's destructor closes the port
-    last_error::Set("too many open handles (at most " +
-                    std::to_string(KTHandleRegistry::kCapacity) + ")");
+    last_error::Set(
+        ErrorCode::kLimitReached,
+        "too many open handles (at most " + std::to_string(KTHandleRegistry::kCapacity) + ")");
     return nullptr;
   }
   KTPortHandle* registered = handle.release();  // owned by the registry from here on
@@ -60,7 +61,8 @@ RB_HANDLE OpenPortHandle(const PortOpener& openPort, int32_t statusReportMode) {
   registered->SetStatusReportMode(statusReportMode != 0);
 
   if (!SetupPortHandle(value)) {
-    last_error::SetIfEmpty("the printer did not complete the status-report handshake");
+    last_error::SetIfEmpty(ErrorCode::kNoAnswer,
+                           "the printer did not complete the status-report handshake");
     registered->CloseActivePort();
     KTHandleRegistry::Instance().Release(value);
     return nullptr;

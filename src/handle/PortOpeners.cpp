@@ -6,6 +6,7 @@
 #include "io/KTFileIO.h"
 #include "io/KTMemoryIO.h"
 #include "io/PlatformFactory.h"
+#include "util/last_error.h"
 #include "util/text.h"
 
 namespace zorvane {
@@ -95,10 +96,21 @@ PortOpener UdpProtoPortOpener(const char* localAddress, int32_t localPort,
   };
 }
 
+namespace {
+
+// The wireless ports have no transport on this platform: their opens fail, and say so.
+OpenedPort NoWirelessTransport(const char* kind) {
+  last_error::Set(ErrorCode::kNotSupported,
+                  std::string(kind) + " ports are not available on this platform");
+  return OpenedPort{};
+}
+
+}  // namespace
+
 PortOpener BtSppPortOpener(const char* address) {
   return [address](KTPortHandle&) {
     std::shared_ptr<KTBtSppBaseIO> port = platform::NewBtSppPort();
-    if (!port->Open(address)) return OpenedPort{};
+    if (!port->Open(address)) return NoWirelessTransport("Bluetooth");
     return OpenedPort{std::move(port), kPortTypeBtSpp};
   };
 }
@@ -106,7 +118,7 @@ PortOpener BtSppPortOpener(const char* address) {
 PortOpener BtBlePortOpener(const char* address) {
   return [address](KTPortHandle&) {
     std::shared_ptr<KTBleBaseIO> port = platform::NewBlePort();
-    if (!port->Open(address)) return OpenedPort{};
+    if (!port->Open(address)) return NoWirelessTransport("Bluetooth LE");
     port->SetConnectionParameters(0, 120, 180000, 3);
     return OpenedPort{std::move(port), kPortTypeBtBle};
   };
@@ -115,7 +127,7 @@ PortOpener BtBlePortOpener(const char* address) {
 PortOpener BleProtoV2PortOpener(const char* address) {
   return [address](KTPortHandle&) {
     auto port = std::make_shared<KTBleProtoV2IO>();
-    if (!port->Open(address)) return OpenedPort{};
+    if (!port->Open(address)) return NoWirelessTransport("Bluetooth LE");
     return OpenedPort{std::move(port), kPortTypeBtBleProtoV2};
   };
 }
@@ -123,7 +135,7 @@ PortOpener BleProtoV2PortOpener(const char* address) {
 PortOpener BleProtoV3PortOpener(const char* address) {
   return [address](KTPortHandle&) {
     auto port = std::make_shared<KTBleProtoV3IO>();
-    if (!port->Open(address)) return OpenedPort{};
+    if (!port->Open(address)) return NoWirelessTransport("Bluetooth LE");
     return OpenedPort{std::move(port), kPortTypeBtBleProtoV3};
   };
 }

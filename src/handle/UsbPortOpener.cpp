@@ -34,7 +34,7 @@ std::shared_ptr<KTIO> OpenUsbPort(const std::string& name) {
   last_error::Clear();
   std::shared_ptr<KTUsbIO> byPath = platform::NewUsbPathPort();
   if (byPath->Open(first.c_str())) return byPath;
-  failure.Note(first != name, last_error::Text());
+  failure.NoteLastError(first != name);
 
   last_error::Clear();
   std::shared_ptr<KTUsbBaseOnVidPidIO> byIds = platform::NewUsbVidPidPort();
@@ -42,7 +42,7 @@ std::shared_ptr<KTIO> OpenUsbPort(const std::string& name) {
     settings.Store(name, byIds->OpenedDevicePath());
     return byIds;
   }
-  failure.Note(byIds->TriedResolvedPath(), last_error::Text());
+  failure.NoteLastError(byIds->TriedResolvedPath());
 
   last_error::Clear();
   std::shared_ptr<KTUsbProductSerialNumberIO> byStrings = platform::NewUsbProductSerialPort();
@@ -51,8 +51,8 @@ std::shared_ptr<KTIO> OpenUsbPort(const std::string& name) {
     if (*resolved != '\0') settings.Store(name, resolved);
     return byStrings;
   }
-  failure.Note(byStrings->TriedResolvedPath(), last_error::Text());
-  last_error::Set(failure.Text());
+  failure.NoteLastError(byStrings->TriedResolvedPath());
+  failure.Report();
   return nullptr;
 }
 

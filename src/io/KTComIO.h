@@ -2,6 +2,7 @@
 // rate. In this class the operations report failure; the platform's serial port implements them.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "io/KTThreadIO.h"
@@ -50,6 +51,13 @@ class KTComIO : public virtual KTThreadIO {
   // Changes only the baud rate of the open port. In this class: false.
   virtual bool SetBaudrate(int32_t baudrate);
 
+  // The line as received bytes arrive on it: its rate (0 while unknown) and the longest pause
+  // the device itself may put between the bytes of one burst the printer sent (a USB adapter
+  // hands its bytes on when its latency timer runs out). What waits for the rest of a status
+  // packet waits that long.
+  int32_t LineRate() const { return lineRate_; }
+  uint32_t BurstGapMs() const { return burstGapMs_; }
+
   // The time-out of a serial write, as the platforms' serial ports apply it: 2000 ms plus a
   // per-byte allowance from the baud rate set at open.
   static constexpr uint32_t kWriteTimeoutConstantMs = 2000;
@@ -58,6 +66,14 @@ class KTComIO : public virtual KTThreadIO {
   // The time-out of one write: the constant plus the per-byte allowance, or the caller's
   // time-out when that is earlier.
   static uint32_t WriteTimeoutMs(uint32_t msPerByte, int32_t length, uint32_t callerTimeoutMs);
+
+ protected:
+  void NoteLineRate(int32_t rate) { lineRate_ = rate; }
+  void NoteBurstGap(uint32_t ms) { burstGapMs_ = ms; }
+
+ private:
+  std::atomic<int32_t> lineRate_{0};
+  std::atomic<uint32_t> burstGapMs_{0};
 };
 
 }  // namespace zorvane

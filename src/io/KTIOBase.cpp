@@ -62,6 +62,7 @@ void KTIOBase::Close() {
     runningBefore = closeNesting_++;
   }
   if (runningBefore == 0 && IsOpened()) {
+    closeDelivered_ = true;
     DoClose();
     SetOpened(false);
     CallbackSlot<ClosedCallback> closed;
@@ -75,6 +76,11 @@ void KTIOBase::Close() {
   --closeNesting_;
 }
 
+void KTIOBase::NoteLostAtClose(const std::string& reason) {
+  closeDelivered_ = false;
+  last_error::Set(ErrorCode::kWriteFailed, reason);
+}
+
 void KTIOBase::SkipAvailable() {}
 
 int32_t KTIOBase::WriteRaw(const uint8_t*, int32_t, uint32_t) {
@@ -83,7 +89,8 @@ int32_t KTIOBase::WriteRaw(const uint8_t*, int32_t, uint32_t) {
 
 int32_t KTIOBase::Write(const uint8_t* data, int32_t length, uint32_t timeoutMs) {
   if (WriteRefused()) {
-    last_error::Set(opened_ ? "write: the port refuses writes after an error or a cancel"
+    last_error::Set(ErrorCode::kPortClosed,
+                    opened_ ? "write: the port refuses writes after an error or a cancel"
                             : "write: the port is not open");
     return -1;
   }

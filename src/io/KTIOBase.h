@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdint>
 #include <mutex>
+#include <string>
 
 namespace zorvane {
 
@@ -60,6 +61,10 @@ class KTIOBase {
   // Closes once per open/close cycle: a Close that starts while another Close of this port
   // runs (on any thread, also from the closed callback) returns at once.
   virtual void Close() final;
+  // After a Close: false when the transport knew that bytes the caller had written never
+  // reached the other side (a connection reset, bytes left in a send queue). The reason went to
+  // the last-error text of the thread that ran the close.
+  virtual bool LastCloseDelivered() const final { return closeDelivered_; }
   // Ports with an input buffer discard it.
   virtual void SkipAvailable();
 
@@ -80,6 +85,8 @@ class KTIOBase {
   // Called after read-cancel or write-cancel was set, so that a transport waiting on its device
   // can end that wait at once instead of noticing the flag later.
   virtual void CancelRequested() {}
+  // For DoClose: written bytes were lost; `reason` says which and why.
+  void NoteLostAtClose(const std::string& reason);
   // Sets all six state flags to false.
   void ResetStateFlags();
   // The flags of a port that can only be written (memory, file, parallel).
@@ -113,6 +120,7 @@ class KTIOBase {
   std::atomic<bool> readCancel_{false};
   std::atomic<bool> writeCancel_{false};
   std::atomic<KTFilter*> writeFilter_{nullptr};
+  std::atomic<bool> closeDelivered_{true};
 };
 
 }  // namespace zorvane

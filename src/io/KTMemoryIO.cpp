@@ -61,8 +61,9 @@ int32_t KTMemoryIO::WriteRaw(const uint8_t* data, int32_t length, uint32_t /*tim
   if (buffer_ == nullptr || length < 0) return -1;
   const uint32_t used = static_cast<uint32_t>(length_);
   if (static_cast<uint64_t>(used) + static_cast<uint32_t>(length) > capacity_) {
-    last_error::Set("memory buffer full: " + std::to_string(length) + " more bytes do not fit (" +
-                    std::to_string(used) + " of " + std::to_string(capacity_) + " used)");
+    last_error::Set(ErrorCode::kWriteFailed, "memory buffer full: " + std::to_string(length) +
+                                                 " more bytes do not fit (" + std::to_string(used) +
+                                                 " of " + std::to_string(capacity_) + " used)");
     return -1;
   }
   if (length > 0) std::memcpy(buffer_ + used, data, static_cast<size_t>(length));

@@ -8,6 +8,7 @@
 #include "util/background_threads.h"
 #include "util/clock.h"
 #include "util/debug_log.h"
+#include "util/last_error.h"
 #include "util/no_throw.h"
 #include "util/thread_slot.h"
 
@@ -151,6 +152,7 @@ void KTThreadIO::ReaderLoop() {
   while (!stop_) {
     if (!IsOpened()) break;
     if (IsError()) {
+      NoteFailureCause();
       StartCloseThread();
       break;
     }
@@ -160,6 +162,7 @@ void KTThreadIO::ReaderLoop() {
     // A callback that throws (an allocation failing in the receive path) loses its chunk; the
     // reader, the port and every lock stay as they were.
     RunCatchingAll("KTThreadIO reader", [&] {
+      last_error::Clear();  // what a failing read records is the cause of the close
       const int32_t n = Read(local, readChunk_, kReaderReadTimeoutMs);
       if (n == 0 && !RunQuietCallIfDue()) WaitForInput();
     });
@@ -170,6 +173,19 @@ void KTThreadIO::ReaderLoop() {
   std::lock_guard<std::mutex> lock(threadsMutex_);
   ++readerFinished_;
   threadsChanged_.notify_all();
+}
+
+std::string KTThreadIO::FailureCause() const {
+  std::lock_guard<std::mutex> lock(threadsMutex_);
+  return failureCause_;
+}
+
+void KTThreadIO::NoteFailureCause() {
+  std::string cause = last_error::Text();
+  // A failure seen by another thread (a write), or a peer that ended the connection cleanly.
+  if (cause.empty()) cause = "the device or the other side ended the connection";
+  std::lock_guard<std::mutex> lock(threadsMutex_);
+  failureCause_ = std::move(cause);
 }
 
 void KTThreadIO::StartCloseThread() {

@@ -17,6 +17,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "io/KTIO.h"
@@ -44,6 +45,9 @@ class KTThreadIO : public virtual KTIO {
   static bool OnPortThread();
   // True while the calling thread is the reader or a close thread of this port.
   bool OnOwnThread() const;
+  // Why the reader had the port closed ("read /dev/ttyUSB0: EIO Input/output error"); empty
+  // while it has not.
+  std::string FailureCause() const;
 
  protected:
   // Starts the reader with `chunk` bytes per Read (1..1024) and waits until its loop runs.
@@ -72,6 +76,8 @@ class KTThreadIO : public virtual KTIO {
   void ReaderLoop();
   // Runs the quiet callback when it is due; true when it ran.
   bool RunQuietCallIfDue();
+  // Keeps the reader's last-error text as the cause of the close that follows.
+  void NoteFailureCause();
   void StartCloseThread();
   void RunCloseThread();
   // Joins `threads` (whose work the counts say is done), except the calling thread. Called
@@ -85,8 +91,9 @@ class KTThreadIO : public virtual KTIO {
 
   // Reader and close threads: counts that only grow; a reader runs while requested differs
   // from finished. Changed under threadsMutex_; the reader counts are also read without it.
-  std::mutex threadsMutex_;
+  mutable std::mutex threadsMutex_;
   std::condition_variable threadsChanged_;
+  std::string failureCause_;  // under threadsMutex_
   std::atomic<uint32_t> readerRequested_{0};
   std::atomic<uint32_t> readerRunning_{0};
   std::atomic<uint32_t> readerFinished_{0};

@@ -56,6 +56,23 @@ int32_t KTUdpClientIO::RecvFrom(uint8_t* /*buffer*/, int32_t /*size*/, uint32_t*
   return -1;
 }
 
+void KTUdpClientIO::SetRefusedCallback(RefusedCallback function, void* context) {
+  std::lock_guard<std::mutex> lock(refusedMutex_);
+  refused_ = function;
+  refusedContext_ = context;
+}
+
+void KTUdpClientIO::ReportRefused() {
+  RefusedCallback function = nullptr;
+  void* context = nullptr;
+  {
+    std::lock_guard<std::mutex> lock(refusedMutex_);
+    function = refused_;
+    context = refusedContext_;
+  }
+  if (function != nullptr) function(context);
+}
+
 bool KTUdpClientIO::SetBroadcast(bool /*on*/) {
   return false;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <mutex>
 
 #include "io/KTSocketIO.h"
 
@@ -33,6 +34,20 @@ class KTUdpClientIO : public virtual KTSocketIO {
   // -1. The sender's address and port are stored in network byte order when asked for.
   virtual int32_t RecvFrom(uint8_t* buffer, int32_t size, uint32_t* addressOut, uint16_t* portOut);
   virtual bool SetBroadcast(bool on);
+
+  // Called, on the receiving thread, each time the network answers a datagram to the
+  // destination with "nothing listens here" (an ICMP port unreachable). Such an answer is not a
+  // failure of the port: the printer may start listening later.
+  using RefusedCallback = void (*)(void* context);
+  void SetRefusedCallback(RefusedCallback function, void* context);
+
+ protected:
+  void ReportRefused();
+
+ private:
+  std::mutex refusedMutex_;
+  RefusedCallback refused_ = nullptr;  // under refusedMutex_
+  void* refusedContext_ = nullptr;     // under refusedMutex_
 };
 
 }  // namespace zorvane

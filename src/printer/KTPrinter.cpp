@@ -12,19 +12,20 @@ namespace {
 // already; otherwise the count tells what happened.
 bool WriteWhole(KTIOHolder& holder, const uint8_t* data, size_t length, uint32_t timeoutMs) {
   if (length > static_cast<size_t>(std::numeric_limits<int32_t>::max())) {
-    last_error::Set("the command is too long for one write");
+    last_error::Set(ErrorCode::kBadArgument, "the command is too long for one write");
     return false;
   }
   const auto expected = static_cast<int32_t>(length);
   const int32_t written = holder.Write(data, expected, timeoutMs);
   if (written == expected) return true;
   if (holder.GetIO() == nullptr) {
-    last_error::SetIfEmpty("no port is attached to the printer");
+    last_error::SetIfEmpty(ErrorCode::kPortClosed, "no port is attached to the printer");
   } else if (written < 0) {
-    last_error::SetIfEmpty("the port refused the write");
+    last_error::SetIfEmpty(ErrorCode::kWriteFailed, "the port refused the write");
   } else {
-    last_error::SetIfEmpty("short write: the port took " + std::to_string(written) + " of " +
-                           std::to_string(expected) + " bytes");
+    last_error::SetIfEmpty(ErrorCode::kWriteFailed, "short write: the port took " +
+                                                        std::to_string(written) + " of " +
+                                                        std::to_string(expected) + " bytes");
   }
   return false;
 }
@@ -33,7 +34,7 @@ bool WriteWhole(KTIOHolder& holder, const uint8_t* data, size_t length, uint32_t
 
 bool KTPrinter::SendCommand(const uint8_t* data, int32_t length) {
   if (length < 0 || (data == nullptr && length > 0)) {
-    last_error::Set("command bytes are null or their length negative");
+    last_error::Set(ErrorCode::kBadArgument, "command bytes are null or their length negative");
     return false;
   }
   return WriteWhole(*this, data, static_cast<size_t>(length), writeTimeoutMs_);

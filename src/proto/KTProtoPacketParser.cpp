@@ -6,8 +6,8 @@
 
 namespace zorvane {
 
-KTProtoPacketParser::KTProtoPacketParser(PacketSink sink)
-    : sink_(std::move(sink)), data_(new uint8_t[65536]) {}
+KTProtoPacketParser::KTProtoPacketParser(PacketSink sink, DamagedSink damaged)
+    : sink_(std::move(sink)), damaged_(std::move(damaged)), data_(new uint8_t[65536]) {}
 
 void KTProtoPacketParser::PushByte(uint8_t byte) {
   Step(byte);
@@ -38,8 +38,9 @@ void KTProtoPacketParser::Step(uint8_t byte) {
   if (!dataCheck_ || XorOf(data_.get(), dataCount_) == header_[11]) {
     Complete();
   } else {
-    // Dropped: the request it answers times out and is sent again. Its start may have been a
-    // damaged byte, so the packets it swallowed are looked for in what it held.
+    // Dropped: the request it answers is sent again. Its start may have been a damaged byte, so
+    // the packets it swallowed are looked for in what it held.
+    if (damaged_) damaged_(Cmd(), Para());
     ReadHeldBytesAgain();
   }
 }
@@ -70,6 +71,7 @@ void KTProtoPacketParser::ReadAgainQueued() {
 void KTProtoPacketParser::HeaderCompleted() {
   dataCount_ = 0;
   if (headerCheck_ && XorOf(header_, 10) != header_[10]) {
+    if (damaged_) damaged_(Cmd(), Para());
     Resynchronise();
   } else if (DataLength() == 0) {
     Complete();
@@ -92,11 +94,18 @@ void KTProtoPacketParser::Resynchronise() {
   headerCount_ = 0;
 }
 
+uint16_t KTProtoPacketParser::Cmd() const {
+  return static_cast<uint16_t>(header_[2] | header_[3] << 8);
+}
+
+uint32_t KTProtoPacketParser::Para() const {
+  return static_cast<uint32_t>(header_[4]) | static_cast<uint32_t>(header_[5]) << 8 |
+         static_cast<uint32_t>(header_[6]) << 16 | static_cast<uint32_t>(header_[7]) << 24;
+}
+
 void KTProtoPacketParser::Complete() {
-  const auto cmd = static_cast<uint16_t>(header_[2] | header_[3] << 8);
-  const uint32_t para = static_cast<uint32_t>(header_[4]) | static_cast<uint32_t>(header_[5]) << 8 |
-                        static_cast<uint32_t>(header_[6]) << 16 |
-                        static_cast<uint32_t>(header_[7]) << 24;
+  const uint16_t cmd = Cmd();
+  const uint32_t para = Para();
   const uint16_t length = DataLength();
   headerCount_ = 0;
   dataCount_ = 0;

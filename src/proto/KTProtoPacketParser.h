@@ -19,7 +19,12 @@ class KTProtoPacketParser {
   using PacketSink =
       std::function<void(uint16_t cmd, uint32_t para, const uint8_t* data, uint16_t length)>;
 
-  explicit KTProtoPacketParser(PacketSink sink);
+  // Hears of each packet that failed a check, with the cmd and para its header holds (which a
+  // damaged header may itself have changed), so that a request waiting for exactly that reply
+  // can send again at once instead of waiting out its time-out.
+  using DamagedSink = std::function<void(uint16_t cmd, uint32_t para)>;
+
+  explicit KTProtoPacketParser(PacketSink sink, DamagedSink damaged = nullptr);
 
   void PushByte(uint8_t byte);
 
@@ -47,7 +52,11 @@ class KTProtoPacketParser {
   void ReadAgainQueued();
   uint16_t DataLength() const;
 
+  uint16_t Cmd() const;
+  uint32_t Para() const;
+
   PacketSink sink_;
+  DamagedSink damaged_;
   uint8_t header_[12] = {};
   int headerCount_ = 0;
   std::unique_ptr<uint8_t[]> data_;  // 65536 bytes: the largest data length fits

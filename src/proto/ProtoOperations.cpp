@@ -73,7 +73,8 @@ std::vector<uint8_t> TwoTexts(const char* name, const char* second) {
 bool SendSetting(ProtoLink& link, uint16_t cmd, const std::vector<uint8_t>& data) {
   if (!SendPacket(link, kProtoDefaultSendhead, cmd, 0, data.data(),
                   static_cast<uint16_t>(data.size()), kSettingWriteTimeoutMs)) {
-    last_error::SetIfEmpty("the setting packet was not written completely");
+    last_error::SetIfEmpty(ErrorCode::kWriteFailed,
+                           "the setting packet was not written completely");
     return false;
   }
   return true;
@@ -82,7 +83,8 @@ bool SendSetting(ProtoLink& link, uint16_t cmd, const std::vector<uint8_t>& data
 bool SendTwoTexts(ProtoLink& link, uint16_t cmd, const char* name, const char* second) {
   const std::vector<uint8_t> data = TwoTexts(name, second);
   if (data.empty()) {
-    last_error::Set("the two texts are longer than the device takes (254 bytes together)");
+    last_error::Set(ErrorCode::kBadArgument,
+                    "the two texts are longer than the device takes (254 bytes together)");
     return false;
   }
   return SendSetting(link, cmd, data);
@@ -100,7 +102,7 @@ bool WriteProgramBlocks(ProtoLink& link, const uint8_t* image, uint32_t length, 
     }
     if (CancelRequested(cancel)) {
       progress.Canceled();
-      last_error::Set("the download was cancelled");
+      last_error::Set(ErrorCode::kCancelled, "the download was cancelled");
       break;
     }
     progress.Percent(offset, length);
@@ -120,11 +122,20 @@ bool WriteProgramBlocks(ProtoLink& link, const uint8_t* image, uint32_t length, 
 bool Explain(ProtoLink& link, bool succeeded, const char* what) {
   if (succeeded) return true;
   if (!link.IsOpen()) {
-    last_error::SetIfEmpty(std::string(what) + ": the port is closed");
+    last_error::SetIfEmpty(ErrorCode::kPortClosed, std::string(what) + ": the port is closed");
   } else if (!link.Receiver().IsWorkEnabled()) {
-    last_error::SetIfEmpty(std::string(what) + ": work is not enabled on this handle");
+    last_error::SetIfEmpty(ErrorCode::kBadArgument,
+                           std::string(what) + ": work is not enabled on this handle");
+  } else if (link.Receiver().LastWaitEnd() == ReplyWaitEnd::kDamaged) {
+    last_error::SetIfEmpty(ErrorCode::kBadReply,
+                           std::string(what) + ": damaged reply (it failed its check)");
+  } else if (link.Receiver().LastWaitEnd() == ReplyWaitEnd::kRefused) {
+    last_error::SetIfEmpty(
+        ErrorCode::kConnectionRefused,
+        std::string(what) + ": nothing listens at " + link.Receiver().RefusedBy());
   } else {
-    last_error::SetIfEmpty(std::string(what) + ": no valid reply within the time-out");
+    last_error::SetIfEmpty(ErrorCode::kNoAnswer,
+                           std::string(what) + ": no valid reply within the time-out");
   }
   return false;
 }
@@ -225,7 +236,7 @@ bool ReadFlash(ProtoLink& link, uint32_t address, uint8_t* buffer, uint32_t leng
     }
     if (CancelRequested(cancel)) {
       reporter.Canceled();
-      last_error::Set("the flash read was cancelled");
+      last_error::Set(ErrorCode::kCancelled, "the flash read was cancelled");
       break;
     }
     reporter.Percent(offset, length);
@@ -279,7 +290,8 @@ std::optional<std::vector<uint8_t>> LoadProgramImage(const char* path) {
     return std::nullopt;
   }
   if (image.empty() || image.size() > UINT32_MAX) {
-    last_error::Set(std::string("program image ") + path + " is empty or larger than 4 GiB");
+    last_error::Set(ErrorCode::kBadData,
+                    std::string("program image ") + path + " is empty or larger than 4 GiB");
     return std::nullopt;
   }
   return image;

@@ -9,9 +9,9 @@
 namespace zorvane {
 
 ProtoReceiver::ProtoReceiver()
-    : parser_([this](uint16_t cmd, uint32_t para, const uint8_t* data, uint16_t length) {
-        Queue(cmd, para, data, length);
-      }) {}
+    : parser_([this](uint16_t cmd, uint32_t para, const uint8_t* data,
+                     uint16_t length) { Queue(cmd, para, data, length); },
+              [this](uint16_t cmd, uint32_t para) { NoteDamaged(cmd, para); }) {}
 
 void ProtoReceiver::pushByte(uint8_t byte) {
   std::lock_guard<std::mutex> lock(parserMutex_);
@@ -62,10 +62,46 @@ void ProtoReceiver::Queue(uint16_t cmd, uint32_t para, const uint8_t* data, uint
   changed_.notify_all();
 }
 
+void ProtoReceiver::NoteDamaged(uint16_t cmd, uint32_t para) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (damaged_.size() == kDamagedLimit) damaged_.pop_front();
+    damaged_.emplace_back(cmd, para);
+  }
+  changed_.notify_all();
+}
+
+void ProtoReceiver::NoteRefused(const std::string& where) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    refused_ = true;
+    refusedBy_ = where;
+  }
+  changed_.notify_all();
+}
+
+std::string ProtoReceiver::RefusedBy() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return refusedBy_;
+}
+
+bool ProtoReceiver::TakeDamagedLocked(uint16_t cmd, const std::function<bool(uint32_t)>& awaited) {
+  for (auto it = damaged_.begin(); it != damaged_.end(); ++it) {
+    if (it->first == cmd && awaited && awaited(it->second)) {
+      damaged_.erase(it);
+      return true;
+    }
+  }
+  return false;
+}
+
 void ProtoReceiver::clearQueue() {
   std::lock_guard<std::mutex> lock(mutex_);
   queue_.clear();
   queuedBytes_ = 0;
+  damaged_.clear();
+  refused_ = false;
+  refusedBy_.clear();
 }
 
 size_t ProtoReceiver::QueueSize() {
@@ -90,19 +126,32 @@ std::optional<KTProtoPackage> ProtoReceiver::TakeMatchLocked(uint16_t cmd, uint3
   return std::nullopt;
 }
 
-std::optional<KTProtoPackage> ProtoReceiver::WaitAndTake(
-    uint16_t cmd, uint32_t para, size_t minimumQueueSize,
-    std::chrono::steady_clock::time_point deadline, const std::function<bool()>& keepGoing) {
+ReplyWait ProtoReceiver::WaitAndTake(uint16_t cmd, uint32_t para, size_t minimumQueueSize,
+                                     std::chrono::steady_clock::time_point deadline,
+                                     const std::function<bool()>& keepGoing,
+                                     const std::function<bool(uint32_t)>& awaited) {
   std::unique_lock<std::mutex> lock(mutex_);
   // The queue never holds more than its limit, so more cannot be waited for.
   const size_t needed = std::min(minimumQueueSize, kQueueLimit);
   bool timedOut = false;
+  const auto ended = [this](ReplyWait wait) {
+    lastWaitEnd_ = wait.end;
+    return wait;
+  };
   while (true) {
     if (queue_.size() >= needed) {
-      if (auto match = TakeMatchLocked(cmd, para)) return match;
+      if (auto match = TakeMatchLocked(cmd, para))
+        return ended({std::move(match), ReplyWaitEnd::kReply});
     }
-    // Only a new package, a cleared work flag or a closed port changes the answer.
-    if (timedOut || !keepGoing()) return std::nullopt;
+    // Only a new package, a damaged one, a refusal, a cleared work flag or a closed port
+    // changes the answer.
+    if (TakeDamagedLocked(cmd, awaited)) return ended({std::nullopt, ReplyWaitEnd::kDamaged});
+    if (refused_) {
+      refused_ = false;
+      return ended({std::nullopt, ReplyWaitEnd::kRefused});
+    }
+    if (!keepGoing()) return ended({std::nullopt, ReplyWaitEnd::kStopped});
+    if (timedOut) return ended({std::nullopt, ReplyWaitEnd::kTimedOut});
     timedOut = changed_.wait_until(lock, deadline) == std::cv_status::timeout;
   }
 }

@@ -20,6 +20,20 @@
 
 namespace zorvane {
 
+// How a wait for a reply ended.
+enum class ReplyWaitEnd {
+  kReply,     // the awaited package came
+  kTimedOut,  // nothing that answers the request came in time
+  kStopped,   // the port closed or work was disabled
+  kDamaged,   // a reply to an awaited request came but failed its check
+  kRefused,   // the network said that nothing listens at the printer's address
+};
+
+struct ReplyWait {
+  std::optional<KTProtoPackage> package;
+  ReplyWaitEnd end = ReplyWaitEnd::kTimedOut;
+};
+
 class ProtoReceiver {
  public:
   static constexpr size_t kIdentificationSize = 256;
@@ -48,10 +62,21 @@ class ProtoReceiver {
 
   // Waits until the queue holds at least `minimumQueueSize` packages and one of them matches
   // cmd and para, then removes and returns the oldest match. Gives up when `keepGoing` no
-  // longer holds or the deadline passes.
-  std::optional<KTProtoPackage> WaitAndTake(uint16_t cmd, uint32_t para, size_t minimumQueueSize,
-                                            std::chrono::steady_clock::time_point deadline,
-                                            const std::function<bool()>& keepGoing);
+  // longer holds or the deadline passes, and at once when a damaged packet whose header names
+  // `cmd` and a para that `awaited` accepts arrived (the reply will not come whole), or when
+  // the network refused the requests.
+  ReplyWait WaitAndTake(uint16_t cmd, uint32_t para, size_t minimumQueueSize,
+                        std::chrono::steady_clock::time_point deadline,
+                        const std::function<bool()>& keepGoing,
+                        const std::function<bool(uint32_t para)>& awaited);
+  // The transport says that nothing listens where the requests go (`where`, "HOST:PORT").
+  void NoteRefused(const std::string& where);
+  // Where the last refusal came from; "" when none came since the queue was last cleared.
+  std::string RefusedBy();
+  // How the last wait for a reply ended.
+  ReplyWaitEnd LastWaitEnd() const { return lastWaitEnd_; }
+  // An attempt that fails before it waits (its write failed) ended without any answer.
+  void StartAttempt() { lastWaitEnd_ = ReplyWaitEnd::kTimedOut; }
   // Waits until `until`, or less when `keepGoing` stops holding.
   void Pause(std::chrono::steady_clock::time_point until, const std::function<bool()>& keepGoing);
   // Wakes every waiter (work disabled, port closed).
@@ -66,6 +91,9 @@ class ProtoReceiver {
 
  private:
   void Queue(uint16_t cmd, uint32_t para, const uint8_t* data, uint16_t length);
+  void NoteDamaged(uint16_t cmd, uint32_t para);
+  // Removes and reports the first damaged-packet notice that names cmd and an awaited para.
+  bool TakeDamagedLocked(uint16_t cmd, const std::function<bool(uint32_t)>& awaited);
   std::optional<KTProtoPackage> TakeMatchLocked(uint16_t cmd, uint32_t para);
 
   // The parser lock: the receiving thread and a request giving up a held packet. Taken before
@@ -78,6 +106,12 @@ class ProtoReceiver {
   size_t queuedBytes_ = 0;  // data bytes in queue_
   uint64_t dropped_ = 0;
   static constexpr uint64_t kDropReportEvery = 10000;
+  // Damaged packets not yet claimed by a wait (cmd, para), oldest first, at most this many.
+  static constexpr size_t kDamagedLimit = 64;
+  std::deque<std::pair<uint16_t, uint32_t>> damaged_;
+  bool refused_ = false;  // a refusal not yet claimed by a wait
+  std::string refusedBy_;
+  std::atomic<ReplyWaitEnd> lastWaitEnd_{ReplyWaitEnd::kReply};
   char identification_[kIdentificationSize] = {};
   uint64_t identificationTimeMs_ = 0;
   std::atomic<bool> workEnabled_{false};

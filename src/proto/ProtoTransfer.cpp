@@ -27,10 +27,14 @@ bool WithRetries(ProtoLink& link, int32_t maxRetry, const std::function<bool()>&
   const auto canWork = [&link] { return CanWork(link); };
   for (int32_t i = 0; i < maxRetry; ++i) {
     if (!canWork()) return false;
+    link.Receiver().StartAttempt();
     if (attempt()) return true;
     // The answer did not come: a damaged byte may hold the receiver inside a false packet,
     // which would swallow the replies to every further attempt.
     link.Receiver().AbandonHeldPacket();
+    // A damaged reply shows that the printer is there and answering: the request goes out
+    // again at once. Silence gets the pause, a printer that is busy may need it.
+    if (link.Receiver().LastWaitEnd() == ReplyWaitEnd::kDamaged) continue;
     link.Receiver().Pause(Clock::now() + kPauseAfterFailedAttempt, canWork);
   }
   return false;
@@ -42,12 +46,15 @@ bool CollectReplies(ProtoLink& link, uint16_t cmd, std::deque<uint32_t>& pending
                     uint32_t recvTimeoutMs, std::vector<KTProtoPackage>* replies) {
   const auto deadline = After(Clock::now(), recvTimeoutMs);
   const auto canWork = [&link] { return CanWork(link); };
+  const auto awaited = [&pending](uint32_t para) {
+    return std::find(pending.begin(), pending.end(), para) != pending.end();
+  };
   while (!pending.empty() && canWork()) {
-    auto reply =
-        link.Receiver().WaitAndTake(cmd, pending.front(), pending.size(), deadline, canWork);
-    if (!reply) break;
+    ReplyWait reply = link.Receiver().WaitAndTake(cmd, pending.front(), pending.size(), deadline,
+                                                  canWork, awaited);
+    if (!reply.package) break;
     pending.pop_front();
-    if (replies != nullptr) replies->push_back(std::move(*reply));
+    if (replies != nullptr) replies->push_back(std::move(*reply.package));
   }
   return pending.empty();
 }

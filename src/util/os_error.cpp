@@ -21,12 +21,12 @@ void ReportOsError(const char* call, const std::string& target, int error) {
   if (!target.empty()) text += " " + target;
   text += ": " + ErrnoName(error) + " " + std::strerror(error);
   debug::Printf("%s\n", text.c_str());
-  last_error::Set(std::move(text));
+  last_error::Set(ErrorCodeOfErrno(error), std::move(text), error);
 }
 
-void ReportFailure(const char* origin, const std::string& text) {
+void ReportFailure(ErrorCode code, const char* origin, const std::string& text) {
   debug::Printf("%s: %s\n", origin, text.c_str());
-  last_error::Set(text);
+  last_error::Set(code, text);
 }
 
 bool IsPermanentOpenError(int error) {

@@ -1,10 +1,13 @@
 // duskforge-cli: what it says after a failed job, its global options, list-ports, the files it
 // refuses, the signals that end it, and its manual page and completion.
 #include <gtest/gtest.h>
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
@@ -46,33 +49,44 @@ KTIOPortConfiguration SerialPort(int32_t baud) {
   return port;
 }
 
+constexpr char kProbeHint[] =
+    "try: duskforge-cli probe --port serial:/dev/ttyUSB0 finds the rate it listens at";
+
 TEST(CliDiagnosisTest, OpenFailuresSayTheCauseAndTheRemedy) {
   struct Case {
     const char* cause;
+    int code;          // the library's error code with it
     const char* hint;  // "" for no hint
   };
   const Case cases[] = {
-      {"open /dev/ttyUSB0: EACCES Permission denied",
+      {"open /dev/ttyUSB0: EACCES Permission denied", RB_ERROR_ACCESS_DENIED,
        "try: add yourself to the dialout group (sudo usermod -aG dialout $USER, then log in "
        "again) or add a udev rule"},
-      {"open /dev/ttyUSB0: ENOENT No such file or directory", "try: run duskforge-cli list-ports"},
-      {"open /dev/ttyUSB0: ENODEV No such device", "try: run duskforge-cli list-ports"},
-      {"flock /dev/ttyUSB0: EBUSY Device or resource busy", "try: another program holds the port"},
-      {"open /dev/ttyUSB0: EIO Input/output error", ""},
-      {"open /dev/ttyUSB0: XEBUSYX odd", ""},  // only a whole error name counts
+      {"open /dev/ttyUSB0: ENOENT No such file or directory", RB_ERROR_NOT_FOUND,
+       "try: run duskforge-cli list-ports"},
+      {"open /dev/ttyUSB0: ENODEV No such device", RB_ERROR_NOT_FOUND,
+       "try: run duskforge-cli list-ports"},
+      {"flock /dev/ttyUSB0: EBUSY Device or resource busy", RB_ERROR_BUSY,
+       "try: another program holds the port"},
+      // The advice follows the code, whatever the wording (the Windows build's, say).
+      {"CreateFile \\\\.\\COM3: 5 Access is denied.", RB_ERROR_ACCESS_DENIED,
+       "try: add yourself to the dialout group (sudo usermod -aG dialout $USER, then log in "
+       "again) or add a udev rule"},
+      {"open /dev/ttyUSB0: EIO Input/output error", RB_ERROR_OS, ""},
+      {"open /dev/ttyUSB0: EBUSY named in the text only", RB_ERROR_OS, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.cause);
     JobTrace trace(SerialPort(9600));
     trace.message("Opening Port ... /dev/ttyUSB0");
     trace.message("Open Port Failed /dev/ttyUSB0");
-    trace.portOpenFailed(c.cause);
+    trace.portOpenFailed(c.cause, c.code);
     QStringList expected{QStringLiteral("/dev/ttyUSB0 did not open: ") + c.cause};
     if (*c.hint != '\0') expected << c.hint;
     EXPECT_EQ(trace.diagnosis(), expected);
   }
   JobTrace silent(SerialPort(9600));
-  silent.portOpenFailed("");
+  silent.portOpenFailed("", RB_ERROR_INTERNAL);
   EXPECT_EQ(silent.diagnosis(), QStringList{"/dev/ttyUSB0 did not open: no reason given"});
 }
 
@@ -87,18 +101,21 @@ TEST(CliDiagnosisTest, FailuresOnAnOpenPort) {
       {"no reply at the start rate",
        {"Open Port Success /dev/ttyUSB0", "Communicating...", "Communication Failed"},
        {},
-       {"no reply from the printer", "try: check the cable and the rate (tried 9600 baud)"}},
+       {"no reply from the printer", "try: check the cable and the rate (tried 9600 baud)",
+        kProbeHint}},
       {"no reply after the switch tries the new rate",
        {"Change Device Baudrate To 115200 Success", "Set Local Baudrate To 115200 Success",
         "Reading...0.00%"},
        {{0, 64}},
-       {"no reply from the printer", "try: check the cable and the rate (tried 115200 baud)"}},
+       {"no reply from the printer", "try: check the cable and the rate (tried 115200 baud)",
+        kProbeHint}},
       {"the printer did not switch",
        {"Changing Device Baudrate To 115200", "Change Device Baudrate To 115200 Failed"},
        {},
-       {"the printer did not answer the switch to 115200 baud",
+       {"the printer did not answer the switch to 115200 baud (asked at 9600 baud)",
         "try: the printer may still run at 115200 from an earlier update: try --start-baud "
-        "115200"}},
+        "115200",
+        kProbeHint}},
       {"lost in the middle",
        {"main.bin...0.00%", "main.bin...25.00%"},
        {{0, 8000}, {2000, 8000}},
@@ -162,7 +179,8 @@ TEST(CliDiagnosisTest, WhichFailuresTheWorkerToldItself) {
     EXPECT_EQ(trace.failureUntold(), c.untold);
   }
   JobTrace failedOpen(SerialPort(9600));
-  failedOpen.portOpenFailed("open /dev/ttyUSB0: ENOENT No such file or directory");
+  failedOpen.portOpenFailed("open /dev/ttyUSB0: ENOENT No such file or directory",
+                            RB_ERROR_NOT_FOUND);
   EXPECT_FALSE(failedOpen.failureUntold());
 }
 
@@ -337,14 +355,18 @@ TEST(CliProgramDiagnosisTest, SilentPrinterAndRefusedRateChange) {
             "duskforge-cli: no reply from the printer\n"
             "duskforge-cli: try: check the cable and the rate (tried 19200 baud)\n"
             "duskforge-cli: try: the printer may still run at 115200 from an earlier update: try "
-            "--start-baud 115200\n");
+            "--start-baud 115200\n"
+            "duskforge-cli: try: duskforge-cli probe --port " +
+                port + " finds the rate it listens at\n");
 
   const CliRun update = RunCli({"update", "--port", port, "--recv-timeout", "100", image});
   EXPECT_EQ(update.exitCode, 1);
   EXPECT_EQ(Lines(update.out).last(), "Change Device Baudrate To 115200 Failed");
   EXPECT_TRUE(
       update.err.endsWith("duskforge-cli: try: the printer may still run at 115200 from "
-                          "an earlier update: try --start-baud 115200\n"))
+                          "an earlier update: try --start-baud 115200\n"
+                          "duskforge-cli: try: duskforge-cli probe --port " +
+                          port + " finds the rate it listens at\n"))
       << update.err.toStdString();
 }
 
@@ -436,6 +458,20 @@ TEST(CliProgramOptionsTest, ListPortsShowsWhatTheLibraryLists) {
   EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
   EXPECT_EQ(run.out.split('\n', Qt::SkipEmptyParts), expected);
   EXPECT_EQ(RunCli({"list-ports", "extra"}).exitCode, 2);
+  // The same as JSON: one object a port, then the result.
+  const CliRun json = RunCli({"list-ports", "--json"});
+  EXPECT_EQ(json.exitCode, 0) << json.err.toStdString();
+  QStringList listed;
+  const QStringList objects = json.out.split('\n', Qt::SkipEmptyParts);
+  ASSERT_FALSE(objects.isEmpty());
+  for (const QString& line : objects.mid(0, objects.size() - 1)) {
+    const QJsonObject port = QJsonDocument::fromJson(line.toUtf8()).object();
+    EXPECT_EQ(port.value("event").toString(), "port");
+    listed << port.value("kind").toString() + "\t" + port.value("name").toString();
+  }
+  EXPECT_EQ(listed, expected);
+  const QJsonObject result = QJsonDocument::fromJson(objects.last().toUtf8()).object();
+  EXPECT_EQ(result.value("ports").toInt(-1), expected.size());
 }
 
 TEST(CliProgramOptionsTest, FilesThatAreNotRegularAreRefusedBeforeThePortOpens) {

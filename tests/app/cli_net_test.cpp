@@ -119,12 +119,32 @@ TEST(CliNetTest, DiscoverMergesBothAnswersOfOnePrinter) {
   EXPECT_EQ(run.out, "198.51.100.1\t00-11-22-AA-BB-CC\t198.51.100.2\tCounter\n");
 }
 
+TEST(CliNetTest, DiscoverJsonGivesOneObjectPerPrinterAndTheResult) {
+  NetNamespacePair net;
+  ASSERT_TRUE(net.Ok()) << net.Error();
+  NetSimProcess sim(&net, {"--bind", "198.51.100.2", "--discovery", "--mac", "00:11:22:AA:BB:CC",
+                           "--name", "Counter\t2"});
+  ASSERT_TRUE(sim.Started());
+  ASSERT_FALSE(sim.WaitForLine("ready discovery").empty());
+  const CliResult run = RunCliIn(net, {"discover", "--json", "--timeout", "1000"});
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.out,
+            "{\"address\":\"198.51.100.2\",\"event\":\"printer\",\"local\":\"198.51.100.1\","
+            "\"mac\":\"00-11-22-AA-BB-CC\",\"name\":\"Counter\\\\t2\"}\n"
+            "{\"command\":\"discover\",\"diagnosis\":[],\"event\":\"result\",\"exit\":0,"
+            "\"printers\":1}\n");
+}
+
 TEST(CliNetTest, DiscoverWithoutPrintersFails) {
   NetNamespacePair net;
   ASSERT_TRUE(net.Ok()) << net.Error();
   const CliResult run = RunCliIn(net, {"discover", "--timeout", "0"});
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_EQ(run.out, "");
+  const CliResult none = RunCliIn(net, {"discover", "--json", "--timeout", "0"});
+  EXPECT_EQ(none.exitCode, 1);
+  EXPECT_TRUE(none.out.find("\"diagnosis\":[\"no printer answered\"]") != std::string::npos)
+      << none.out;
 }
 
 TEST(CliNetTest, SettingCommandsReportTheAnswer) {

@@ -1,6 +1,8 @@
 // duskforge-cli: its arguments, its output, and the program itself against the simulator.
 #include <gtest/gtest.h>
+#include <QCryptographicHash>
 #include <QDir>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -55,6 +57,10 @@ TEST(CliArgumentsTest, UsageErrorsNameTheBadArgument) {
       {"test --port serial:/dev/ttyS0 --retries 0", "--retries: '0'"},
       {"test --port serial:/dev/ttyS0 --recv-timeout 0x100000000", "--recv-timeout"},
       {"test --port serial:/dev/ttyS0 --address 5", "--address is not an option of test"},
+      {"test --port udp:printer --start-baud 9600", "--start-baud is for serial ports only"},
+      {"test --port usb:lp0 --update-baud 115200", "--update-baud is for serial ports only"},
+      {"read-flash --port serial:/dev/ttyS0 --address 0xFFFFFF00 --length 0x101 out.bin",
+       "past the last flash address"},
       {"update --port serial:/dev/ttyS0", "update needs FILE"},
       {"update --port serial:/dev/ttyS0 a.bin b.bin", "'b.bin'"},
       {"read-flash --port serial:/dev/ttyS0 --length 4 out.bin", "--address"},
@@ -156,8 +162,7 @@ TEST(CliArgumentsTest, RecordsBuiltFromTheCommandLine) {
   EXPECT_EQ(job.update.programFileName, QDir::current().absoluteFilePath("fw/main.bin"));
 
   job = CliJob{};
-  ASSERT_EQ(ParseCliArguments(Args("test --port=udp:printer.local --start-baud 0x2580 "
-                                   "--update-baud=230400 --pktsize 0x400 --pktcount 4 "
+  ASSERT_EQ(ParseCliArguments(Args("test --port=udp:printer.local --pktsize 0x400 --pktcount 4 "
                                    "--send-timeout 0 --recv-timeout 250 --retries 3"),
                               &job, &error),
             ParseResult::Run)
@@ -166,7 +171,6 @@ TEST(CliArgumentsTest, RecordsBuiltFromTheCommandLine) {
   EXPECT_STREQ(job.port.networkAddress, "printer.local");
   EXPECT_EQ(job.port.udpPort, 5100);
   EXPECT_STREQ(job.port.displayName, "printer.local:5100");
-  EXPECT_EQ(job.proto.updateBaudrate, 230400);
   EXPECT_EQ(job.proto.pktsize, 1024u);
   EXPECT_EQ(job.proto.pktcount, 4u);
   EXPECT_EQ(job.proto.sendtimeout, 0u);
@@ -322,14 +326,16 @@ TEST(CliProgramTest, UpdateDeliversTheImage) {
   EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
   const QStringList messages = Messages(run.out);
   const QString link = QString::fromStdString(sim.Link());
-  ASSERT_GE(messages.size(), 12) << run.out.toStdString();
+  ASSERT_GE(messages.size(), 11) << run.out.toStdString();
   EXPECT_TRUE(messages.first().startsWith("main.bin: 1000 bytes, SHA-256 "))
       << run.out.toStdString();
   EXPECT_EQ(
-      messages.mid(1, 6),
+      messages.mid(1, 7),
       (QStringList{"Opening Port ... " + link, "Open Port Success " + link,
                    "Changing Device Baudrate To 115200", "Change Device Baudrate To 115200 Success",
-                   "Set Local Baudrate To 115200 Success", "main.bin...0.00%"}));
+                   "Set Local Baudrate To 115200 Success",
+                   // the simulator says it takes 1024 bytes a packet
+                   "Set PacketSize To 1024", "main.bin...0.00%"}));
   // The last progress line of a transfer that completed says so.
   EXPECT_EQ(messages.at(messages.size() - 3), "main.bin...100.00%");
   EXPECT_EQ(messages.at(messages.size() - 2), "Download Success");
@@ -462,6 +468,19 @@ TEST(CliSafeguardTest, ImagesThatAreNoFirmwareAreRefusedBeforeThePortOpens) {
     const QString file = QString::fromStdString(dir.File("main.bin"));
     WriteFile(file, TestBytes(c.size, 9));
     const CliRun run = RunCli({"update", "--port", port, file});
+    if (c.size == 0) {
+      // A sparse file of 4 GiB is far too large, and said so; never taken for an empty one.
+      const QString huge = QString::fromStdString(dir.File("huge.bin"));
+      QFile sparse(huge);
+      ASSERT_TRUE(sparse.open(QIODevice::WriteOnly) && sparse.resize(qint64{1} << 32))
+          << "cannot make a sparse file of 4 GiB: " << sparse.errorString().toStdString();
+      sparse.close();
+      const CliRun hugeRun = RunCli({"update", "--port", port, huge});
+      EXPECT_EQ(hugeRun.exitCode, 2);
+      EXPECT_TRUE(hugeRun.err.contains("holds 4294967296 bytes, more than a program image can be"))
+          << hugeRun.err.toStdString();
+      QFile::remove(huge);
+    }
     EXPECT_EQ(run.exitCode, c.exitCode) << run.err.toStdString();
     if (c.said != nullptr) {
       EXPECT_TRUE(run.err.contains(c.said)) << run.err.toStdString();
@@ -503,6 +522,33 @@ TEST(CliSafeguardTest, UpdateVerifyReadsTheProgramBackAndFindsADifference) {
     EXPECT_TRUE((c.exitCode == 0 ? run.out : run.err).contains(c.said))
         << run.out.toStdString() << run.err.toStdString();
     EXPECT_TRUE(Messages(run.out).filter(QRegularExpression("^Update Success")).size() == 1);
+  }
+}
+
+// The simulator stores the downloaded program where its --program-address says, so the update
+// is read back from the flash it went to; a damaged byte of the stored image is found.
+TEST(CliSafeguardTest, UpdateVerifyEndToEndAgainstTheStoredProgram) {
+  zorvane::test::TempDir dir;
+  const QString file = QString::fromStdString(dir.File("main.bin"));
+  WriteFile(file, TestBytes(5000, 9));
+  const struct {
+    std::vector<std::string> simOptions;
+    int exitCode;
+    const char* said;  // on stdout for a match, on stderr for a difference
+  } cases[] = {
+      {{"--program-address", "0x8000"}, 0, "Verify Success main.bin: 5000 bytes at 0x8000 match"},
+      {{"--program-address", "0x8000", "--damage-stored-byte", "4097"},
+       5,
+       "verify: the flash at 0x9001 holds 0x"},
+  };
+  for (const auto& c : cases) {
+    SimProcess sim(c.simOptions);
+    ASSERT_TRUE(sim.Ready()) << sim.Log();
+    const CliRun run = RunCli({"update", "--port", "serial:" + QString::fromStdString(sim.Link()),
+                               "--verify", "--verify-address", "0x8000", file});
+    EXPECT_EQ(run.exitCode, c.exitCode) << run.out.toStdString() << run.err.toStdString();
+    EXPECT_TRUE((c.exitCode == 0 ? run.out : run.err).contains(c.said))
+        << run.out.toStdString() << run.err.toStdString();
   }
 }
 
@@ -612,6 +658,57 @@ TEST(CliJsonTest, EveryLineIsOneEventAndTheLastIsTheResult) {
   EXPECT_EQ(result.value("exit").toInt(-1), 0);
   EXPECT_EQ(result.value("outcome").toString(), "success");
   EXPECT_EQ(result.value("command").toString(), "update");
+  EXPECT_EQ(result.value("file").toString(), file);
+  EXPECT_EQ(result.value("size").toInt(), 4096);
+  EXPECT_EQ(result.value("sha256").toString(),
+            QString::fromLatin1(
+                QCryptographicHash::hash(ReadFile(file), QCryptographicHash::Sha256).toHex()));
+  EXPECT_GT(result.value("duration_ms").toDouble(-1), 0.0);
+  EXPECT_GT(result.value("bytes_per_second").toDouble(), 0.0);
+  // One attempt per request (the packet size asked, begin, 4 data packets of the 1024 bytes
+  // the simulator takes, end), and each retry one more.
+  EXPECT_EQ(result.value("attempts").toInt(), 1 + 1 + 4 + 1 + retries);
+  EXPECT_EQ(result.value("damaged_replies").toInt(-1), 0);
+}
+
+// Every failure has its duskforge-cli: line and the same lines in the result's diagnosis.
+TEST(CliJsonTest, EveryFailureHasADiagnosis) {
+  zorvane::test::TempDir dir;
+  const QString empty = QString::fromStdString(dir.File("empty.bin"));
+  WriteFile(empty, QByteArray());
+  const QString image = QString::fromStdString(dir.File("main.bin"));
+  WriteFile(image, TestBytes(1024, 2));
+  struct Case {
+    QStringList arguments;
+    int exitCode;
+    const char* diagnosis;  // contained in the first line
+  };
+  const std::vector<Case> cases = {
+      {{"update", "--port", "serial:/dev/null", QString::fromStdString(dir.File("missing.bin"))},
+       1,
+       "missing.bin cannot be read: No such file or directory (ENOENT)"},
+      {{"update", "--port", "serial:/dev/null", empty}, 2, "empty.bin is empty"},
+      {{"update", "--port", "serial:/dev/null", "--verify", "--verify-address", "0xFFFFFF00",
+        image},
+       2,
+       "1024 bytes at 0xFFFFFF00 go past the last flash address"},
+      {{"write-flash", "--port", "serial:/dev/null", "--cmd", "0x31", "0xFFFFFC01=" + image},
+       2,
+       "1024 bytes at 0xFFFFFC01 go past the last flash address"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments.join(' ').toStdString());
+    const CliRun run = RunCli(QStringList{c.arguments.first(), "--json"} + c.arguments.mid(1));
+    EXPECT_EQ(run.exitCode, c.exitCode) << run.err.toStdString();
+    const QJsonObject result =
+        QJsonDocument::fromJson(run.out.trimmed().split('\n').last().toUtf8()).object();
+    const QJsonArray diagnosis = result.value("diagnosis").toArray();
+    ASSERT_FALSE(diagnosis.isEmpty()) << run.out.toStdString();
+    EXPECT_TRUE(diagnosis.first().toString().contains(c.diagnosis))
+        << diagnosis.first().toString().toStdString();
+    EXPECT_TRUE(run.err.startsWith("duskforge-cli: " + diagnosis.first().toString() + "\n"))
+        << run.err.toStdString();
+  }
 }
 
 TEST(CliJsonTest, ARefusedJobStillEndsWithItsResult) {
@@ -644,7 +741,8 @@ TEST(CliVerboseTest, EveryRetryIsShown) {
   ASSERT_FALSE(retries.isEmpty()) << verbose.out.toStdString();
   for (const QString& line : retries) {
     EXPECT_TRUE(
-        QRegularExpression("^retrying the [a-z ]+(at 0x[0-9a-f]+ )?\\(attempt \\d+ of 20\\)$")
+        QRegularExpression("^retrying the [a-z ]+(at 0x[0-9a-f]+ )?after (no answer|damaged reply) "
+                           "\\(attempt \\d+ of 20\\)$")
             .match(line)
             .hasMatch())
         << line.toStdString();

@@ -1,9 +1,13 @@
 // A program update through a serial line that damages one reply byte in a thousand: the
 // simulator changes bytes of its replies at random (reproducibly, by seed), duskforge-cli runs
 // the update over the pseudo-terminal, and every seed must end with the image delivered byte
-// for byte. Each damaged reply costs one attempt, which the worker reports as a retry.
+// for byte. Each damaged reply costs one attempt, which the worker reports as a retry after a
+// damaged reply (its header named the request) or after no answer (the damage hid which request
+// it answered).
 // scripts/damaged_line_updates.sh runs the same with more seeds and a larger image.
 #include <gtest/gtest.h>
+
+#include <QRegularExpression>
 
 #include <string>
 
@@ -28,7 +32,8 @@ TEST_P(DamagedLineUpdateTest, TheImageArrivesWholeAndRetriesAreCalledRetries) {
   WriteFile(file, TestBytes(65536, 25));
   const QString port = "serial:" + QString::fromStdString(sim.Link());
 
-  const CliRun run = RunCli({"update", "--port", port, file}, 120000);
+  // 256-byte packets, as the seeds below were chosen for.
+  const CliRun run = RunCli({"update", "--port", port, "--pktsize", "256", file}, 120000);
   EXPECT_EQ(run.exitCode, 0) << run.out.toStdString() << run.err.toStdString();
   EXPECT_FALSE(run.err.contains("connection lost")) << run.err.toStdString();
   ASSERT_TRUE(sim.WaitForOutput("program image received: 65536 bytes")) << run.out.toStdString();
@@ -39,12 +44,17 @@ TEST_P(DamagedLineUpdateTest, TheImageArrivesWholeAndRetriesAreCalledRetries) {
   const std::string log = sim.Log();
   EXPECT_EQ(log.find(" 0 bytes corrupted"), std::string::npos) << log;
   if (GetParam() == 1) {
-    EXPECT_TRUE(run.out.contains("main.bin...1.17% no answer, retrying (attempt 2 of 20)"))
+    EXPECT_TRUE(
+        run.out.contains("main.bin...1.17% damaged reply (1 so far), retrying (attempt 2 of 20)"))
         << run.out.toStdString();
   }
   for (const QString& line : run.out.split('\n', Qt::SkipEmptyParts)) {
     if (line.contains("retrying")) {
-      EXPECT_TRUE(line.contains("no answer, retrying (attempt ")) << line.toStdString();
+      EXPECT_TRUE(QRegularExpression(" (no answer|damaged reply \\(\\d+ so far\\)), retrying "
+                                     "\\(attempt \\d+ of 20\\)$")
+                      .match(line)
+                      .hasMatch())
+          << line.toStdString();
     }
   }
 }

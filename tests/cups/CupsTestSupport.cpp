@@ -75,7 +75,8 @@ bool WriteRaster(const std::string& path, const std::vector<GreyPage>& pages,
                  const RasterSettings& settings) {
   const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) return false;
-  cups_raster_t* raster = cupsRasterOpen(fd, CUPS_RASTER_WRITE);
+  cups_raster_t* raster =
+      cupsRasterOpen(fd, settings.pwg ? CUPS_RASTER_WRITE_PWG : CUPS_RASTER_WRITE);
   bool ok = raster != nullptr;
   for (const GreyPage& page : pages) {
     if (!ok) break;

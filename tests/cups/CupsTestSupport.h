@@ -33,8 +33,9 @@ struct GreyPage {
 struct RasterSettings {
   unsigned compression = 0;
   unsigned integers[6] = {0, 0, 0, 0, 0, 0};
-  int colorSpace = 0;  // CUPS_CSPACE_W; 3 for CUPS_CSPACE_K
+  int colorSpace = 0;  // CUPS_CSPACE_W; 3 for CUPS_CSPACE_K, 18 for sGray
   int bitsPerPixel = 8;
+  bool pwg = false;  // a PWG raster stream (what IPP Everywhere clients send) instead
 };
 
 // Writes the pages as a CUPS raster stream into `path` (false on failure).

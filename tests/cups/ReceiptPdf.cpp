@@ -42,6 +42,19 @@ std::string Image(const std::vector<bool>& dark, int w, int h, double widthPt, d
   return ps.str();
 }
 
+bool PostScriptToPdf(const std::string& ps, const std::string& path, std::string& error) {
+  TempDir dir;
+  const std::string psPath = dir.File("page.ps");
+  WriteWholeFile(psPath, ps);
+  const ProgramResult gs = RunProgram({"/usr/bin/gs", "-q", "-dNOPAUSE", "-dBATCH", "-dSAFER",
+                                       "-sDEVICE=pdfwrite", "-sOutputFile=" + path, psPath});
+  if (gs.exitCode != 0) {
+    error = "ghostscript (package ghostscript) could not make the PDF: " + gs.err;
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool MakeReceiptPdf(const std::string& path, const ReceiptPdfContent& content, std::string& error) {
@@ -94,16 +107,21 @@ bool MakeReceiptPdf(const std::string& path, const ReceiptPdfContent& content, s
   ps << Image(qrDark, qw, qh, DotsToPt(qw * 5), DotsToPt(qh * 5), left + DotsToPt(20), y);
   ps << "showpage\n";
 
-  TempDir dir;
-  const std::string psPath = dir.File("receipt.ps");
-  WriteWholeFile(psPath, ps.str());
-  const ProgramResult gs = RunProgram({"/usr/bin/gs", "-q", "-dNOPAUSE", "-dBATCH", "-dSAFER",
-                                       "-sDEVICE=pdfwrite", "-sOutputFile=" + path, psPath});
-  if (gs.exitCode != 0) {
-    error = "ghostscript (package ghostscript) could not make the PDF: " + gs.err;
-    return false;
+  return PostScriptToPdf(ps.str(), path, error);
+}
+
+bool MakeRulerPdf(const std::string& path, double widthPt, double lengthPt,
+                  const std::vector<double>& barsMm, std::string& error) {
+  const double ptPerMm = 72.0 / 25.4;
+  std::ostringstream ps;
+  ps << "%!PS-Adobe-3.0\n<< /PageSize [" << widthPt << " " << lengthPt
+     << "] >> setpagedevice\n0 setgray\n";
+  for (double mm : barsMm) {
+    ps << mm * ptPerMm << " " << lengthPt - 25 * ptPerMm << " " << ptPerMm << " " << 15 * ptPerMm
+       << " rectfill\n";
   }
-  return true;
+  ps << "showpage\n";
+  return PostScriptToPdf(ps.str(), path, error);
 }
 
 }  // namespace zorvane::test::cups

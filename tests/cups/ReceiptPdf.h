@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace zorvane::test::cups {
 
@@ -17,5 +18,10 @@ struct ReceiptPdfContent {
 
 // Writes the PDF to `path`; false with `error` set when ghostscript fails.
 bool MakeReceiptPdf(const std::string& path, const ReceiptPdfContent& content, std::string& error);
+
+// A ruler page: black bars 1 mm wide and 15 mm high, their left edges at `barsMm` from the
+// page's left edge, 10 mm below its top, on a page `widthPt` x `lengthPt`.
+bool MakeRulerPdf(const std::string& path, double widthPt, double lengthPt,
+                  const std::vector<double>& barsMm, std::string& error);
 
 }  // namespace zorvane::test::cups

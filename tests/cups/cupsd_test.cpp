@@ -11,12 +11,14 @@
 
 #include <chrono>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "cups/CupsTestSupport.h"
 #include "cups/PrivateCups.h"
 #include "cups/ReceiptPdf.h"
+#include "support/FakeTcpPrinter.h"
 #include "support/SimProcess.h"
 #include "support/TempDir.h"
 
@@ -192,6 +194,64 @@ TEST_F(CupsdTest, AJobWaitsForPaperAndThenPrintsWhole) {
   EXPECT_TRUE(done) << status;
   const std::string after = cups_->Client({"lpstat", "-l", "-p", "zv_paper"});
   EXPECT_EQ(after.find("media-empty-error"), std::string::npos) << after;
+}
+
+// A raw job (lp -o raw: straight to the backend) to printers that lose data: cupsd must
+// neither report it completed nor send it again.
+TEST_F(CupsdTest, AJobThePrinterDidNotTakeIsHeldAndNeverSentTwice) {
+  struct Case {
+    PrinterFault fault;
+    size_t limit;
+    bool completes;
+  } const cases[] = {
+      {PrinterFault::kNone, 0, true},
+      {PrinterFault::kCloseAfter, 20000, false},
+      {PrinterFault::kResetAfter, 20000, false},
+  };
+  std::string job(1007871, '\0');
+  std::mt19937 random(3);
+  for (char& c : job)
+    c = static_cast<char>(random());
+  TempDir dir;
+  const std::string path = dir.File("job.bin");
+  WriteWholeFile(path, job);
+  int number = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(FaultName(c.fault));
+    FakeTcpPrinter printer(c.fault, c.limit);
+    const std::string queue = "zv_fault" + std::to_string(++number);
+    AddQueue(queue, "zorvane://tcp/127.0.0.1:" + std::to_string(printer.Port()) + "?status=no", {});
+    int code = -1;
+    const std::string out = cups_->Client({"lp", "-d", queue, "-o", "raw", path}, &code);
+    ASSERT_EQ(code, 0) << out;
+    const size_t at = out.find("request id is ");
+    ASSERT_NE(at, std::string::npos) << out;
+    const std::string id = out.substr(at + 14, out.find(' ', at + 14) - at - 14);
+    bool seen = false;
+    if (c.completes) {
+      const std::string status = WaitForLpstat({"-W", "completed", "-o", queue}, id, 60000, &seen);
+      EXPECT_TRUE(seen) << status << cups_->ErrorLog();
+      EXPECT_TRUE(printer.Received() == job) << printer.Received().size();
+      continue;
+    }
+    const std::string log = "did not take the whole job";
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!seen && std::chrono::steady_clock::now() < deadline) {
+      seen = cups_->ErrorLog().find(log) != std::string::npos;
+      if (!seen) poll(nullptr, 0, 250);
+    }
+    ASSERT_TRUE(seen) << cups_->ErrorLog();
+    // Held, not completed, and not sent again: one connection, a start of the job only.
+    const std::string held = cups_->Client({"lpstat", "-W", "not-completed", "-o", queue});
+    EXPECT_NE(held.find(id), std::string::npos) << held;
+    const std::string completed = cups_->Client({"lpstat", "-W", "completed", "-o", queue});
+    EXPECT_EQ(completed.find(id), std::string::npos) << completed;
+    poll(nullptr, 0, 6000);  // longer than cupsd's retry interval
+    EXPECT_EQ(printer.Connections(), 1);
+    EXPECT_LT(printer.Received().size(), job.size());
+    EXPECT_TRUE(printer.Received() == job.substr(0, printer.Received().size()));
+    cups_->Client({"cancel", id});
+  }
 }
 
 TEST_F(CupsdTest, LpinfoListsTheModelsAndTheBackend) {

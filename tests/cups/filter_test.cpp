@@ -1,7 +1,11 @@
 // rastertozorvane run as CUPS runs it, on raster streams made here: every raster form, the cut,
 // the drawer, feeds for blank runs, the blank tail, density and speed; the symbols on the page
 // read back from the rendered commands; broken input refused with an ERROR line.
+#include <cups/raster.h>
 #include <gtest/gtest.h>
+
+#include <cstddef>
+#include <cstring>
 
 #include <string>
 #include <vector>
@@ -54,10 +58,10 @@ TEST(RasterFilterTest, EveryFormPrintsTheSymbols) {
     const auto commands = SplitCommands(run.out);
     const std::string outline = Outline(commands);
     // Reset, the barcode band, a feed over the gap, the QR band, then the default end: three
-    // lines fed and a full cut. The blank tail is not fed.
+    // lines fed and a full cut. The blank head and tail are not fed.
     const std::string band = std::string(c.form);
     EXPECT_EQ(outline.find("unknown"), std::string::npos) << outline;
-    EXPECT_EQ(outline.rfind("reset feed-dots ", 0), 0u) << outline;
+    EXPECT_EQ(outline.rfind("reset " + band, 0), 0u) << outline;
     EXPECT_NE(outline.find(" feed-dots "), std::string::npos) << outline;
     EXPECT_NE(outline.find(band), std::string::npos) << outline;
     for (const char* other : {"plain", "run-length", "jbig"}) {
@@ -73,7 +77,7 @@ TEST(RasterFilterTest, EveryFormPrintsTheSymbols) {
   }
 }
 
-TEST(RasterFilterTest, BlankRunsAreFedAndTheTailIsDropped) {
+TEST(RasterFilterTest, BlankRunsAreFedAndTheHeadAndTailAreDropped) {
   TempDir dir;
   const ProgramResult run = Filter({Receipt()}, {}, dir);
   ASSERT_EQ(run.exitCode, 0) << run.err;
@@ -82,10 +86,11 @@ TEST(RasterFilterTest, BlankRunsAreFedAndTheTailIsDropped) {
     if (command.name == "feed-dots") fed += command.value;
     if (command.name == "jbig") printed += command.value;
   }
-  // 16 rows at the top and the 60-row gap plus the QR code's quiet zones are fed.
-  EXPECT_EQ(fed, 16 + 60 + 24);
+  // The 16 blank rows at the top are dropped like the tail; the 60-row gap plus the QR code's
+  // quiet zones are fed.
+  EXPECT_EQ(fed, 60 + 24);
   const GreyPage page = Receipt();
-  EXPECT_EQ(printed, static_cast<int>(page.rows.size()) - fed - 300 - 24);
+  EXPECT_EQ(printed, static_cast<int>(page.rows.size()) - 16 - fed - 300 - 24);
 }
 
 TEST(RasterFilterTest, TheFormsShrinkTheStream) {
@@ -111,13 +116,13 @@ struct EndCase {
 
 TEST(RasterFilterTest, CutsDrawerAndFeedAsTheQueueAsks) {
   const EndCase cases[] = {
-      {0, 0, 0, 0, 2, "reset feed-dots", "jbig feed-lines full-cut"},
-      {2, 1, 0, 0, 2, "reset feed-dots", "full-cut feed-dots jbig feed-lines full-cut"},
-      {3, 2, 0, 6, 1, "reset feed-dots", "jbig feed-lines partial-cut"},
-      {1, 2, 0, 1, 1, "reset feed-dots", "jbig"},
-      {1, 2, 0, 9, 1, "reset feed-dots", "jbig feed-lines"},
-      {2, 2, 2, 0, 1, "reset drawer feed-dots", "feed-lines full-cut"},
-      {2, 2, 3, 0, 1, "reset feed-dots", "feed-lines full-cut drawer"},
+      {0, 0, 0, 0, 2, "reset jbig", "jbig*2 feed-lines full-cut"},
+      {2, 1, 0, 0, 2, "reset jbig", "jbig feed-lines full-cut jbig feed-lines full-cut"},
+      {3, 2, 0, 6, 1, "reset jbig", "jbig feed-lines partial-cut"},
+      {1, 2, 0, 1, 1, "reset jbig", "jbig"},
+      {1, 2, 0, 9, 1, "reset jbig", "jbig feed-lines"},
+      {2, 2, 2, 0, 1, "reset drawer jbig", "feed-lines full-cut"},
+      {2, 2, 3, 0, 1, "reset jbig", "feed-lines full-cut drawer"},
   };
   for (const EndCase& c : cases) {
     SCOPED_TRACE("cut " + std::to_string(c.cut) + " after " + std::to_string(c.cutAfter) +
@@ -225,8 +230,30 @@ TEST(RasterFilterTest, BrokenInputIsRefused) {
   GreyPage small;
   small.Blank(2);
   WriteRaster(rgb, {small}, colour);
+  // The same page with one header field made a lie (the stream is uncompressed version 3: the
+  // header follows the 4-byte sync word as the structure lies in memory).
+  const auto patched = [&bytes](size_t offset, uint32_t value) {
+    std::string changed = bytes;
+    std::memcpy(&changed[4 + offset], &value, sizeof value);
+    return changed;
+  };
+  const uint32_t width = static_cast<uint32_t>(Receipt().width);
+  // Two pages, cut inside the second page's header.
+  const std::string two = dir.File("two.ras");
+  ASSERT_TRUE(WriteRaster(two, {Receipt(), Receipt()}, {}));
+  const std::string twoBytes = ReadWholeFile(two);
   const BadCase cases[] = {
       {"empty", ""},
+      {"cut in the second header", twoBytes.substr(0, bytes.size() + 900)},
+      {"a byte after the last page", bytes + std::string(1, '\0')},
+      {"bytes per line 0x7FFFFFFF",
+       patched(offsetof(cups_page_header2_t, cupsBytesPerLine), 0x7FFFFFFF)},
+      {"bytes per line below the width",
+       patched(offsetof(cups_page_header2_t, cupsBytesPerLine), width - 1)},
+      {"bytes per line above the width",
+       patched(offsetof(cups_page_header2_t, cupsBytesPerLine), width + 8)},
+      {"2^31 rows", patched(offsetof(cups_page_header2_t, cupsHeight), 0x7FFFFFFF)},
+      {"width 0", patched(offsetof(cups_page_header2_t, cupsWidth), 0)},
       {"not raster", "%PDF-1.4 not a raster stream"},
       {"cut short", bytes.substr(0, bytes.size() / 2)},
       {"header only", bytes.substr(0, 1800)},

@@ -14,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,8 +23,11 @@
 #include "cups/CupsTestSupport.h"
 #include "cups/PrivateCups.h"
 #include "cups/ReceiptPdf.h"
+#include "support/FakeTcpPrinter.h"
+#include "support/Pty.h"
 #include "support/SimProcess.h"
 #include "support/TempDir.h"
+#include "support/UsbFixture.h"
 
 namespace zorvane::test::cups {
 namespace {
@@ -107,6 +112,48 @@ class PrinterAppTest : public ::testing::Test {
 
   std::string Log() { return ReadWholeFile(dir_.File("app.log")); }
 
+  // Every job of the printer as ipptool shows it: id, state, reasons, message, impressions.
+  std::string Jobs() {
+    const std::string test = dir_.File("get-jobs.test");
+    WriteWholeFile(test,
+                   "{\n OPERATION Get-Jobs\n GROUP operation-attributes-tag\n"
+                   " ATTR charset attributes-charset utf-8\n"
+                   " ATTR naturalLanguage attributes-natural-language en\n"
+                   " ATTR uri printer-uri $uri\n ATTR keyword which-jobs all\n"
+                   " ATTR keyword requested-attributes job-id,job-state,job-state-reasons,"
+                   "job-state-message,job-impressions-completed\n"
+                   " DISPLAY job-id\n DISPLAY job-state\n DISPLAY job-state-reasons\n"
+                   " DISPLAY job-state-message\n DISPLAY job-impressions-completed\n}\n");
+    return RunProgram({"/usr/bin/ipptool", "-t", "-c",
+                       "ipp://localhost:" + std::to_string(port_) + "/ipp/print/zv58", test})
+        .out;
+  }
+
+  // Waits until no job is pending or processing; false when that takes more than `timeoutMs`.
+  bool WaitForIdle(int timeoutMs) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (std::chrono::steady_clock::now() < deadline) {
+      const std::string jobs = Jobs();
+      if (jobs.find("job-id") != std::string::npos && jobs.find("pending") == std::string::npos &&
+          jobs.find("processing") == std::string::npos) {
+        return true;
+      }
+      poll(nullptr, 0, 250);
+    }
+    return false;
+  }
+
+  // Submits `path` (given to the application's user first); the exit code.
+  int Submit(const std::string& path, const std::vector<std::string>& options = {}) {
+    GiveTo(path, uid_);
+    std::vector<std::string> args = {"submit", "-d", "zv58"};
+    args.insert(args.end(), options.begin(), options.end());
+    args.push_back(path);
+    const ProgramResult run = App(args);
+    EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+    return run.exitCode;
+  }
+
   void AddPrinter(SimProcess& sim) {
     const ProgramResult add =
         App({"add", "-d", "zv58", "-v", "zorvane://tcp/" + sim.OutputAfter("ready tcp "), "-m",
@@ -171,6 +218,342 @@ TEST_F(PrinterAppTest, PrintsASubmittedPngAndHoldsAJobWhileThePaperIsOut) {
         Expected());
   }
   EXPECT_TRUE(second) << Log();
+}
+
+// A JPEG of the same receipt, made with cjpeg from a PGM.
+bool WriteReceiptJpeg(const std::string& png, const std::string& jpeg, const TempDir& dir) {
+  GreyPage page;
+  page.Blank(16);
+  page.Code128(kCode128, 2, 60);
+  page.Blank(20);
+  page.Qr(kQr, 5);
+  page.Blank(20);
+  std::string pgm =
+      "P5\n" + std::to_string(page.width) + " " + std::to_string(page.rows.size()) + "\n255\n";
+  for (const auto& row : page.rows)
+    pgm.append(row.begin(), row.end());
+  const std::string pgmPath = dir.File("receipt.pgm");
+  WriteWholeFile(pgmPath, pgm);
+  (void)png;
+  const ProgramResult run =
+      RunProgram({"/usr/bin/cjpeg", "-quality", "95", "-outfile", jpeg, pgmPath});
+  return run.exitCode == 0;
+}
+
+TEST_F(PrinterAppTest, EveryAdvertisedFormatPrintsAndBrokenPicturesEndTheirJobAtOnce) {
+  SimProcess sim({"--tcp", "0", "--preview-dir", "{dir}/previews", "--preview-width", "384"},
+                 NetworkOnly());
+  ASSERT_TRUE(sim.Ready()) << sim.Log();
+  AddPrinter(sim);
+  const std::string png = dir_.File("receipt.png");
+  ASSERT_TRUE(WriteReceiptPng(png));
+  const std::string jpeg = dir_.File("receipt.jpg");
+  ASSERT_TRUE(WriteReceiptJpeg(png, jpeg, dir_)) << "cjpeg (libjpeg-turbo-progs) is needed";
+  // The printer's own stream: the raster filter's output for a receipt page.
+  GreyPage page;
+  page.Blank(8);
+  page.Code128(kCode128, 2, 60);
+  page.Blank(20);
+  page.Qr(kQr, 5);
+  const std::string raster = dir_.File("receipt.ras");
+  ASSERT_TRUE(WriteRaster(raster, {page}, {}));
+  const ProgramResult filtered = RunProgram({ZV_FILTER_PATH, "1", "u", "t", "1", "", raster});
+  ASSERT_EQ(filtered.exitCode, 0) << filtered.err;
+  const std::string stream = dir_.File("receipt.zv");
+  WriteWholeFile(stream, filtered.out);
+
+  struct Case {
+    std::string path;
+    std::vector<std::string> options;
+  } const good[] = {
+      {png, {}}, {jpeg, {}}, {stream, {}},  // known by its start, the printer reset
+  };
+  int sheet = 0;
+  for (const Case& c : good) {
+    SCOPED_TRACE(c.path);
+    ASSERT_EQ(Submit(c.path, c.options), 0);
+    ++sheet;
+    char name[32];
+    std::snprintf(name, sizeof name, "receipt-%04d.png", sheet);
+    ASSERT_TRUE(sim.WaitForOutput(name, kJobTimeoutMs)) << Jobs() << Log();
+    const std::string first = sim.OutputAfter("preview ");
+    EXPECT_EQ(SymbolsInPicture(first.substr(0, first.size() - 8) + (name + 8)), Expected());
+  }
+  ASSERT_TRUE(WaitForIdle(60000)) << Jobs();
+
+  // Broken PNGs: the start of a good one, cut at 33, 100 and 300 bytes.
+  const std::string whole = ReadWholeFile(png);
+  for (size_t cut : {33u, 100u, 300u}) {
+    SCOPED_TRACE(cut);
+    const std::string broken = dir_.File("broken" + std::to_string(cut) + ".png");
+    WriteWholeFile(broken, whole.substr(0, cut));
+    ASSERT_EQ(Submit(broken), 0);
+  }
+  // The queue moves on: a good picture after the broken ones prints.
+  ASSERT_EQ(Submit(png), 0);
+  ++sheet;
+  char name[32];
+  std::snprintf(name, sizeof name, "receipt-%04d.png", sheet);
+  EXPECT_TRUE(sim.WaitForOutput(name, kJobTimeoutMs)) << Jobs() << Log();
+  ASSERT_TRUE(WaitForIdle(60000)) << Jobs();
+  const std::string jobs = Jobs();
+  size_t aborted = 0;
+  for (size_t at = jobs.find("document-format-error"); at != std::string::npos;
+       at = jobs.find("document-format-error", at + 1)) {
+    ++aborted;
+  }
+  EXPECT_EQ(aborted, 3u) << jobs;
+  EXPECT_LT(Log().size(), 4u << 20) << "the log is flooded";
+
+  // A value the driver does not know is refused, not replaced by the default.
+  ASSERT_EQ(Submit(png, {"-o", "zorvane-cut=bogus"}), 0);
+  ASSERT_TRUE(WaitForIdle(60000)) << Jobs();
+  EXPECT_NE(Jobs().find("zorvane-cut=bogus is not one of full, partial, none"), std::string::npos)
+      << Jobs();
+  EXPECT_FALSE(sim.WaitForOutput("receipt-0005.png", 2000)) << "the job printed";
+}
+
+TEST_F(PrinterAppTest, FiftyJobsAtOncePrintOneAfterAnother) {
+  SimProcess sim({"--tcp", "0", "--preview-dir", "{dir}/previews", "--preview-width", "384"},
+                 NetworkOnly());
+  ASSERT_TRUE(sim.Ready()) << sim.Log();
+  AddPrinter(sim);
+  const std::string png = dir_.File("receipt.png");
+  ASSERT_TRUE(WriteReceiptPng(png));
+  ASSERT_TRUE(GiveTo(png, uid_));
+  constexpr int kJobs = 50;
+  std::vector<std::unique_ptr<BackgroundProgram>> submits;
+  for (int i = 0; i < kJobs; ++i) {
+    submits.push_back(std::make_unique<BackgroundProgram>(
+        std::vector<std::string>{ZV_PRINTER_APP_PATH, "submit", "-d", "zv58", png}, env_, "",
+        uid_));
+  }
+  for (auto& submit : submits)
+    EXPECT_EQ(submit->Wait(kJobTimeoutMs), 0) << submit->Err();
+  EXPECT_TRUE(sim.WaitForOutput("receipt-0050.png", 600000)) << Jobs() << Log();
+  ASSERT_TRUE(WaitForIdle(60000)) << Jobs();
+  EXPECT_EQ(Jobs().find("aborted"), std::string::npos) << Jobs() << sim.Log();
+  // Still up and answering.
+  EXPECT_EQ(App({"printers"}).exitCode, 0) << Log();
+}
+
+TEST_F(PrinterAppTest, OptionsAndDevicesListTheDriversOwn) {
+  SimProcess sim({"--tcp", "0"}, NetworkOnly());
+  ASSERT_TRUE(sim.Ready()) << sim.Log();
+  AddPrinter(sim);
+  const ProgramResult options = App({"options", "-d", "zv58"});
+  ASSERT_EQ(options.exitCode, 0) << options.err;
+  for (const char* line : {"-o zorvane-cut=full (default)", "-o zorvane-cut=partial",
+                           "-o zorvane-raster-form=jbig (default)", "-o zorvane-drawer=after"}) {
+    EXPECT_NE(options.out.find(line), std::string::npos) << line << "\n" << options.out;
+  }
+  UsbFixture fixture;
+  Pty printer;
+  fixture.AddSimplePrinter("1-1", 0, printer.SlaveName());
+  ASSERT_TRUE(GiveTo(fixture.Root(), uid_));
+  std::vector<std::string> args = {ZV_PRINTER_APP_PATH, "devices"};
+  std::vector<std::string> env = env_;
+  env.push_back("ZORVANE_SYSFS_ROOT=" + fixture.SysfsRoot());
+  env.push_back("ZORVANE_DEV_ROOT=" + fixture.DevRoot());
+  const ProgramResult devices = RunProgram(args, env, {}, 60000, uid_);
+  EXPECT_EQ(devices.exitCode, 0) << devices.err;
+  EXPECT_NE(devices.out.find("zorvane://usb/VID%3A0x0483%2CPID%3A0x5720"), std::string::npos)
+      << devices.out << devices.err;
+}
+
+// Cancel-Job ends a job whose printer takes nothing, without waiting for the write time-out
+// (60 s): the queue is free again at once.
+TEST_F(PrinterAppTest, CancelEndsAJobWhosePrinterTakesNothing) {
+  FakeTcpPrinter printer(PrinterFault::kNeverRead, 0);
+  const ProgramResult add =
+      App({"add", "-d", "zv58", "-v",
+           "zorvane://tcp/127.0.0.1:" + std::to_string(printer.Port()) + "?status=no", "-m",
+           "zorvane_58"});
+  ASSERT_EQ(add.exitCode, 0) << add.err;
+  const std::string stream = dir_.File("large.zv");
+  WriteWholeFile(stream, "\x1b@" + std::string(16u << 20, '\0'));  // far more than buffers hold
+  ASSERT_EQ(Submit(stream), 0);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (Jobs().find("1,processing") == std::string::npos &&
+         std::chrono::steady_clock::now() < deadline) {
+    poll(nullptr, 0, 100);
+  }
+  ASSERT_NE(Jobs().find("1,processing"), std::string::npos) << Jobs() << Log();
+  // A second job waits for the first to leave the printer.
+  const std::string small = dir_.File("small.zv");
+  WriteWholeFile(small, "\x1b@hello\n");
+  ASSERT_EQ(Submit(small), 0);
+  const ProgramResult cancel = App({"cancel", "-d", "zv58", "-j", "1"});
+  ASSERT_EQ(cancel.exitCode, 0) << cancel.err;
+  // The first job's thread lets go at once: the second gets the printer well before 60 s.
+  const auto second = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  std::string jobs = Jobs();
+  while (jobs.find("2,pending") != std::string::npos && std::chrono::steady_clock::now() < second) {
+    poll(nullptr, 0, 100);
+    jobs = Jobs();
+  }
+  EXPECT_EQ(jobs.find("2,pending"), std::string::npos)
+      << "the cancel waited for the printer: " << jobs;
+  EXPECT_NE(jobs.find("1,canceled"), std::string::npos) << jobs;
+}
+
+TEST_F(PrinterAppTest, SigtermEndsTheApplication) {
+  server_->Signal(SIGTERM);
+  EXPECT_EQ(server_->Wait(60000), 0) << server_->Err() << Log();
+  server_.reset();
+}
+
+// The dot columns where dark runs start in the middle row of the first sheet's ink.
+std::vector<int> BarStarts(const std::string& stream, int dotWidth) {
+  zvrender::RenderOptions options;
+  options.dotWidth = dotWidth;
+  const std::vector<zvrender::Bitmap> sheets = zvrender::RenderStream(
+      reinterpret_cast<const uint8_t*>(stream.data()), stream.size(), options);
+  std::vector<int> starts;
+  if (sheets.empty()) return starts;
+  const zvrender::Bitmap& sheet = sheets[0];
+  int first = -1, last = -1;
+  for (int y = 0; y < sheet.height; ++y) {
+    for (int x = 0; x < sheet.width; ++x) {
+      if (sheet.At(x, y) != 0) {
+        if (first < 0) first = y;
+        last = y;
+        break;
+      }
+    }
+  }
+  if (first < 0) return starts;
+  const int y = (first + last) / 2;
+  for (int x = 0; x < sheet.width; ++x)
+    if (sheet.At(x, y) != 0 && (x == 0 || sheet.At(x - 1, y) == 0)) starts.push_back(x);
+  return starts;
+}
+
+// A ruler page (bars at 5, 40 and 75 mm of an 80 mm page) through the classic queue and
+// through the printer application's driverless queue: the bars land at the same dots, where
+// the margins of 3.96 mm put them.
+TEST_F(PrinterAppTest, ARulerPageLandsAtTheSameDotsThroughEveryQueue) {
+  const std::vector<double> barsMm = {5, 40, 75};
+  std::vector<int> expected;
+  for (double mm : barsMm)
+    expected.push_back(static_cast<int>((mm - 3.96) * 203 / 25.4 + 0.5));
+  TempDir pdfDir;
+  const std::string pdf = pdfDir.File("ruler.pdf");
+  std::string error;
+  ASSERT_TRUE(MakeRulerPdf(pdf, 226.77, 283.46, barsMm, error)) << error;
+  PrivateCups cups;
+  ASSERT_TRUE(cups.Start(ZV_FILTER_PATH, ZV_BACKEND_PATH, ZV_PPD_DIR, error)) << error;
+
+  SimProcess classic({"--tcp", "0", "--record", "{dir}/record.bin", "--preview-dir",
+                      "{dir}/previews", "--preview-width", "576"},
+                     NetworkOnly());
+  SimProcess app({"--tcp", "0", "--record", "{dir}/record.bin", "--preview-dir", "{dir}/previews",
+                  "--preview-width", "576"},
+                 NetworkOnly());
+  ASSERT_TRUE(classic.Ready() && app.Ready()) << classic.Log() << app.Log();
+  const ProgramResult add =
+      App({"add", "-d", "zv80", "-v",
+           "zorvane://tcp/" + app.OutputAfter("ready tcp ") + "?status=no", "-m", "zorvane_80"});
+  ASSERT_EQ(add.exitCode, 0) << add.out << add.err << Log();
+  int code = -1;
+  std::string out =
+      cups.Client({"lpadmin", "-p", "zv_classic", "-E", "-v",
+                   "zorvane://tcp/" + classic.OutputAfter("ready tcp ") + "?status=no", "-P",
+                   std::string(ZV_PPD_DIR) + "/zv80.ppd"},
+                  &code);
+  ASSERT_EQ(code, 0) << out;
+  out = cups.Client(
+      {"lpadmin", "-p", "zv_driverless", "-E", "-v",
+       "ipp://localhost:" + std::to_string(port_) + "/ipp/print/zv80", "-m", "everywhere"},
+      &code);
+  ASSERT_EQ(code, 0) << out << cups.ErrorLog();
+  for (const char* queue : {"zv_classic", "zv_driverless"}) {
+    out = cups.Client({"lp", "-d", queue, pdf}, &code);
+    ASSERT_EQ(code, 0) << out;
+  }
+  for (SimProcess* sim : {&classic, &app}) {
+    SCOPED_TRACE(sim == &classic ? "classic queue" : "printer application");
+    ASSERT_FALSE(sim->OutputAfter("preview ", kJobTimeoutMs).empty()) << cups.ErrorLog() << Log();
+    const std::vector<int> starts = BarStarts(ReadWholeFile(sim->File("record.bin")), 576);
+    ASSERT_EQ(starts.size(), expected.size()) << ::testing::PrintToString(starts);
+    for (size_t i = 0; i < starts.size(); ++i)
+      EXPECT_NEAR(starts[i], expected[i], 2) << "bar at " << barsMm[i] << " mm";
+  }
+  // A custom length through the driverless queue: CUPS asks for 80 mm as 79.72 mm, which the
+  // application takes.
+  out = cups.Client({"lp", "-d", "zv_driverless", "-o", "media=Custom.80x150mm", pdf}, &code);
+  ASSERT_EQ(code, 0) << out;
+  EXPECT_TRUE(app.WaitForOutput("receipt-0002.png", kJobTimeoutMs)) << cups.ErrorLog() << Log();
+}
+
+// A landscape picture (384 x 240, a black square in its top left corner) prints upright at its
+// own size: 240 rows of ink, the square first and on the left.
+TEST_F(PrinterAppTest, ALandscapePicturePrintsUprightAtItsOwnSize) {
+  SimProcess sim({"--tcp", "0", "--record", "{dir}/record.bin", "--preview-dir", "{dir}/previews",
+                  "--preview-width", "384"},
+                 NetworkOnly());
+  ASSERT_TRUE(sim.Ready()) << sim.Log();
+  const ProgramResult add =
+      App({"add", "-d", "zv58", "-v",
+           "zorvane://tcp/" + sim.OutputAfter("ready tcp ") + "?status=no", "-m", "zorvane_58"});
+  ASSERT_EQ(add.exitCode, 0) << add.err;
+  zvrender::Bitmap picture;
+  picture.width = 384;
+  picture.height = 240;
+  picture.dots.assign(384 * 240, 0);
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < 40; ++x)
+      picture.dots[static_cast<size_t>(y) * 384 + x] = 1;
+  for (int x = 0; x < 384; ++x)
+    picture.dots[static_cast<size_t>(239) * 384 + x] = 1;  // the bottom edge
+  const std::string png = dir_.File("landscape.png");
+  ASSERT_TRUE(zvrender::WritePng(picture, png));
+  ASSERT_EQ(Submit(png), 0);
+  ASSERT_FALSE(sim.OutputAfter("preview ", kJobTimeoutMs).empty()) << Log();
+  const std::string stream = ReadWholeFile(sim.File("record.bin"));
+  zvrender::RenderOptions options;
+  options.dotWidth = 384;
+  const auto sheets = zvrender::RenderStream(reinterpret_cast<const uint8_t*>(stream.data()),
+                                             stream.size(), options);
+  ASSERT_FALSE(sheets.empty());
+  const zvrender::Bitmap& sheet = sheets[0];
+  int top = -1, bottom = -1;
+  for (int y = 0; y < sheet.height; ++y) {
+    for (int x = 0; x < sheet.width; ++x) {
+      if (sheet.At(x, y) != 0) {
+        if (top < 0) top = y;
+        bottom = y;
+        break;
+      }
+    }
+  }
+  ASSERT_GE(top, 0) << "nothing printed";
+  EXPECT_NEAR(bottom - top + 1, 240, 2) << "not at its own size (or turned)";
+  EXPECT_NE(sheet.At(10, top + 10), 0) << "the square is not top left";
+  EXPECT_EQ(sheet.At(370, top + 10), 0) << "the picture is mirrored or turned";
+}
+
+// PAPPL hands a raster job over once; the driver prints the copies.
+TEST_F(PrinterAppTest, ThreeCopiesOfAPwgRasterPrintThreeTimes) {
+  SimProcess sim({"--tcp", "0", "--preview-dir", "{dir}/previews", "--preview-width", "384"},
+                 NetworkOnly());
+  ASSERT_TRUE(sim.Ready()) << sim.Log();
+  AddPrinter(sim);
+  GreyPage page;
+  page.Blank(8);
+  page.Code128(kCode128, 2, 60);
+  page.Blank(20);
+  page.Qr(kQr, 5);
+  RasterSettings pwg;
+  pwg.pwg = true;
+  pwg.colorSpace = 18;  // sGray
+  const std::string path = dir_.File("receipt.pwg");
+  ASSERT_TRUE(WriteRaster(path, {page}, pwg));
+  ASSERT_EQ(Submit(path, {"-o", "copies=3"}), 0);
+  EXPECT_TRUE(sim.WaitForOutput("receipt-0003.png", kJobTimeoutMs)) << Jobs() << Log();
+  ASSERT_TRUE(WaitForIdle(60000)) << Jobs();
+  EXPECT_NE(Jobs().find(",completed,"), std::string::npos) << Jobs();
+  EXPECT_FALSE(sim.WaitForOutput("receipt-0004.png", 2000)) << "more than three copies";
 }
 
 TEST_F(PrinterAppTest, APrivateCupsPrintsAPdfToItDriverless) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "DeviceUri.h"
 #include "PrinterState.h"
@@ -22,7 +23,7 @@ struct UriCase {
 };
 
 TEST(DeviceUriTest, ParsesEveryForm) {
-  const UriCase cases[] = {
+  std::vector<UriCase> cases = {
       {"zorvane://tcp/127.0.0.1:9101", true, Transport::kTcp, "127.0.0.1", 9101, "", 9600, 0, true},
       {"zorvane://tcp/printer.local", true, Transport::kTcp, "printer.local", 9100, "", 9600, 0,
        true},
@@ -55,7 +56,17 @@ TEST(DeviceUriTest, ParsesEveryForm) {
       {"zorvane://usb/a%00b", false},
       {"zorvane://tcp/host?baud=9600", false},
       {"zorvane://bluetooth/00:11", false},
+      {"zorvane://tcp/a..b:9100", false},
+      {"zorvane://tcp/.printer", false},
   };
+  // Names no resolver takes: the whole name, or one label, too long.
+  static const std::string kLongHost = "zorvane://tcp/" + std::string(100000, 'a') + ":9100";
+  static const std::string kLongLabel = "zorvane://tcp/" + std::string(64, 'b') + ".example";
+  static const std::string kLongestLabel = "zorvane://tcp/" + std::string(63, 'b') + ".example";
+  cases.push_back({kLongHost.c_str(), false});
+  cases.push_back({kLongLabel.c_str(), false});
+  cases.push_back({kLongestLabel.c_str(), true, Transport::kTcp, kLongestLabel.c_str() + 14, 9100,
+                   "", 9600, 0, true});
   for (const UriCase& c : cases) {
     SCOPED_TRACE(c.uri);
     DeviceUri uri;

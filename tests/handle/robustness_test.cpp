@@ -312,7 +312,10 @@ TEST_F(ReceiveRobustnessOnALine, AReplyEndingInAStatusStartByteArrives) {
   EXPECT_EQ(std::string(buffer, 3), "OK\x53");
 }
 
+// At 300 baud the eight bytes of a packet take 267 ms on the line: a pause of 20 ms inside it
+// is part of the burst.
 TEST_F(ReceiveRobustnessOnALine, AStatusPacketInTwoQuickChunksIsStillAStatusPacket) {
+  ASSERT_EQ(RB_Port_SetComBaudrate(handle, 300), 1) << RB_Library_GetLastErrorText();
   test::EventRecorder recorder;
   // Type 0, XOR over all eight bytes is 0.
   std::vector<uint8_t> packet = {0x53, 0, 0, 0x04, 0, 2, 0, 0};

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the Debian packages of the build folder (cpack -G DEB) and checks what each holds and
-# depends on; then unpacks all four into a scratch root (dpkg -x, as an installation would put
+# depends on; then unpacks them all into a scratch root (dpkg -x, as an installation would put
 # them under /usr) and runs programs from there: zorvane prints with the packaged library, a C
-# program builds against the packaged header and pkg-config file, duskforge-cli starts.
+# program builds against the packaged header and pkg-config file, duskforge-cli starts, the
+# CUPS filter turns a raster page into printer commands and the backend lists its devices.
 set -euo pipefail
 build_dir=$1 source_dir=$2 cc=$3
 version=$(sed -n 's/^set(CPACK_PACKAGE_VERSION "\(.*\)")$/\1/p' "$build_dir/CPackConfig.cmake")
@@ -21,6 +22,7 @@ cpack -G DEB --config "$build_dir/CPackConfig.cmake" -B "$scratch/out" \
 arch=$(dpkg --print-architecture)
 packages=(libzorvane1 libzorvane-dev zorvane-tools)
 [ -x "$build_dir/app/window/duskforge" ] && packages+=(duskforge)
+[ -x "$build_dir/tools/printer-app/zorvane-printer-app" ] && packages+=(printer-driver-zorvane)
 for package in "${packages[@]}"; do
   deb="$scratch/out/${package}_${version}_${arch}.deb"
   [ -f "$deb" ] || { echo "$deb was not made:"; ls "$scratch/out"; exit 1; }
@@ -50,16 +52,33 @@ has libzorvane1 lib/libzorvane.so.1 "lib/libzorvane.so.$version"
 has libzorvane-dev include/zorvane/zorvane.h lib/libzorvane.so lib/pkgconfig/zorvane.pc \
   lib/cmake/zorvane/zorvaneConfig.cmake lib/cmake/zorvane/zorvaneTargets.cmake
 has zorvane-tools bin/zorvane bin/zorvane-sim share/man/man1/zorvane.1 \
-  share/bash-completion/completions/zorvane
+  share/man/man1/zorvane-sim.1 share/bash-completion/completions/zorvane
 depends libzorvane1 'libc6' 'libqrencode4' 'libstdc\+\+6'
 depends libzorvane-dev "libzorvane1 \(= $version\)"
 depends zorvane-tools "libzorvane1 \(= $version\)" 'libc6'
 if [[ " ${packages[*]} " == *" duskforge "* ]]; then
   has duskforge bin/duskforge bin/duskforge-cli share/man/man1/duskforge-cli.1 \
+    share/man/man1/duskforge.1 \
     share/bash-completion/completions/duskforge-cli share/applications/duskforge.desktop \
     share/icons/hicolor/scalable/apps/duskforge.svg
   depends duskforge "libzorvane1 \(= $version\)" 'libqt5widgets5'
 fi
+if [[ " ${packages[*]} " == *" printer-driver-zorvane "* ]]; then
+  has printer-driver-zorvane lib/cups/filter/rastertozorvane lib/cups/backend/zorvane \
+    share/ppd/zorvane/zv58.ppd share/ppd/zorvane/zv80.ppd bin/zorvane-printer-app \
+    share/man/man1/zorvane-printer-app.1
+  depends printer-driver-zorvane "libzorvane1 \(= $version\)" 'libcups2' 'libpappl1'
+  # CUPS runs a backend that others cannot execute as root (serial and USB devices need it).
+  listing=$(dpkg-deb -c "$(deb printer-driver-zorvane)")
+  grep -q -e '^-rwxr--r-- .* \./usr/lib/cups/backend/zorvane$' <<< "$listing" ||
+    { echo "the backend is not mode 0744:"; echo "$listing"; exit 1; }
+fi
+# Every package carries its copyright and Debian changelog; the library's its shlibs file.
+for package in "${packages[@]}"; do
+  has "$package" "share/doc/$package/copyright" "share/doc/$package/changelog.Debian.gz"
+done
+dpkg-deb -I "$(deb libzorvane1)" shlibs | grep -q '^libzorvane 1 libzorvane1' ||
+  { echo "libzorvane1 has no shlibs file naming itself"; exit 1; }
 # The library's package holds the library only; the development link is in -dev.
 if dpkg-deb -c "$(deb libzorvane1)" | grep -q 'libzorvane\.so$'; then
   echo "libzorvane1 holds the development link libzorvane.so"; exit 1
@@ -91,5 +110,19 @@ if [[ " ${packages[*]} " == *" duskforge "* ]]; then
   "$root/usr/bin/duskforge-cli" --help > "$scratch/cli-help.txt" ||
     { echo "the packaged duskforge-cli does not start"; exit 1; }
   grep -q '^usage: duskforge-cli' "$scratch/cli-help.txt" || { echo "duskforge-cli --help: no usage"; exit 1; }
+fi
+if [[ " ${packages[*]} " == *" printer-driver-zorvane "* ]]; then
+  "$root/usr/lib/cups/backend/zorvane" > "$scratch/devices.txt" ||
+    { echo "the packaged backend does not list its devices"; exit 1; }
+  grep -q '^network zorvane ' "$scratch/devices.txt" || { echo "backend: no device list"; exit 1; }
+  # A one-page raster stream through the filter.
+  # shellcheck disable=SC2086
+  "$cc" -std=c11 ${ZV_SANITIZE_FLAGS:-} -o "$scratch/one_page_raster" \
+    "$source_dir/one_page_raster.c" -lcups
+  "$scratch/one_page_raster" > "$scratch/page.ras"
+  "$root/usr/lib/cups/filter/rastertozorvane" 1 user title 1 "" < "$scratch/page.ras" \
+    > "$scratch/page.bin" 2> "$scratch/filter.log" || { cat "$scratch/filter.log"; exit 1; }
+  head -c 2 "$scratch/page.bin" | od -An -tx1 | grep -q '1b 40' ||
+    { echo "the packaged filter's output does not start with a reset"; exit 1; }
 fi
 echo "Debian packages OK: ${packages[*]}"

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -22,6 +23,11 @@ using Clock = std::chrono::steady_clock;
 
 std::string LastError() {
   return RB_Library_GetLastErrorText();
+}
+
+// The last failure's code by name, so that a mismatch reads as one.
+std::string LastCode() {
+  return RB_Library_GetErrorName(RB_Library_GetLastErrorCode());
 }
 
 bool StartsWith(const std::string& text, const std::string& prefix) {
@@ -56,6 +62,8 @@ TEST_F(LastErrorText, MissingDeviceNamesTheCallAndErrnoWithoutWaitingForRetries)
   EXPECT_EQ(OpenSerial("/dev/zorvane-no-such-tty"), nullptr);
   const auto elapsed = Clock::now() - start;
   EXPECT_EQ(LastError(), "open /dev/zorvane-no-such-tty: ENOENT No such file or directory");
+  EXPECT_EQ(LastCode(), "RB_ERROR_NOT_FOUND");
+  EXPECT_EQ(RB_Library_GetLastOsError(), ENOENT);
   // Three tries would take a second; a missing node is not tried again.
   EXPECT_LT(elapsed, std::chrono::milliseconds(900));
 }
@@ -63,6 +71,8 @@ TEST_F(LastErrorText, MissingDeviceNamesTheCallAndErrnoWithoutWaitingForRetries)
 TEST_F(LastErrorText, AnEmptyPortNameIsSaid) {
   EXPECT_EQ(RB_Proto_OpenCom("", 9600, 8, 0, 0), nullptr);
   EXPECT_EQ(LastError(), "no port name given");
+  EXPECT_EQ(LastCode(), "RB_ERROR_BAD_ARGUMENT");
+  EXPECT_EQ(RB_Library_GetLastOsError(), 0);
 }
 
 TEST_F(LastErrorText, NotATerminalIsSaid) {
@@ -70,6 +80,8 @@ TEST_F(LastErrorText, NotATerminalIsSaid) {
   EXPECT_TRUE(StartsWith(LastError(), "ioctl TIOCEXCL /dev/null: ENOTTY ") ||
               StartsWith(LastError(), "ioctl FIONREAD /dev/null: ENOTTY "))
       << LastError();
+  EXPECT_EQ(LastCode(), "RB_ERROR_BAD_ARGUMENT");
+  EXPECT_EQ(RB_Library_GetLastOsError(), ENOTTY);
 }
 
 TEST_F(LastErrorText, BusyPortIsRefusedEvenForRoot) {
@@ -79,6 +91,8 @@ TEST_F(LastErrorText, BusyPortIsRefusedEvenForRoot) {
   EXPECT_EQ(LastError(), "");
   EXPECT_EQ(OpenSerial(pty.SlaveName()), nullptr);
   EXPECT_EQ(LastError(), "flock " + pty.SlaveName() + ": EBUSY Device or resource busy");
+  EXPECT_EQ(LastCode(), "RB_ERROR_BUSY");
+  EXPECT_EQ(RB_Library_GetLastOsError(), EBUSY);
   EXPECT_EQ(RB_Port_Close(first), 1);
   // Free again once the first handle closed.
   RB_HANDLE again = OpenSerial(pty.SlaveName());
@@ -99,13 +113,16 @@ TEST_F(LastErrorText, PermissionFailureSeenByAnotherUser) {
 TEST_F(LastErrorText, BadHandleAndNullArgumentsAreSaid) {
   EXPECT_EQ(RB_Port_Write(nullptr, "x", 1, 100), -1);
   EXPECT_EQ(LastError(), "null handle");
+  EXPECT_EQ(LastCode(), "RB_ERROR_BAD_HANDLE");
   RB_HANDLE h = RB_Port_OpenMemoryBuffer(16);
   ASSERT_NE(h, nullptr);
   RB_Port_Close(h);
   EXPECT_EQ(RB_Port_Write(h, "x", 1, 100), -1);
   EXPECT_EQ(LastError(), "unknown or closed handle");
+  EXPECT_EQ(LastCode(), "RB_ERROR_BAD_HANDLE");
   EXPECT_EQ(RB_Pos_PrintText(h, nullptr), 0);
   EXPECT_EQ(LastError(), "text is null");
+  EXPECT_EQ(LastCode(), "RB_ERROR_BAD_ARGUMENT");
 }
 
 TEST_F(LastErrorText, SuccessfulCallClearsItAndOtherThreadsKeepTheirOwn) {
@@ -120,6 +137,8 @@ TEST_F(LastErrorText, SuccessfulCallClearsItAndOtherThreadsKeepTheirOwn) {
   EXPECT_EQ(OpenSerial("/dev/zorvane-no-such-tty"), nullptr);
   EXPECT_EQ(RB_Port_Write(h, "ab", 2, 100), 2);
   EXPECT_EQ(LastError(), "");
+  EXPECT_EQ(RB_Library_GetLastErrorCode(), RB_ERROR_NONE);
+  EXPECT_EQ(RB_Library_GetLastOsError(), 0);
   RB_Port_Close(h);
 }
 
@@ -129,6 +148,8 @@ TEST_F(LastErrorText, RefusedFileWriteFails) {
   ASSERT_NE(h, nullptr) << LastError();
   EXPECT_EQ(RB_Port_Write(h, "receipt", 7, 1000), -1);
   EXPECT_EQ(LastError(), "write /dev/full: ENOSPC No space left on device");
+  EXPECT_EQ(LastCode(), "RB_ERROR_OS");
+  EXPECT_EQ(RB_Library_GetLastOsError(), ENOSPC);
   EXPECT_EQ(RB_Pos_PrintText(h, "receipt\n"), 0);
   EXPECT_EQ(RB_Port_Close(h), 1);
 }

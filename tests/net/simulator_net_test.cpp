@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/EventRecorder.h"
 #include "support/NetNamespace.h"
 #include "support/NetSimProcess.h"
 #include "support/TempDir.h"
@@ -29,6 +30,36 @@ TEST(SimulatorNetTest, TcpOpensInStatusReportModeAndPrints) {
   EXPECT_EQ(RB_Pos_PrintText(h, "hello"), 1);
   EXPECT_EQ(RB_Port_Close(h), 1);
   background::WaitIdle();
+}
+
+// A handle whose printer went away closes by itself; calls made with it afterwards say that the
+// connection was lost (and why), not that the handle was never valid.
+TEST(SimulatorNetTest, ALostConnectionIsToldApartFromABadHandle) {
+  NetSimProcess sim(nullptr, {"--bind", "127.0.0.1", "--tcp", "0"});
+  ASSERT_TRUE(sim.Started());
+  const int port = sim.ReadyPort("tcp");
+  ASSERT_GT(port, 0) << "no 'ready tcp' line";
+  EventRecorder events;
+  RB_HANDLE lost = RB_Port_OpenTcp(nullptr, "127.0.0.1", port, 2000, 0);
+  ASSERT_NE(lost, nullptr) << RB_Library_GetLastErrorText();
+  sim.Stop();
+  ASSERT_TRUE(events.WaitFor("closed", 1, 20000)) << "the handle did not close by itself";
+  background::WaitIdle();  // the automatic close has released the handle
+
+  EXPECT_EQ(RB_Pos_PrintText(lost, "after"), 0);
+  EXPECT_STREQ(RB_Library_GetErrorName(RB_Library_GetLastErrorCode()), "RB_ERROR_CONNECTION_LOST");
+  const std::string text = RB_Library_GetLastErrorText();
+  EXPECT_EQ(text.rfind("the connection was lost: ", 0), 0u) << text;
+  EXPECT_GT(text.size(), std::strlen("the connection was lost: ")) << "no cause given";
+  EXPECT_EQ(RB_Port_Close(lost), 0);
+  EXPECT_EQ(RB_Library_GetLastErrorCode(), RB_ERROR_CONNECTION_LOST);
+
+  RB_HANDLE closed = RB_Port_OpenMemoryBuffer(16);
+  ASSERT_NE(closed, nullptr);
+  ASSERT_EQ(RB_Port_Close(closed), 1);
+  EXPECT_EQ(RB_Pos_PrintText(closed, "after"), 0);
+  EXPECT_EQ(RB_Library_GetLastErrorCode(), RB_ERROR_BAD_HANDLE);
+  EXPECT_STREQ(RB_Library_GetLastErrorText(), "unknown or closed handle");
 }
 
 TEST(SimulatorNetTest, FirmwareProtocolOverUdp) {

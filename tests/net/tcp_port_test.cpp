@@ -237,7 +237,8 @@ TEST(TcpPortTest, ACloseEndsAWriteThatWaitsForAPrinterThatReadsNothing) {
   finished.set_value();  // a close stuck behind the write ends with the printer
   printer.join();
   ASSERT_TRUE(closed) << "the close waited for the write";
-  EXPECT_EQ(close.get(), 1);
+  // The bytes the socket took were never read: the close says they were lost.
+  EXPECT_EQ(close.get(), 0);
   const int32_t written = write.get();
   EXPECT_LT(written, static_cast<int32_t>(data.size()));
   background::WaitIdle();

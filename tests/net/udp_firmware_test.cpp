@@ -39,6 +39,28 @@ TEST(UdpFirmwareTest, CommunicationTestAndAProgramDownload) {
   EXPECT_EQ(RB_Port_Close(h), 1);
 }
 
+// Nothing listens at the address: the network says so at once, and the exchange ends with that
+// reason instead of waiting out a reply time-out of a minute.
+TEST(UdpFirmwareTest, ARefusedPortEndsTheExchangeAtOnce) {
+  uint16_t closedPort = 0;
+  {
+    TestSocket probe = BindUdp("127.0.0.1", 0);
+    ASSERT_TRUE(probe.Valid()) << "cannot bind a UDP socket on loopback";
+    closedPort = probe.Port();
+  }
+  RB_HANDLE h = RB_Proto_OpenUdp("0.0.0.0", 0, "127.0.0.1", closedPort);
+  ASSERT_NE(h, nullptr);
+  RB_Proto_SetWorkEnabled(h, 1);
+  EXPECT_EQ(RB_Proto_CommunicationTest(h, 0xFF, 1000, 60000, 0, nullptr, nullptr, 1), 0);
+  const std::string why = RB_Library_GetLastErrorText();
+  EXPECT_NE(why.find("nothing listens at 127.0.0.1:" + std::to_string(closedPort)),
+            std::string::npos)
+      << why;
+  // The refusal is no failure of the port: it stays open for a printer that starts listening.
+  EXPECT_EQ(RB_Port_IsOpened(h), 1);
+  EXPECT_EQ(RB_Port_Close(h), 1);
+}
+
 std::vector<uint8_t> TestImage(size_t size) {
   std::vector<uint8_t> image(size);
   for (size_t i = 0; i < image.size(); ++i)

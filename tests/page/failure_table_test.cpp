@@ -100,9 +100,9 @@ void ExpectClosedHandleSendsNothing(const ExportCall& call) {
   RB_HANDLE handle = OpenScriptedHandle(port);
   ASSERT_NE(handle, nullptr);
   ASSERT_EQ(RB_Port_Close(handle), 1);
-  EXPECT_FAILS_WITH_REASON(call.call(handle));
+  EXPECT_FAILS_WITH_REASON(call.call(handle), RB_ERROR_BAD_HANDLE);
   EXPECT_EQ(port.WriteCalls(), 0);
-  EXPECT_FAILS_WITH_REASON(call.call(nullptr));
+  EXPECT_FAILS_WITH_REASON(call.call(nullptr), RB_ERROR_BAD_HANDLE);
 }
 
 void ExpectShortWriteFails(const ExportCall& call) {
@@ -110,7 +110,7 @@ void ExpectShortWriteFails(const ExportCall& call) {
   port.SetWriteResult(0);  // every write accepts nothing
   RB_HANDLE handle = OpenScriptedHandle(port);
   ASSERT_NE(handle, nullptr);
-  EXPECT_FAILS_WITH_REASON(call.call(handle));
+  EXPECT_FAILS_WITH_REASON(call.call(handle), RB_ERROR_WRITE_FAILED);
   EXPECT_GE(port.WriteCalls(), 1);
   RB_Port_Close(handle);
 }

@@ -114,29 +114,41 @@ TEST(LabelImage, UnknownCompressionOrImageFailureSendsNothing) {
   EXPECT_EQ(
       RB_Label_DrawImageFromPixels(memory.get(), 0, 0, kTenDots.data(), 6, 10, 3, 2, 10, 0, 0), 0);
   const uint8_t garbage[8] = {1, 2, 3, 4, 5, 6, 7, 8};
-  EXPECT_FAILS_WITH_REASON(RB_Label_DrawImageFromData(memory.get(), 0, 0, 0, 0, garbage, 8, 0, 0));
+  EXPECT_FAILS_WITH_REASON(RB_Label_DrawImageFromData(memory.get(), 0, 0, 0, 0, garbage, 8, 0, 0),
+                           RB_ERROR_BAD_DATA);
   EXPECT_FAILS_WITH_REASON(
-      RB_Label_DrawImageFromFile(memory.get(), 0, 0, 0, 0, "/nonexistent/a.png", 0, 0));
+      RB_Label_DrawImageFromFile(memory.get(), 0, 0, 0, 0, "/nonexistent/a.png", 0, 0),
+      RB_ERROR_NOT_FOUND);
   EXPECT_EQ(memory.Hex(), "");
 }
 
 TEST(LabelNullArguments, SendNothing) {
   MemoryBufferHandle memory;
   RB_HANDLE h = memory.get();
-  EXPECT_FAILS_WITH_REASON(RB_Label_DrawText(h, 0, 0, 0, 0, nullptr));
-  EXPECT_FAILS_WITH_REASON(RB_Label_DrawTextInBytes(h, 0, 0, 0, 0, nullptr, 1));
-  EXPECT_FAILS_WITH_REASON(RB_Label_DrawTextInBytes(h, 0, 0, 0, 0, "A", -1));
-  EXPECT_FAILS_WITH_REASON(RB_Label_DrawTextInGBK(h, 0, 0, 0, 0, nullptr));
-  EXPECT_FAILS_WITH_REASON(RB_Label_DrawBarcode(h, 0, 0, 0, 2, 0, 0, 0, nullptr));
-  EXPECT_FAILS_WITH_REASON(RB_Label_DrawQRCode(h, 0, 0, 0, 0, 0, 0, nullptr));
-  EXPECT_FAILS_WITH_REASON(RB_Label_DrawQRCodeInBytes(h, 0, 0, 0, 0, 0, 0, nullptr, 1));
-  EXPECT_FAILS_WITH_REASON(RB_Label_DrawQRCodeInUTF8(h, 0, 0, 0, 0, 0, 0, nullptr));
-  EXPECT_FAILS_WITH_REASON(RB_Label_DrawPDF417Code(h, 0, 0, 0, 0, 0, 0, 0, nullptr));
-  EXPECT_FAILS_WITH_REASON(RB_Label_DrawImageFromData(h, 0, 0, 0, 0, nullptr, 4, 0, 0));
-  EXPECT_FAILS_WITH_REASON(RB_Label_DrawImageFromFile(h, 0, 0, 0, 0, nullptr, 0, 0));
-  EXPECT_FAILS_WITH_REASON(RB_Label_DrawImageFromPixels(h, 0, 0, nullptr, 6, 10, 3, 2, 1, 0, 0));
+  EXPECT_FAILS_WITH_REASON(RB_Label_DrawText(h, 0, 0, 0, 0, nullptr), RB_ERROR_BAD_ARGUMENT);
+  EXPECT_FAILS_WITH_REASON(RB_Label_DrawTextInBytes(h, 0, 0, 0, 0, nullptr, 1),
+                           RB_ERROR_BAD_ARGUMENT);
+  EXPECT_FAILS_WITH_REASON(RB_Label_DrawTextInBytes(h, 0, 0, 0, 0, "A", -1), RB_ERROR_BAD_ARGUMENT);
+  EXPECT_FAILS_WITH_REASON(RB_Label_DrawTextInGBK(h, 0, 0, 0, 0, nullptr), RB_ERROR_BAD_ARGUMENT);
+  EXPECT_FAILS_WITH_REASON(RB_Label_DrawBarcode(h, 0, 0, 0, 2, 0, 0, 0, nullptr),
+                           RB_ERROR_BAD_ARGUMENT);
+  EXPECT_FAILS_WITH_REASON(RB_Label_DrawQRCode(h, 0, 0, 0, 0, 0, 0, nullptr),
+                           RB_ERROR_BAD_ARGUMENT);
+  EXPECT_FAILS_WITH_REASON(RB_Label_DrawQRCodeInBytes(h, 0, 0, 0, 0, 0, 0, nullptr, 1),
+                           RB_ERROR_BAD_ARGUMENT);
+  EXPECT_FAILS_WITH_REASON(RB_Label_DrawQRCodeInUTF8(h, 0, 0, 0, 0, 0, 0, nullptr),
+                           RB_ERROR_BAD_ARGUMENT);
+  EXPECT_FAILS_WITH_REASON(RB_Label_DrawPDF417Code(h, 0, 0, 0, 0, 0, 0, 0, nullptr),
+                           RB_ERROR_BAD_ARGUMENT);
+  EXPECT_FAILS_WITH_REASON(RB_Label_DrawImageFromData(h, 0, 0, 0, 0, nullptr, 4, 0, 0),
+                           RB_ERROR_BAD_ARGUMENT);
+  EXPECT_FAILS_WITH_REASON(RB_Label_DrawImageFromFile(h, 0, 0, 0, 0, nullptr, 0, 0),
+                           RB_ERROR_BAD_ARGUMENT);
+  EXPECT_FAILS_WITH_REASON(RB_Label_DrawImageFromPixels(h, 0, 0, nullptr, 6, 10, 3, 2, 1, 0, 0),
+                           RB_ERROR_BAD_ARGUMENT);
   // Text the encoding cannot carry.
-  EXPECT_FAILS_WITH_REASON(RB_Label_DrawTextInShiftJIS(h, 0, 0, 0, 0, u"\uAC00"));
+  EXPECT_FAILS_WITH_REASON(RB_Label_DrawTextInShiftJIS(h, 0, 0, 0, 0, u"\uAC00"),
+                           RB_ERROR_CONVERSION_FAILED);
   EXPECT_EQ(memory.Hex(), "");
 }
 
@@ -145,7 +157,8 @@ TEST(LabelBarcode, ReadableTextCommandGoesOutEvenWhenTheLabelCommandFails) {
   port.SetWriteResult(3);
   RB_HANDLE handle = OpenScriptedHandle(port);
   ASSERT_NE(handle, nullptr);
-  EXPECT_FAILS_WITH_REASON(RB_Label_DrawBarcode(handle, 0, 0, 0, 0x101, 0, 0, 0, "12"));
+  EXPECT_FAILS_WITH_REASON(RB_Label_DrawBarcode(handle, 0, 0, 0, 0x101, 0, 0, 0, "12"),
+                           RB_ERROR_WRITE_FAILED);
   EXPECT_EQ(port.WriteCalls(), 2);
   EXPECT_EQ(ToHex(port.Written()).substr(0, 17), "1D 48 01 1A 30 00");
   RB_Port_Close(handle);

@@ -213,34 +213,42 @@ TEST_F(PageMode, ImageIsPlacedByItsBottomRowInTheGraphicsBuffer) {
 TEST_F(PageMode, ImageFailuresSendNothing) {
   UseArea();
   const uint8_t pixels[4] = {};
-  EXPECT_FAILS_WITH_REASON(RB_Page_DrawRasterImageFromPixels(h(), 0, 0, pixels, 4, 0, 2, 2, 1, 0));
-  EXPECT_FAILS_WITH_REASON(RB_Page_DrawRasterImageFromPixels(h(), 0, 0, pixels, 4, 16, 2, 2, 1, 7));
-  EXPECT_FAILS_WITH_REASON(RB_Page_DrawRasterImageFromPixels(h(), 0, 0, pixels, 4, 16, 3, 2, 1, 0));
+  EXPECT_FAILS_WITH_REASON(RB_Page_DrawRasterImageFromPixels(h(), 0, 0, pixels, 4, 0, 2, 2, 1, 0),
+                           RB_ERROR_BAD_ARGUMENT);
+  EXPECT_FAILS_WITH_REASON(RB_Page_DrawRasterImageFromPixels(h(), 0, 0, pixels, 4, 16, 2, 2, 1, 7),
+                           RB_ERROR_BAD_ARGUMENT);
+  EXPECT_FAILS_WITH_REASON(RB_Page_DrawRasterImageFromPixels(h(), 0, 0, pixels, 4, 16, 3, 2, 1, 0),
+                           RB_ERROR_BAD_DATA);
   const uint8_t garbage[8] = {1, 2, 3, 4, 5, 6, 7, 8};
-  EXPECT_FAILS_WITH_REASON(RB_Page_DrawRasterImageFromData(h(), 0, 0, 0, 0, garbage, 8, 0));
+  EXPECT_FAILS_WITH_REASON(RB_Page_DrawRasterImageFromData(h(), 0, 0, 0, 0, garbage, 8, 0),
+                           RB_ERROR_BAD_DATA);
   EXPECT_FAILS_WITH_REASON(
-      RB_Page_DrawRasterImageFromFile(h(), 0, 0, 0, 0, "/nonexistent/image.png", 0));
+      RB_Page_DrawRasterImageFromFile(h(), 0, 0, 0, 0, "/nonexistent/image.png", 0),
+      RB_ERROR_NOT_FOUND);
   EXPECT_EQ(Sent(), "");
 }
 
 TEST_F(PageMode, NullTextOrDataSendsNothing) {
   UseArea();
-  EXPECT_FAILS_WITH_REASON(RB_Page_DrawText(h(), 0, 0, nullptr));
-  EXPECT_FAILS_WITH_REASON(RB_Page_DrawTextInGBK(h(), 0, 0, nullptr));
-  EXPECT_FAILS_WITH_REASON(RB_Page_DrawTextInUTF8(h(), 0, 0, nullptr));
-  EXPECT_FAILS_WITH_REASON(RB_Page_DrawBarcode(h(), 0, 0, 73, nullptr));
-  EXPECT_FAILS_WITH_REASON(RB_Page_DrawQRCode(h(), 0, 0, 1, 1, nullptr));
-  EXPECT_FAILS_WITH_REASON(RB_Page_DrawRasterImageFromData(h(), 0, 0, 0, 0, nullptr, 10, 0));
-  EXPECT_FAILS_WITH_REASON(RB_Page_DrawRasterImageFromFile(h(), 0, 0, 0, 0, nullptr, 0));
-  EXPECT_FAILS_WITH_REASON(
-      RB_Page_DrawRasterImageFromPixels(h(), 0, 0, nullptr, 10, 8, 1, 1, 1, 0));
+  EXPECT_FAILS_WITH_REASON(RB_Page_DrawText(h(), 0, 0, nullptr), RB_ERROR_BAD_ARGUMENT);
+  EXPECT_FAILS_WITH_REASON(RB_Page_DrawTextInGBK(h(), 0, 0, nullptr), RB_ERROR_BAD_ARGUMENT);
+  EXPECT_FAILS_WITH_REASON(RB_Page_DrawTextInUTF8(h(), 0, 0, nullptr), RB_ERROR_BAD_ARGUMENT);
+  EXPECT_FAILS_WITH_REASON(RB_Page_DrawBarcode(h(), 0, 0, 73, nullptr), RB_ERROR_BAD_ARGUMENT);
+  EXPECT_FAILS_WITH_REASON(RB_Page_DrawQRCode(h(), 0, 0, 1, 1, nullptr), RB_ERROR_BAD_ARGUMENT);
+  EXPECT_FAILS_WITH_REASON(RB_Page_DrawRasterImageFromData(h(), 0, 0, 0, 0, nullptr, 10, 0),
+                           RB_ERROR_BAD_ARGUMENT);
+  EXPECT_FAILS_WITH_REASON(RB_Page_DrawRasterImageFromFile(h(), 0, 0, 0, 0, nullptr, 0),
+                           RB_ERROR_BAD_ARGUMENT);
+  EXPECT_FAILS_WITH_REASON(RB_Page_DrawRasterImageFromPixels(h(), 0, 0, nullptr, 10, 8, 1, 1, 1, 0),
+                           RB_ERROR_BAD_ARGUMENT);
   EXPECT_EQ(Sent(), "");
 }
 
 TEST_F(PageMode, UnconvertibleTextSendsOnlyThePosition) {
   UseArea();
   // A Hangul syllable has no form in Shift-JIS: the positions went out, the text cannot.
-  EXPECT_FAILS_WITH_REASON(RB_Page_DrawTextInShiftJIS(h(), 0, 0, u"\uAC00"));
+  EXPECT_FAILS_WITH_REASON(RB_Page_DrawTextInShiftJIS(h(), 0, 0, u"\uAC00"),
+                           RB_ERROR_CONVERSION_FAILED);
   EXPECT_EQ(Sent(), Normal(Position(0, 21)));
 }
 
@@ -249,11 +257,12 @@ TEST(PageModeChain, StopsAtTheFirstFailedCommand) {
   port.SetWriteResult(3);  // every position command is 4 bytes
   RB_HANDLE handle = OpenScriptedHandle(port);
   ASSERT_NE(handle, nullptr);
-  EXPECT_FAILS_WITH_REASON(RB_Page_DrawText(handle, 0, 0, "AB"));
+  EXPECT_FAILS_WITH_REASON(RB_Page_DrawText(handle, 0, 0, "AB"), RB_ERROR_WRITE_FAILED);
   EXPECT_EQ(port.WriteCalls(), 1);
-  EXPECT_FAILS_WITH_REASON(RB_Page_DrawBarcode(handle, 0, 0, 73, "AB"));
+  EXPECT_FAILS_WITH_REASON(RB_Page_DrawBarcode(handle, 0, 0, 73, "AB"), RB_ERROR_WRITE_FAILED);
   EXPECT_EQ(port.WriteCalls(), 2);
-  EXPECT_FAILS_WITH_REASON(RB_Page_SelectPageModeEx(handle, 0, 0, 0, 0, 384, 800));
+  EXPECT_FAILS_WITH_REASON(RB_Page_SelectPageModeEx(handle, 0, 0, 0, 0, 384, 800),
+                           RB_ERROR_WRITE_FAILED);
   EXPECT_EQ(port.WriteCalls(), 3);
   RB_Port_Close(handle);
 }
@@ -278,7 +287,7 @@ TEST(PageModeChain, TheElementCommandDecidesTheResult) {
   port.SetWriteResult(4);  // the positions pass, the text of five bytes does not
   RB_HANDLE handle = OpenScriptedHandle(port);
   ASSERT_NE(handle, nullptr);
-  EXPECT_FAILS_WITH_REASON(RB_Page_DrawText(handle, 0, 0, "ABCDE"));
+  EXPECT_FAILS_WITH_REASON(RB_Page_DrawText(handle, 0, 0, "ABCDE"), RB_ERROR_WRITE_FAILED);
   EXPECT_EQ(port.WriteCalls(), 3);
   EXPECT_EQ(RB_Page_DrawText(handle, 0, 0, "ABCD"), 1);
   RB_Port_Close(handle);

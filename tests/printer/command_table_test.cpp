@@ -31,7 +31,7 @@ TEST_P(CommandTableTest, FailsWhenAWriteIsShort) {
   port.SetWriteResult(perWrite - 1);
   RB_HANDLE handle = OpenScriptedHandle(port);
   ASSERT_NE(handle, nullptr);
-  EXPECT_FAILS_WITH_REASON(GetParam().call(handle));
+  EXPECT_FAILS_WITH_REASON(GetParam().call(handle), RB_ERROR_WRITE_FAILED);
   RB_Port_Close(handle);
 }
 
@@ -40,7 +40,7 @@ TEST_P(CommandTableTest, FailsWhenThePortRefusesTheWrite) {
   port.SetWriteResult(-1);
   RB_HANDLE handle = OpenScriptedHandle(port);
   ASSERT_NE(handle, nullptr);
-  EXPECT_FAILS_WITH_REASON(GetParam().call(handle));
+  EXPECT_FAILS_WITH_REASON(GetParam().call(handle), RB_ERROR_WRITE_FAILED);
   RB_Port_Close(handle);
 }
 
@@ -49,7 +49,7 @@ TEST_P(CommandTableTest, AClosedHandleSendsNothing) {
   RB_HANDLE handle = OpenScriptedHandle(port);
   ASSERT_NE(handle, nullptr);
   ASSERT_EQ(RB_Port_Close(handle), 1);
-  EXPECT_FAILS_WITH_REASON(GetParam().call(handle));
+  EXPECT_FAILS_WITH_REASON(GetParam().call(handle), RB_ERROR_BAD_HANDLE);
   EXPECT_EQ(port.WriteCalls(), 0);
 }
 
@@ -66,7 +66,7 @@ TEST_P(CommandTableTest, AFullMemoryBufferFailsAndSaysSo) {
 }
 
 TEST_P(CommandTableTest, ANullHandleFails) {
-  EXPECT_FAILS_WITH_REASON(GetParam().call(nullptr));
+  EXPECT_FAILS_WITH_REASON(GetParam().call(nullptr), RB_ERROR_BAD_HANDLE);
 }
 
 }  // namespace

@@ -87,7 +87,7 @@ TEST_P(LayoutSetterTest, KeepsThePreviousValuesWhenTheWriteIsShort) {
   for (const auto& stored : GetParam().stored)
     before.push_back(Read(handle, stored.first));
   port.SetWriteResult(1);
-  EXPECT_FAILS_WITH_REASON(GetParam().call(handle));
+  EXPECT_FAILS_WITH_REASON(GetParam().call(handle), RB_ERROR_WRITE_FAILED);
   for (size_t i = 0; i < before.size(); ++i) {
     EXPECT_EQ(Read(handle, GetParam().stored[i].first), before[i]);
   }

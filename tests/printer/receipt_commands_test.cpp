@@ -132,15 +132,17 @@ INSTANTIATE_TEST_SUITE_P(Receipt, CommandTableTest, ::testing::ValuesIn(ReceiptC
 
 TEST(ReceiptTextTest, NullTextOrDataSendsNothing) {
   MemoryBufferHandle memory;
-  EXPECT_FAILS_WITH_REASON(RB_Pos_PrintText(memory.get(), nullptr));
-  EXPECT_FAILS_WITH_REASON(RB_Pos_PrintTextInBytes(memory.get(), nullptr, 0));
-  EXPECT_FAILS_WITH_REASON(RB_Pos_PrintTextInBytes(memory.get(), nullptr, 4));
+  EXPECT_FAILS_WITH_REASON(RB_Pos_PrintText(memory.get(), nullptr), RB_ERROR_BAD_ARGUMENT);
+  EXPECT_FAILS_WITH_REASON(RB_Pos_PrintTextInBytes(memory.get(), nullptr, 0),
+                           RB_ERROR_BAD_ARGUMENT);
+  EXPECT_FAILS_WITH_REASON(RB_Pos_PrintTextInBytes(memory.get(), nullptr, 4),
+                           RB_ERROR_BAD_ARGUMENT);
   EXPECT_EQ(memory.Hex(), "");
 }
 
 TEST(ReceiptTextTest, NegativeLengthSendsNothing) {
   MemoryBufferHandle memory;
-  EXPECT_FAILS_WITH_REASON(RB_Pos_PrintTextInBytes(memory.get(), "AB", -1));
+  EXPECT_FAILS_WITH_REASON(RB_Pos_PrintTextInBytes(memory.get(), "AB", -1), RB_ERROR_BAD_ARGUMENT);
   EXPECT_EQ(memory.Hex(), "");
 }
 
@@ -173,7 +175,7 @@ TEST(ReceiptUnderlineTest, ShortFirstWriteFailsButTheSecondIsStillSent) {
   port.OnWrite([&port](const std::vector<uint8_t>&) { port.SetWriteResult(-2); });
   RB_HANDLE handle = OpenScriptedHandle(port);
   ASSERT_NE(handle, nullptr);
-  EXPECT_FAILS_WITH_REASON(RB_Pos_SetTextUnderline(handle, 1));
+  EXPECT_FAILS_WITH_REASON(RB_Pos_SetTextUnderline(handle, 1), RB_ERROR_WRITE_FAILED);
   EXPECT_EQ(port.WriteCalls(), 2);
   EXPECT_EQ(ToHex(port.Written()), "1B 1C 2D 01");
   RB_Port_Close(handle);
@@ -184,7 +186,7 @@ TEST(ReceiptUnderlineTest, ShortSecondWriteFails) {
   port.OnWrite([&port](const std::vector<uint8_t>&) { port.SetWriteResult(2); });
   RB_HANDLE handle = OpenScriptedHandle(port);
   ASSERT_NE(handle, nullptr);
-  EXPECT_FAILS_WITH_REASON(RB_Pos_SetTextUnderline(handle, 1));
+  EXPECT_FAILS_WITH_REASON(RB_Pos_SetTextUnderline(handle, 1), RB_ERROR_WRITE_FAILED);
   EXPECT_EQ(ToHex(port.Written()), "1B 2D 01 1C 2D");
   RB_Port_Close(handle);
 }

@@ -152,7 +152,7 @@ class RefusedSymbolTest : public ::testing::TestWithParam<RefusedCase> {};
 
 TEST_P(RefusedSymbolTest, SendsNothing) {
   MemoryBufferHandle memory;
-  EXPECT_FAILS_WITH_REASON(GetParam().call(memory.get()));
+  EXPECT_FAILS_WITH_REASON(GetParam().call(memory.get()), RB_ERROR_BAD_ARGUMENT);
   EXPECT_EQ(memory.Hex(), "");
 }
 

@@ -171,18 +171,20 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(PrintTextInEncodingTest, ARejectedTextSendsNothingAndIsReported) {
   DebugCapture debug;
   MemoryBufferHandle memory;
-  EXPECT_FAILS_WITH_REASON(RB_Pos_PrintTextInShiftJIS(memory.get(), (u"ok " + kHangul).c_str()));
+  EXPECT_FAILS_WITH_REASON(RB_Pos_PrintTextInShiftJIS(memory.get(), (u"ok " + kHangul).c_str()),
+                           RB_ERROR_CONVERSION_FAILED);
   EXPECT_EQ(memory.Hex(), "");
   EXPECT_EQ(debug.Lines(), std::vector<std::string>{FailureMessage("SHIFT-JIS", EILSEQ)});
 }
 
 TEST(PrintTextInEncodingTest, NullTextSendsNothing) {
   MemoryBufferHandle memory;
-  EXPECT_FAILS_WITH_REASON(RB_Pos_PrintTextInGBK(memory.get(), nullptr));
-  EXPECT_FAILS_WITH_REASON(RB_Pos_PrintTextInBIG5(memory.get(), nullptr));
-  EXPECT_FAILS_WITH_REASON(RB_Pos_PrintTextInEUCKR(memory.get(), nullptr));
-  EXPECT_FAILS_WITH_REASON(RB_Pos_PrintTextInShiftJIS(memory.get(), nullptr));
-  EXPECT_FAILS_WITH_REASON(RB_Pos_PrintTextInUTF8(memory.get(), nullptr));
+  EXPECT_FAILS_WITH_REASON(RB_Pos_PrintTextInGBK(memory.get(), nullptr), RB_ERROR_BAD_ARGUMENT);
+  EXPECT_FAILS_WITH_REASON(RB_Pos_PrintTextInBIG5(memory.get(), nullptr), RB_ERROR_BAD_ARGUMENT);
+  EXPECT_FAILS_WITH_REASON(RB_Pos_PrintTextInEUCKR(memory.get(), nullptr), RB_ERROR_BAD_ARGUMENT);
+  EXPECT_FAILS_WITH_REASON(RB_Pos_PrintTextInShiftJIS(memory.get(), nullptr),
+                           RB_ERROR_BAD_ARGUMENT);
+  EXPECT_FAILS_WITH_REASON(RB_Pos_PrintTextInUTF8(memory.get(), nullptr), RB_ERROR_BAD_ARGUMENT);
   EXPECT_EQ(memory.Hex(), "");
 }
 
@@ -202,7 +204,8 @@ TEST(PrintTextInEncodingTest, AClosedHandleConvertsNothing) {
   RB_HANDLE handle = RB_Port_OpenMemoryBuffer(64);
   ASSERT_NE(handle, nullptr);
   RB_Port_Close(handle);
-  EXPECT_FAILS_WITH_REASON(RB_Pos_PrintTextInShiftJIS(handle, kHangul.c_str()));
+  EXPECT_FAILS_WITH_REASON(RB_Pos_PrintTextInShiftJIS(handle, kHangul.c_str()),
+                           RB_ERROR_BAD_HANDLE);
   EXPECT_TRUE(debug.Lines().empty());
 }
 

@@ -8,6 +8,7 @@
 #include "handle/KTHandleRegistry.h"
 #include "handle/KTPortHandle.h"
 #include "support/SimulatedDevice.h"
+#include "zorvane/zorvane.h"
 
 namespace zorvane {
 namespace {
@@ -93,6 +94,75 @@ TEST_F(TransferTest, AReplyWithADamagedStartByteIsRecoveredByTheNextAttempt) {
   ASSERT_EQ(
       RB_Proto_SendDataWithRetry(h(), 0xFF, 0x002E, 0x300, 256, block.data(), 256, 100, 100, 3), 1);
   EXPECT_EQ(sim.Requests().size(), 2u);
+}
+
+// A reply that arrives for the request but fails its check ends the attempt at once: the next
+// request goes out without waiting for the reply time-out (a minute here, far beyond the test's
+// own limit), and the failure says "damaged reply".
+struct DamagedReply {
+  const char* label;
+  size_t byte;  // the reply byte that is changed
+};
+
+class DamagedReplyTest : public TransferTest, public ::testing::WithParamInterface<DamagedReply> {};
+
+TEST_P(DamagedReplyTest, TheRequestIsSentAgainAtOnce) {
+  sim.device.Settings().identification = "ZV-SIM damaged-reply test";
+  int replies = 0;
+  sim.DropRepliesWhen([&](std::vector<uint8_t>& reply) {
+    if (++replies == 1) reply.at(GetParam().byte) ^= 0x40;
+    return false;
+  });
+  uint8_t reply[64] = {};
+  int32_t length = 0;
+  ASSERT_EQ(RB_Proto_CommunicationTest(h(), 0xFF, 1000, 60000, sizeof reply, reply, &length, 2), 1);
+  EXPECT_EQ(sim.Requests().size(), 2u);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(reply), static_cast<size_t>(length)),
+            "ZV-SIM damaged-reply test");
+}
+
+TEST_P(DamagedReplyTest, TheLastAttemptSaysDamagedReply) {
+  sim.DropRepliesWhen([&](std::vector<uint8_t>& reply) {
+    reply.at(GetParam().byte) ^= 0x40;
+    return false;
+  });
+  EXPECT_EQ(RB_Proto_CommunicationTest(h(), 0xFF, 1000, 60000, 0, nullptr, nullptr, 3), 0);
+  EXPECT_EQ(sim.Requests().size(), 3u);
+  EXPECT_NE(std::string(RB_Library_GetLastErrorText()).find("damaged reply"), std::string::npos)
+      << RB_Library_GetLastErrorText();
+}
+
+INSTANTIATE_TEST_SUITE_P(Replies, DamagedReplyTest,
+                         ::testing::Values(DamagedReply{"DataByte", 14},
+                                           DamagedReply{"DataCheck", 11},
+                                           DamagedReply{"HeaderCheck", 10},
+                                           DamagedReply{"SendHead", 1}, DamagedReply{"Length", 9}),
+                         [](const auto& item) { return std::string(item.param.label); });
+
+TEST_F(TransferTest, ADamagedReplyInAWriteBurstSendsTheBurstAgainAtOnce) {
+  int replies = 0;
+  sim.DropRepliesWhen([&](std::vector<uint8_t>& reply) {
+    if (++replies == 2) reply.at(10) ^= 0x01;  // the second packet's reply: its header check
+    return false;
+  });
+  const std::vector<uint8_t> block(768, 0x5A);
+  ASSERT_EQ(
+      RB_Proto_SendDataWithRetry(h(), 0xFF, 0x002E, 0, 768, block.data(), 256, 1000, 60000, 2), 1);
+  EXPECT_EQ(sim.Requests().size(), 6u);
+}
+
+// A damaged packet that answers another request (another para) does not end the wait.
+TEST_F(TransferTest, ADamagedPacketForAnotherRequestIsNoReason) {
+  sim.port.OnWrite([this](const std::vector<uint8_t>&) {
+    std::vector<uint8_t> other = BuildProtoPacket(0xFF, 0x002C, 0x300, nullptr, 0);
+    other[1] ^= 0x20;
+    sim.port.Deliver(other);
+  });
+  EXPECT_EQ(RB_Proto_SendPackageAndRecvResponseWithRetry(h(), 0xFF, 0x002C, 0x200, 0, nullptr, 100,
+                                                         50, 0, nullptr, nullptr, 1),
+            0);
+  EXPECT_NE(std::string(RB_Library_GetLastErrorText()).find("no valid reply"), std::string::npos)
+      << RB_Library_GetLastErrorText();
 }
 
 TEST_F(TransferTest, WithWorkDisabledNothingIsWritten) {

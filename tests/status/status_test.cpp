@@ -34,6 +34,13 @@ struct ParserCase {
   int held;          // bytes held at the end
 };
 
+// The last failure is `code` with exactly `text`.
+void ExpectFailure(int code, const std::string& text) {
+  EXPECT_STREQ(RB_Library_GetErrorName(RB_Library_GetLastErrorCode()),
+               RB_Library_GetErrorName(code));
+  EXPECT_EQ(RB_Library_GetLastErrorText(), text);
+}
+
 class StatusParserTest : public ::testing::TestWithParam<ParserCase> {};
 
 TEST_P(StatusParserTest, SeparatesPacketsFromData) {
@@ -276,6 +283,7 @@ TEST(RealTimeStatusTest, ASilentPrinterGetsTheRequestEvery300Ms) {
   RB_HANDLE h = printer.Open();
   ASSERT_NE(h, nullptr);
   EXPECT_EQ(RB_Pos_QueryRTStatus(h, 1000), 0u);
+  ExpectFailure(RB_ERROR_NO_ANSWER, "real-time status: the printer did not answer within 1000 ms");
   const std::string request = "10 04 01 10 04 02 10 04 03 10 04 04";
   EXPECT_EQ(ToHex(printer.Written()),
             request + " " + request + " " + request + " " + request);  // 0, 300, 600, 900 ms
@@ -300,6 +308,11 @@ TEST(PrintResultTest, AnOfflinePrinterConfirmsNothing) {
   RB_HANDLE h = printer.Open();
   ASSERT_NE(h, nullptr);
   EXPECT_EQ(RB_Pos_QueryPrintResult(h, 1000), 0);
+  EXPECT_EQ(RB_Library_GetLastErrorCode(), RB_ERROR_PRINTER_NOT_READY);
+  EXPECT_EQ(
+      std::string(RB_Library_GetLastErrorText()).rfind("print result: the printer is off-line", 0),
+      0u)
+      << RB_Library_GetLastErrorText();
   EXPECT_EQ(ToHex(printer.Written()), "10 04 01");  // stopped at the off-line status byte
 }
 
@@ -310,6 +323,8 @@ TEST(PrintResultTest, ASilentPrinterTimesOut) {
   ASSERT_NE(h, nullptr);
   const auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(RB_Pos_QueryPrintResult(h, 400), 0);
+  ExpectFailure(RB_ERROR_NO_ANSWER,
+                "print result: printer status: the printer did not answer within 400 ms");
   EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(400));
 }
 
@@ -330,6 +345,7 @@ TEST(PrintResultTest, ReportModeFailsWhileThePrinterReportsAnError) {
   ASSERT_NE(h, nullptr);
   const auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(RB_Pos_QueryPrintResult(h, 5000), 0);
+  EXPECT_EQ(RB_Library_GetLastErrorCode(), RB_ERROR_PRINTER_NOT_READY);
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
 }
 

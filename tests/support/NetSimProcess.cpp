@@ -39,6 +39,11 @@ NetSimProcess::NetSimProcess(NetNamespacePair* net, const std::vector<std::strin
 }
 
 NetSimProcess::~NetSimProcess() {
+  Stop();
+  if (stdout_ >= 0) ::close(stdout_);
+}
+
+void NetSimProcess::Stop() {
   if (pid_ > 0 && net_ != nullptr) {
     net_->Stop(pid_);
   } else if (pid_ > 0) {
@@ -47,7 +52,7 @@ NetSimProcess::~NetSimProcess() {
     while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
     }
   }
-  if (stdout_ >= 0) ::close(stdout_);
+  pid_ = -1;
 }
 
 bool NetSimProcess::ReadLine(int timeoutMs) {

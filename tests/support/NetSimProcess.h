@@ -31,6 +31,8 @@ class NetSimProcess {
   // The port of a "ready tcp|udp ADDR:PORT" line, 0 when none came.
   int ReadyPort(const std::string& kind, int timeoutMs = 5000);
   const std::vector<std::string>& Lines() const { return lines_; }
+  // Stops the simulator now (SIGTERM) and waits until it has ended: its connections close.
+  void Stop();
 
  private:
   bool ReadLine(int timeoutMs);

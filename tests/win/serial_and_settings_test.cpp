@@ -72,6 +72,9 @@ TEST(ComOpen, AMissingPortFailsWithTheSystemsReason) {
   const std::string reason = RB_Library_GetLastErrorText();
   EXPECT_NE(reason.find("COM77"), std::string::npos) << reason;
   EXPECT_NE(reason.find("CreateFile"), std::string::npos) << reason;
+  // The system's number is kept, and sorted into the same code a missing port has on Linux.
+  EXPECT_STREQ(RB_Library_GetErrorName(RB_Library_GetLastErrorCode()), "RB_ERROR_NOT_FOUND");
+  EXPECT_NE(RB_Library_GetLastOsError(), 0);
 }
 
 std::wstring Wide(const std::string& utf8) {

@@ -260,7 +260,8 @@ TEST(MessageTest, EachMessageReplacesTheLastWithTheTimeOfDay) {
   }
 }
 
-TEST(DiscoveryListTest, EachAddressAndNameIsListedOnce) {
+// One row per printer: its name with the address it answered from, or the address alone.
+TEST(DiscoveryListTest, EachPrinterIsListedOnceWithItsNameAndAddress) {
   TestWindow window;
   window->discoveryThread()->wait();  // the search at start finds nothing in this namespace
   QCoreApplication::processEvents();
@@ -274,10 +275,10 @@ TEST(DiscoveryListTest, EachAddressAndNameIsListedOnce) {
   found("198.51.100.3", "");         // no name: only the address
   found("198.51.100.4", "   ");      // a blank name is no name
   found("198.51.100.5", "kitchen");  // names differ in case: both kept
-  found("  ", "198.51.100.3");       // a name equal to a listed address is not added again
+  found("  ", "198.51.100.3");       // no address: nothing to open
   EXPECT_EQ(Items(window.get(), "cbxNetAddress"),
-            QStringList({"198.51.100.2", "Kitchen", "198.51.100.3", "198.51.100.4", "198.51.100.5",
-                         "kitchen"}));
+            QStringList({"Kitchen (198.51.100.2)", "198.51.100.3", "198.51.100.4",
+                         "kitchen (198.51.100.5)"}));
 }
 
 // Names come from the network: listed with control characters escaped, and said on stderr only
@@ -308,11 +309,11 @@ TEST(DiscoveryListTest, NamesAreEscapedAndNotWrittenToStderrUnlessAskedFor) {
   ASSERT_EQ(logged.size(), 1);
   EXPECT_TRUE(logged.first().contains("198.51.100.3")) << logged.first().toStdString();
   EXPECT_EQ(Items(window.get(), "cbxNetAddress"),
-            QStringList({"198.51.100.2", "Evil\\n\\x1B[2J\\x1B]0;t\\x07", "198.51.100.3", "Bar"}));
+            QStringList({"Evil\\n\\x1B[2J\\x1B]0;t\\x07 (198.51.100.2)", "Bar (198.51.100.3)"}));
 }
 
-// The list offers each printer's address and its name; either opens that printer. A name that
-// looks like an address is taken as that address.
+// A row of the search opens the address the printer answered from, whatever its name says; a
+// typed address is used as it stands.
 TEST(RecordTest, APrintersNameStandsForItsAddress) {
   TestWindow window;
   Widget* w = window.get();
@@ -331,10 +332,10 @@ TEST(RecordTest, APrintersNameStandsForItsAddress) {
     const char* address;
     const char* display;
   } cases[] = {
-      {"198.51.100.2", "198.51.100.2", "198.51.100.2:5100"},
-      {"SimPrinter", "198.51.100.2", "SimPrinter (198.51.100.2:5100)"},
-      {"198.51.100.7", "198.51.100.7", "198.51.100.7:5100"},
-      {"printer.local", "printer.local", "printer.local:5100"},  // typed in: as it stands
+      {"SimPrinter (198.51.100.2)", "198.51.100.2", "SimPrinter (198.51.100.2:5100)"},
+      {"198.51.100.2 (198.51.100.7)", "198.51.100.7", "198.51.100.2 (198.51.100.7:5100)"},
+      {"198.51.100.2", "198.51.100.2", "198.51.100.2:5100"},  // typed in: as it stands
+      {"printer.local", "printer.local", "printer.local:5100"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.chosen);

@@ -25,6 +25,7 @@
 #include "support/NetSimProcess.h"
 #include "support/SimProcess.h"
 #include "support/TempDir.h"
+#include "support/UdpFirmwareDevice.h"
 #include "support/UsbFixture.h"
 
 namespace duskforge::test {
@@ -64,6 +65,8 @@ struct UpdateRun {
   int percentDisagreements = 0;
   QString barTextAtEnd;  // the bar's text when it reached its end
   bool cancelShownWhileMoving = true;
+  QString advice;   // the lines below the last message
+  QString outcome;  // the message line's look: "succeeded" or "failed"
 };
 
 bool AreasEnabled(Widget* w) {
@@ -106,7 +109,11 @@ UpdateRun RunUpdate(Widget* w, int timeoutMs = 30000) {
   run.finished = WaitUntil([&] { return finished.count() > 0 && AreasEnabled(w); }, timeoutMs);
   QObject::disconnect(watch);
   QObject::disconnect(w->workController()->worker(), &WorkObject::onMessage, bar, nullptr);
-  run.lastMessage = Child<QLabel>(w, "labelInfo")->text().mid(13);  // without the time stamp
+  // Without the time stamp; a failure's diagnosis and advice follow on lines of their own.
+  const QString shown = Child<QLabel>(w, "labelInfo")->text().mid(13);
+  run.lastMessage = shown.section('\n', 0, 0);
+  run.advice = shown.section('\n', 1);
+  run.outcome = Child<QLabel>(w, "labelInfo")->property("outcome").toString();
   return run;
 }
 
@@ -117,6 +124,8 @@ void ExpectGoodUpdate(Widget* w, const UpdateRun& run, const QByteArray& sent,
   EXPECT_TRUE(run.areasLockedAtStart);
   EXPECT_TRUE(run.lastMessage.startsWith("Update Success Used Time "))
       << run.lastMessage.toStdString();
+  EXPECT_EQ(run.outcome, "succeeded");
+  EXPECT_TRUE(run.advice.isEmpty()) << run.advice.toStdString();
   // Every burst moves the bar forward while it shows and the areas stay locked.
   ASSERT_GE(run.progress.size(), 3u);
   for (size_t i = 1; i < run.progress.size(); ++i)
@@ -183,12 +192,13 @@ TEST(WindowUpdateTest, OverUdpToAPrinterTheSearchFound) {
   ASSERT_TRUE(WaitUntil([&] { return search->isEnabled(); }, 10000));
   // The printer answered every round of the search; the list holds it once.
   EXPECT_GE(answers.count(), 2);
-  EXPECT_EQ(Items(w, "cbxNetAddress"),
-            QStringList({NetNamespacePair::kPrinterAddress, "SimPrinter"}));
+  EXPECT_EQ(
+      Items(w, "cbxNetAddress"),
+      QStringList({QStringLiteral("SimPrinter (%1)").arg(NetNamespacePair::kPrinterAddress)}));
 
-  // The printer's name stands for its address.
+  // The printer's row opens its address.
   Child<QRadioButton>(w, "rbNet")->setChecked(true);
-  Child<QComboBox>(w, "cbxNetAddress")->setCurrentIndex(1);
+  Child<QComboBox>(w, "cbxNetAddress")->setCurrentIndex(0);
   Child<QLineEdit>(w, "lineEditProgram")->setText(QString::fromStdString(files.File("main.bin")));
   const UpdateRun run = RunUpdate(w);
   ASSERT_FALSE(sim.WaitForLine("program image received: 4000 bytes").empty());
@@ -307,6 +317,50 @@ TEST(WindowUpdateTest, CancelStopsARunningUpdate) {
   EXPECT_FALSE(sim.WaitForOutput("program image received", 500)) << "no end request follows";
 }
 
+// The printer stops answering mid-transfer (it keeps the line): while the worker sends again,
+// the rate line says so and the rate and the time left stand still; the job then fails and
+// looks like a failure. A UDP port's open does not claim the printer answered.
+TEST(WindowUpdateTest, WaitingForThePrinterIsShownAsWaiting) {
+  zorvane::test::UdpFirmwareBehaviour quiet;
+  quiet.unanswered = [](uint16_t cmd, uint32_t para) { return cmd == 0x002E && para >= 0x800; };
+  zorvane::test::UdpFirmwareDevice device(quiet);
+  TempDir files;
+  zorvane::test::WriteWholeFile(files.File("main.bin"), Image(16384).toStdString());
+  TestWindow window;
+  Widget* w = window.get();
+  w->show();
+  w->discoveryThread()->wait();
+  Child<QRadioButton>(w, "rbNet")->setChecked(true);
+  Child<QComboBox>(w, "cbxNetAddress")->setEditText("127.0.0.1");
+  Child<QLineEdit>(w, "lineEditNetPort")->setText(QString::number(device.Port()));
+  Child<QLineEdit>(w, "lineEditProgram")->setText(QString::fromStdString(files.File("main.bin")));
+  auto* info = Child<QLabel>(w, "labelInfo");
+  QStringList shown;
+  QObject::connect(
+      w->workController()->worker(), &WorkObject::onMessage, info,
+      [&shown, info](const QString&) { shown << info->text().mid(13); }, Qt::QueuedConnection);
+  QueuedCounter finished(w->workController()->worker(), &WorkObject::onUpdateProgramFinished);
+  QTest::mouseClick(Child<QPushButton>(w, "btnUpdateProgram"), Qt::LeftButton);
+  auto* rate = Child<QLabel>(w, "labelTransferRate");
+  auto* bar = Child<QProgressBar>(w, "progressBarTransfer");
+  ASSERT_TRUE(
+      WaitUntil([&] { return rate->text() == "waiting for the printer (attempt 2 of 20)"; }, 15000))
+      << rate->text().toStdString();
+  const int stalledAt = bar->value();
+  ASSERT_TRUE(
+      WaitUntil([&] { return rate->text() == "waiting for the printer (attempt 3 of 20)"; }, 15000))
+      << rate->text().toStdString();
+  EXPECT_EQ(bar->value(), stalledAt);
+  EXPECT_FALSE(rate->text().contains(" left"));
+  QTest::mouseClick(Child<QPushButton>(w, "btnCancel"), Qt::LeftButton);
+  ASSERT_TRUE(WaitUntil([&] { return finished.count() > 0 && AreasEnabled(w); }, 15000));
+  EXPECT_EQ(info->property("outcome").toString(), "failed");
+  EXPECT_TRUE(shown.contains(QStringLiteral("Open Port Success 127.0.0.1:%1 (the printer has not "
+                                            "answered yet)")
+                                 .arg(device.Port())))
+      << shown.join('|').toStdString();
+}
+
 // The printer goes away mid-transfer: the window tells how far it got, as duskforge-cli does,
 // instead of keeping the last progress line.
 TEST(WindowUpdateTest, APrinterGoneMidUpdateIsTold) {
@@ -328,8 +382,12 @@ TEST(WindowUpdateTest, APrinterGoneMidUpdateIsTold) {
   sim.reset();  // the printer is switched off
   ASSERT_TRUE(WaitUntil([&] { return finished.count() > 0 && AreasEnabled(w); }, 60000));
   const QString shown = Child<QLabel>(w, "labelInfo")->text().mid(13);
+  // What happened, then the advice duskforge-cli gives; the line looks like a failure.
+  EXPECT_EQ(shown.section('\n', 1), "try: check the cable and run the job again");
+  EXPECT_EQ(Child<QLabel>(w, "labelInfo")->property("outcome").toString(), "failed");
   const QRegularExpressionMatch match =
-      QRegularExpression("^connection lost at (\\d+) % \\((\\d+) of 65536 bytes\\)$").match(shown);
+      QRegularExpression("^connection lost at (\\d+) % \\((\\d+) of 65536 bytes\\)$")
+          .match(shown.section('\n', 0, 0));
   ASSERT_TRUE(match.hasMatch()) << shown.toStdString();
   EXPECT_GT(match.captured(2).toInt(), 0);
   EXPECT_EQ(match.captured(1).toInt(), match.captured(2).toInt() * 100 / 65536);
@@ -415,6 +473,7 @@ TEST(WindowUpdateTest, BadChoicesComeBackAsTheWorkersMessage) {
     EXPECT_TRUE(run.finished);
     EXPECT_TRUE(run.areasLockedAtStart);
     EXPECT_EQ(run.lastMessage, c.message);
+    EXPECT_EQ(run.outcome, "failed");
     EXPECT_TRUE(run.progress.empty());
     EXPECT_TRUE(AreasEnabled(w));
   }

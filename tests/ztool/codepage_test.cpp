@@ -114,7 +114,7 @@ TEST(CodePageRefusalTest, CharactersNoTableHoldsAreNamed) {
        "has '\xe2\x82\xac' (U+20AC), which code page 437 lacks (code page 858, 1252 has it)"},
       {{"--codepage", "999", "--text", "x"}, 2, "--codepage: '999' is not auto or one of 437"},
       {{"--codepage", "437", "--encoding", "gbk", "--text", "x"}, 2, "not both"},
-      {{"--text", "bad \xff"}, 1, "is not UTF-8 text (at byte 4)"},
+      {{"--text", "bad \xff"}, 1, "is not UTF-8 (at byte 4)"},
   };
   for (const RefusalCase& c : cases) {
     std::vector<std::string> arguments = {"print", "--port", "-"};

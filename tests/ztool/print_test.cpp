@@ -7,6 +7,7 @@
 
 #include "PrintFixtures.h"
 #include "ToolProcess.h"
+#include "support/FakeTcpPrinter.h"
 #include "support/Hex.h"
 #include "support/SimProcess.h"
 #include "support/TempDir.h"
@@ -45,7 +46,7 @@ class PrintTest : public ::testing::Test {
       // below, and the printer's default (none) is put back at the end.
       ASSERT_EQ(RB_Pos_PrintText(h, "Hello, receipt\n"), 1);
       ASSERT_EQ(RB_Pos_FeedDot(h, 16), 1);
-      ASSERT_EQ(RB_Pos_PrintRasterImageFromFile(h, 64, 0, image_.c_str(), 1, 0), 1);
+      ASSERT_EQ(RB_Pos_PrintRasterImageFromFile(h, 64, 0, image_.c_str(), 1, 2), 1);
       ASSERT_EQ(RB_Pos_FeedDot(h, 16), 1);
       ASSERT_EQ(RB_Pos_SetBarcodeReadableTextPosition(h, 2), 1);
       ASSERT_EQ(RB_Pos_PrintBarcode(h, 67, "590123412345"), 1);
@@ -87,6 +88,27 @@ TEST_F(PrintTest, StandardOutputGetsTheSameBytes) {
   ASSERT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(ToHex(reinterpret_cast<const uint8_t*>(result.out.data()), result.out.size()),
             ToHex(FullJobBytes()));
+}
+
+TEST_F(PrintTest, ImagesGoOutInTheRasterFormAskedForJbigByDefault) {
+  const struct {
+    std::vector<std::string> options;
+    int32_t compression;
+  } cases[] = {{{}, 2},
+               {{"--raster-form", "jbig"}, 2},
+               {{"--raster-form", "run-length"}, 1},
+               {{"--raster-form", "plain"}, 0}};
+  for (const auto& c : cases) {
+    std::vector<std::string> args = {"print", "--port", "-", "--image", image_};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    const ToolResult result = RunTool(args);
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(ToHex(reinterpret_cast<const uint8_t*>(result.out.data()), result.out.size()),
+              ToHex(BytesOfCalls([&](RB_HANDLE h) {
+                RB_Pos_PrintRasterImageFromFile(h, 32, 0, image_.c_str(), 2, c.compression);
+              })))
+        << c.compression;
+  }
 }
 
 TEST_F(PrintTest, ElementsPrintInTheOrderGiven) {
@@ -185,6 +207,22 @@ TEST_F(PrintTest, SimulatorOverTcpReceivesTheSameBytes) {
   const std::vector<uint8_t> expected = FullJobBytes();
   ASSERT_TRUE(WaitForFileSize(sim.File("received.bin"), expected.size(), 10000)) << sim.Log();
   EXPECT_EQ(ToHex(ReadBytes(sim.File("received.bin"))), ToHex(expected));
+}
+
+// A network printer that stops taking the job part way: the job fails and says so, where
+// before it counted as printed.
+TEST_F(PrintTest, ANetworkPrinterThatLosesTheJobFailsIt) {
+  for (PrinterFault fault : {PrinterFault::kCloseAfter, PrinterFault::kNeverRead}) {
+    SCOPED_TRACE(FaultName(fault));
+    FakeTcpPrinter printer(fault, 20000);
+    const std::string text = dir_.File("long.txt");
+    WriteWholeFile(text, std::string(1000000, 'A'));
+    const ToolResult result =
+        RunTool({"print", "--port", "tcp:127.0.0.1:" + std::to_string(printer.Port()), "--file",
+                 text, "--force"});
+    EXPECT_EQ(result.status, 1) << result.err;
+    EXPECT_NE(result.err.find("did not take"), std::string::npos) << result.err;
+  }
 }
 
 TEST_F(PrintTest, SerialRateMustMatchThePrinters) {

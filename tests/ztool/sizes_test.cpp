@@ -58,7 +58,7 @@ TEST_P(ImageSizeTest, WidthsAbovethePaperAreRefusedOrFitted) {
   const int width = c.printedWidth;
   EXPECT_EQ(ToHex(reinterpret_cast<const uint8_t*>(result.out.data()), result.out.size()),
             ToHex(BytesOfCalls([&](RB_HANDLE h) {
-              RB_Pos_PrintRasterImageFromFile(h, width, 0, image.c_str(), 2, 0);
+              RB_Pos_PrintRasterImageFromFile(h, width, 0, image.c_str(), 2, 2);  // JBIG by default
             })));
 }
 

@@ -11,6 +11,8 @@ constexpr int kTcpPort = 9100;
 constexpr int kUdpPort = 5100;
 constexpr long kLowestBaud = 50;
 constexpr long kHighestBaud = 4000000;
+constexpr size_t kLongestHost = 253;
+constexpr size_t kLongestLabel = 63;
 
 int HexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -63,11 +65,24 @@ bool ParseHostPort(const std::string& text, int defaultPort, DeviceUri& out, std
     error = "no host in \"" + text + "\"";
     return false;
   }
+  // A DNS name: at most 253 characters, labels of 1 to 63 letters, digits and hyphens. Anything
+  // else can never be reached, so the queue stops instead of trying again.
+  size_t label = 0;
+  bool bad = out.host.size() > kLongestHost;
   for (char c : out.host) {
-    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '.' && c != '-') {
-      error = "bad host \"" + out.host + "\"";
-      return false;
+    if (c == '.') {
+      bad = bad || label == 0;
+      label = 0;
+    } else if (std::isalnum(static_cast<unsigned char>(c)) || c == '-') {
+      bad = bad || ++label > kLongestLabel;
+    } else {
+      bad = true;
     }
+  }
+  if (bad) {
+    error = "bad host \"" + out.host.substr(0, 64) + (out.host.size() > 64 ? "...\"" : "\"") +
+            " (a name of at most 253 characters in labels of 1 to 63, or an address)";
+    return false;
   }
   return true;
 }

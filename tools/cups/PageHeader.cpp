@@ -70,14 +70,31 @@ bool RowFormatOf(const cups_page_header2_t& header, RowFormat& format, bool& inv
   if (header.cupsBitsPerPixel == 1) {
     format = RowFormat::kBlackBits;
     invertBits = grey;  // 1 is white in luminance
-    return true;
-  }
-  if (header.cupsBitsPerPixel == 8) {
+  } else if (header.cupsBitsPerPixel == 8) {
     format = grey ? RowFormat::kGrey : RowFormat::kBlackLevel;
-    return true;
+  } else {
+    error = std::to_string(header.cupsBitsPerPixel) + " bits a pixel (the printer takes 1 or 8)";
+    return false;
   }
-  error = std::to_string(header.cupsBitsPerPixel) + " bits a pixel (the printer takes 1 or 8)";
-  return false;
+  if (header.cupsWidth < 1 || header.cupsWidth > kMostPageDots) {
+    error = "a page " + std::to_string(header.cupsWidth) + " dots wide (1 to " +
+            std::to_string(kMostPageDots) + " print)";
+    return false;
+  }
+  if (header.cupsHeight > kMostPageRows) {
+    error = "a page " + std::to_string(header.cupsHeight) + " rows long (at most " +
+            std::to_string(kMostPageRows) + ", the longest page of the PPDs)";
+    return false;
+  }
+  const uint64_t rowBytes = (uint64_t{header.cupsWidth} * header.cupsBitsPerPixel + 7) / 8;
+  if (header.cupsBytesPerLine != rowBytes) {
+    error = std::to_string(header.cupsBytesPerLine) + " bytes a line for " +
+            std::to_string(header.cupsWidth) + " dots of " +
+            std::to_string(header.cupsBitsPerPixel) + " bits (" + std::to_string(rowBytes) +
+            " expected)";
+    return false;
+  }
+  return true;
 }
 
 }  // namespace zorvane::cups

@@ -23,8 +23,14 @@ namespace zorvane::cups {
 JobOptions OptionsOf(const cups_page_header2_t& header);
 
 // The layout of the header's rows, false with `error` set for a colour space or depth the
-// printer cannot take.
+// printer cannot take, or a size the header cannot mean: bytes per line that do not match the
+// width and depth, a page wider than the widest printer or longer than the PPDs' longest page.
+// The memory a page takes is bounded by these checks.
 bool RowFormatOf(const cups_page_header2_t& header, RowFormat& format, bool& invertBits,
                  std::string& error);
+
+// The longest page the PPDs offer (14400 pt) in rows at 203 dpi, and the widest row.
+constexpr unsigned kMostPageRows = 40600;
+constexpr unsigned kMostPageDots = 4096;
 
 }  // namespace zorvane::cups

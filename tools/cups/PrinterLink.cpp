@@ -1,15 +1,28 @@
 #include "PrinterLink.h"
 
+#include <algorithm>
+#include <chrono>
+
 namespace zorvane::cups {
 namespace {
 
 constexpr uint32_t kConnectTimeoutMs = 5000;
 constexpr uint32_t kQueryTimeoutMs = 2000;
 constexpr int32_t kUdpChunk = 1024;  // the printers' datagram size
+constexpr size_t kUsbBlock = 64;     // the library pads USB writes to this
+constexpr size_t kLargestStep = 1 << 20;
+// The longest single wait inside a write, so that a stop request is seen within it.
+constexpr uint32_t kStepWaitMs = 200;
 
 std::string LastError() {
   const char* text = RB_Library_GetLastErrorText();
   return text != nullptr && *text != '\0' ? text : "no reason given";
+}
+
+uint64_t NowMs() {
+  return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                   std::chrono::steady_clock::now().time_since_epoch())
+                                   .count());
 }
 
 }  // namespace
@@ -17,6 +30,10 @@ std::string LastError() {
 bool PrinterLink::Open(const DeviceUri& uri, std::string& error) {
   Close();
   uri_ = uri;
+  pending_.clear();
+  sent_ = 0;
+  stopped_ = false;
+  error_.clear();
   auto open = [&](int report) -> RB_HANDLE {
     switch (uri.transport) {
       case Transport::kTcp:
@@ -45,10 +62,13 @@ bool PrinterLink::Open(const DeviceUri& uri, std::string& error) {
   return true;
 }
 
-void PrinterLink::Close() {
-  if (handle_ != nullptr) RB_Port_Close(handle_);
+bool PrinterLink::Close() {
+  if (handle_ == nullptr) return error_.empty();
+  const bool closed = RB_Port_Close(handle_) == 1;
+  if (!closed && error_.empty()) error_ = LastError();
   handle_ = nullptr;
   reportMode_ = false;
+  return closed && error_.empty();
 }
 
 bool PrinterLink::IsOpen() const {
@@ -56,9 +76,9 @@ bool PrinterLink::IsOpen() const {
 }
 
 PrinterState PrinterLink::Query() {
-  if (handle_ == nullptr || uri_.transport == Transport::kUdp ||
+  if (handle_ == nullptr || !uri_.statusReport || uri_.transport == Transport::kUdp ||
       uri_.transport == Transport::kParallel) {
-    return PrinterState();  // nothing comes back on these
+    return PrinterState();  // not asked, or nothing comes back on these
   }
   return StateFromRealTime(RB_Pos_QueryRTStatus(handle_, kQueryTimeoutMs));
 }
@@ -71,16 +91,49 @@ PrinterState PrinterLink::Reported() const {
   return StateFromErrorStatus(error);
 }
 
-bool PrinterLink::WriteAll(const uint8_t* data, size_t length, uint32_t timeoutMs) {
-  while (length > 0) {
-    int32_t step = length > (1u << 20) ? (1 << 20) : static_cast<int32_t>(length);
-    if (uri_.transport == Transport::kUdp && step > kUdpChunk) step = kUdpChunk;
-    const int32_t n = RB_Port_Write(handle_, data, step, timeoutMs);
-    if (n <= 0) return false;
-    data += n;
-    length -= static_cast<size_t>(n);
+bool PrinterLink::Send(uint64_t deadlineMs, const StopTest& stop, bool toTheEnd) {
+  if (handle_ == nullptr) {
+    if (error_.empty()) error_ = "the printer is not open";
+    return false;
+  }
+  const bool usb = uri_.transport == Transport::kUsb;
+  while (!pending_.empty()) {
+    size_t step = std::min(pending_.size(), kLargestStep);
+    if (uri_.transport == Transport::kUdp) step = std::min<size_t>(step, kUdpChunk);
+    // USB: whole blocks only, so that no padding lands inside the job.
+    if (usb && !toTheEnd) step = step / kUsbBlock * kUsbBlock;
+    if (step == 0) return true;
+    if (stop && stop()) {
+      stopped_ = true;
+      error_ = "stopped";
+      return false;
+    }
+    const uint64_t now = NowMs();
+    if (now >= deadlineMs) {
+      error_ = "the printer took no more data within the write time-out (" + std::to_string(sent_) +
+               " bytes sent)";
+      return false;
+    }
+    const auto wait = static_cast<uint32_t>(std::min<uint64_t>(deadlineMs - now, kStepWaitMs));
+    const int32_t n = RB_Port_Write(handle_, pending_.data(), static_cast<int32_t>(step), wait);
+    if (n < 0) {
+      error_ = LastError();
+      return false;
+    }
+    pending_.erase(0, static_cast<size_t>(n));
+    sent_ += static_cast<uint64_t>(n);
   }
   return true;
+}
+
+bool PrinterLink::WriteAll(const uint8_t* data, size_t length, uint32_t timeoutMs,
+                           const StopTest& stop) {
+  pending_.append(reinterpret_cast<const char*>(data), length);
+  return Send(NowMs() + timeoutMs, stop, false);
+}
+
+bool PrinterLink::Finish(uint32_t timeoutMs, const StopTest& stop) {
+  return Send(NowMs() + timeoutMs, stop, true);
 }
 
 }  // namespace zorvane::cups

@@ -3,6 +3,7 @@
 #include <zorvane/zorvane.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 
 namespace zorvane::cups {
@@ -86,6 +87,7 @@ bool RasterJob::BeginPage(int width, RowFormat format) {
   band_.clear();
   bandRows_ = 0;
   blankRun_ = 0;
+  pageHasInk_ = false;
   return true;
 }
 
@@ -144,7 +146,9 @@ bool RasterJob::AddRow(const uint8_t* row) {
     ++blankRun_;
     return true;
   }
-  if (blankRun_ > 0) {
+  if (blankRun_ > 0 && !pageHasInk_) {
+    blankRun_ = 0;  // the blank head is dropped like the tail: the paper starts with the ink
+  } else if (blankRun_ > 0) {
     if (bandRows_ > 0 && blankRun_ < kFeedFrom) {
       for (uint64_t i = 0; i < blankRun_; ++i)
         AppendRow(nullptr);
@@ -154,6 +158,7 @@ bool RasterJob::AddRow(const uint8_t* row) {
     blankRun_ = 0;
   }
   AppendRow(row);
+  pageHasInk_ = true;
   if (bandRows_ >= kBandRows) return FlushBand();
   return true;
 }
@@ -172,6 +177,21 @@ bool RasterJob::FlushBand() {
   printedRows_ += bandRows_;
   band_.clear();
   bandRows_ = 0;
+  return Flush();
+}
+
+bool RasterJob::AddPicture(const uint8_t* data, size_t size, int width, int height) {
+  if (failed_) return false;
+  if (width < 1 || width > kWidestPage || height < 1 || size > INT32_MAX) {
+    return Fail("a picture of " + std::to_string(width) + " x " + std::to_string(height) +
+                " dots cannot print");
+  }
+  if (RB_Pos_PrintRasterImageFromData(Handle(handle_), width, height, data,
+                                      static_cast<int32_t>(size), kDiffusion,
+                                      static_cast<int32_t>(options_.form)) != 1) {
+    return Fail(std::string("cannot print the picture: ") + RB_Library_GetLastErrorText());
+  }
+  printedRows_ += static_cast<uint64_t>(height);
   return Flush();
 }
 

@@ -1,6 +1,7 @@
 // The raster-job core shared by the CUPS filter and the printer application: raster rows in,
 // printer commands out through the library. Rows are gathered into bands; a run of blank rows
-// between bands becomes a paper feed, the blank tail of a page is dropped, and each band goes
+// between bands becomes a paper feed, the blank head and tail of a page are dropped (a short
+// document on a long page prints without paper before or after it), and each band goes
 // out as one raster image in the chosen form. Grey rows are binarised by the library (error
 // diffusion), so pictures come out as they do from the library's own image calls.
 //
@@ -44,6 +45,9 @@ class RasterJob {
   bool EndPage();
   // The cut per job and a drawer kick asked for after.
   bool End();
+  // An encoded picture (PNG, JPEG) decoded by the library and printed `width` x `height` dots
+  // as one raster image, outside any page; false with Error() set for data no decoder takes.
+  bool AddPicture(const uint8_t* data, size_t size, int width, int height);
 
   // Why the job failed (empty while it has not).
   const std::string& Error() const { return error_; }
@@ -71,7 +75,7 @@ class RasterJob {
   std::vector<uint8_t> band_;            // rows not yet sent
   size_t bandRows_ = 0;
   uint64_t blankRun_ = 0;    // blank rows after the band
-  bool pageHasInk_ = false;  // a band went out on this page
+  bool pageHasInk_ = false;  // a row with ink came on this page
   bool failed_ = false;
   std::string error_;
   uint64_t printedRows_ = 0;

@@ -30,6 +30,24 @@ bool WriteAll(const uint8_t* data, size_t length) {
   return true;
 }
 
+// The raster stream as libcups reads it, counting the bytes: libcups does not tell a stream
+// that ends cleanly after a page from one cut inside the next page's header, but the count
+// does (bytes taken after the last complete page that made no header).
+struct CountedInput {
+  int fd;
+  uint64_t taken = 0;
+};
+
+ssize_t ReadCounted(void* context, unsigned char* buffer, size_t length) {
+  auto* input = static_cast<CountedInput*>(context);
+  for (;;) {
+    const ssize_t n = read(input->fd, buffer, length);
+    if (n < 0 && errno == EINTR) continue;
+    if (n > 0) input->taken += static_cast<uint64_t>(n);
+    return n;
+  }
+}
+
 int Fail(const std::string& message) {
   std::fprintf(stderr, "ERROR: %s\n", message.c_str());
   return 1;
@@ -47,12 +65,14 @@ int main(int argc, char** argv) {
     fd = open(argv[6], O_RDONLY | O_CLOEXEC);
     if (fd < 0) return Fail(std::string("cannot open ") + argv[6] + ": " + std::strerror(errno));
   }
-  cups_raster_t* raster = cupsRasterOpen(fd, CUPS_RASTER_READ);
+  CountedInput input{fd};
+  cups_raster_t* raster = cupsRasterOpenIO(ReadCounted, &input, CUPS_RASTER_READ);
   if (raster == nullptr) return Fail("cannot read the raster stream");
 
   std::unique_ptr<RasterJob> job;
   cups_page_header2_t header;
   int pages = 0;
+  uint64_t pageEnd = 0;  // bytes taken when the last page was complete
   std::vector<uint8_t> line;
   std::string error;
   while (cupsRasterReadHeader2(raster, &header)) {
@@ -86,6 +106,10 @@ int main(int argc, char** argv) {
     }
     if (!job->EndPage()) break;
     std::fprintf(stderr, "PAGE: %d 1\n", pages);
+    pageEnd = input.taken;
+  }
+  if (error.empty() && pages > 0 && input.taken > pageEnd) {
+    error = "the raster stream ends inside the header of page " + std::to_string(pages + 1);
   }
   const bool ended = error.empty() && job && job->Error().empty() && job->End();
   cupsRasterClose(raster);
@@ -94,7 +118,8 @@ int main(int argc, char** argv) {
   if (job && !job->Error().empty()) return Fail(job->Error());
   if (pages == 0) return Fail("the raster stream holds no page");
   if (!ended) return Fail(job->Error());
-  std::fprintf(stderr, "INFO: %d page(s) sent, %llu rows printed, %llu fed\n", pages,
+  // What went to the backend; whether it printed is the backend's to say.
+  std::fprintf(stderr, "INFO: %d page(s) ready for the printer, %llu rows, %llu fed\n", pages,
                static_cast<unsigned long long>(job->PrintedRows()),
                static_cast<unsigned long long>(job->FedRows()));
   return 0;

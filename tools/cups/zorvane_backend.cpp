@@ -3,7 +3,12 @@
 //   zorvane job user title copies options [file] copies the job to DEVICE_URI
 // It opens the printer through the library (status reports where the printer gives them),
 // waits without sending while the printer reports paper out, an open cover or another error,
-// and tells CUPS through STATE:, ATTR:, INFO: and DEBUG: lines on standard error.
+// and tells CUPS through STATE:, INFO: and DEBUG: lines on standard error.
+//
+// The exit code makes cupsd neither lose nor repeat a job: a job is done (0) only when the
+// printer took all of it; before its first byte went out a failure asks for the job again
+// (retry), after that the job is held with the reason, since sending it again would print its
+// start twice.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -18,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "DeviceList.h"
 #include "DeviceUri.h"
 #include "PrinterLink.h"
 #include "StateReasons.h"
@@ -29,12 +35,14 @@ using namespace zorvane::cups;
 // Exit codes of CUPS backends.
 constexpr int kBackendOk = 0;
 constexpr int kBackendFailed = 1;
+constexpr int kBackendHold = 3;
 constexpr int kBackendStop = 4;
 constexpr int kBackendRetryCurrent = 7;
 
 constexpr int kReconnectMs = 5000;
 constexpr int kStatusPollMs = 1000;
 constexpr int kReportPollMs = 250;
+// The longest the printer may take to accept one piece of the job, however it takes it.
 constexpr uint32_t kWriteTimeoutMs = 60000;
 constexpr size_t kChunk = 16384;
 
@@ -50,34 +58,12 @@ void Pause(int ms) {
     poll(nullptr, 0, 50);
 }
 
-std::vector<std::string> NameList(int32_t (*lister)(char*, int32_t, int32_t*)) {
-  int32_t needed = 0;
-  lister(nullptr, 0, &needed);
-  std::vector<std::string> names;
-  if (needed <= 0) return names;
-  std::vector<char> buffer(static_cast<size_t>(needed) + 1, '\0');
-  lister(buffer.data(), needed + 1, &needed);
-  for (const char* at = buffer.data(); *at != '\0'; at += std::strlen(at) + 1)
-    names.emplace_back(at);
-  return names;
-}
-
 void ListDevices() {
   std::printf(
       "network zorvane \"Unknown\" \"Zorvane receipt printer (zorvane://tcp/HOST:9100)\"\n");
-  for (const std::string& name : NameList(RB_Port_EnumCom)) {
-    std::printf(
-        "serial zorvane://serial%s?baud=9600 \"Unknown\" \"Zorvane printer on %s\" \"\" \"\"\n",
-        PercentEncode(name).c_str(), name.c_str());
-  }
-  for (const std::string& name : NameList(RB_Port_EnumLpt)) {
-    std::printf("direct zorvane://parallel%s \"Unknown\" \"Zorvane printer on %s\" \"\" \"\"\n",
-                PercentEncode(name).c_str(), name.c_str());
-  }
-  for (const std::string& name : NameList(RB_Port_EnumUsb)) {
-    if (name.rfind("VID:", 0) != 0) continue;  // each printer once, by its identifiers
-    std::printf("direct zorvane://usb/%s \"Unknown\" \"Zorvane USB printer %s\" \"\" \"\"\n",
-                PercentEncode(name).c_str(), name.c_str());
+  for (const FoundDevice& device : FindDevices()) {
+    std::printf("%s %s \"Unknown\" \"%s\" \"\" \"\"\n", device.deviceClass.c_str(),
+                device.uri.c_str(), device.info.c_str());
   }
   std::fflush(stdout);
 }
@@ -172,37 +158,48 @@ int main(int argc, char** argv) {
     if (!Connect(link, uri, reasons)) return kBackendOk;
   }
 
+  const PrinterLink::StopTest stop = [] { return cancelled.load(); };
   std::vector<uint8_t> chunk(kChunk);
-  uint64_t sent = 0;
+  bool writeFailed = false;
   while (!cancelled) {
     const ssize_t n = read(input, chunk.data(), chunk.size());
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       std::fprintf(stderr, "ERROR: cannot read the job: %s\n", std::strerror(errno));
-      return kBackendFailed;
+      return link.Sent() == 0 ? kBackendFailed : kBackendHold;
     }
     if (n == 0) break;
     if (link.InReportMode() && !WaitWhileReportedError(link, reasons)) break;
-    if (!link.WriteAll(chunk.data(), static_cast<size_t>(n), kWriteTimeoutMs)) {
-      std::fprintf(stderr, "ERROR: the printer stopped taking data after %llu bytes: %s\n",
-                   static_cast<unsigned long long>(sent), RB_Library_GetLastErrorText());
+    if (!link.WriteAll(chunk.data(), static_cast<size_t>(n), kWriteTimeoutMs, stop)) {
+      writeFailed = !link.Stopped();
+      break;
+    }
+    std::fprintf(stderr, "DEBUG: %llu bytes sent\n", static_cast<unsigned long long>(link.Sent()));
+  }
+  if (!cancelled && !writeFailed && !link.Finish(kWriteTimeoutMs, stop)) writeFailed = !cancelled;
+  if (cancelled) {
+    // Ends at once: the system closes the connection; waiting for the printer is for jobs that
+    // are meant to arrive.
+    std::fprintf(stderr, "INFO: Job cancelled after %llu bytes\n",
+                 static_cast<unsigned long long>(link.Sent()));
+    std::fflush(stderr);
+    std::_Exit(kBackendOk);
+  }
+  const uint64_t sent = link.Sent();
+  const bool delivered = !writeFailed && link.Close();
+  if (!delivered) {
+    if (sent == 0) {
+      std::fprintf(stderr, "ERROR: the printer took nothing: %s; trying the job again\n",
+                   link.Error().c_str());
       return kBackendRetryCurrent;
     }
-    sent += static_cast<uint64_t>(n);
-    std::fprintf(stderr, "DEBUG: %llu bytes sent\n", static_cast<unsigned long long>(sent));
-  }
-  if (cancelled) {
-    std::fprintf(stderr, "INFO: Job cancelled after %llu bytes\n",
-                 static_cast<unsigned long long>(sent));
-    return kBackendOk;
-  }
-  if (!link.IsOpen()) {
-    std::fprintf(stderr, "ERROR: the printer closed the connection after %llu bytes\n",
-                 static_cast<unsigned long long>(sent));
-    return kBackendRetryCurrent;
+    std::fprintf(stderr,
+                 "ERROR: the printer did not take the whole job (%llu bytes sent): %s; the job "
+                 "is held, release it to print it again from its start\n",
+                 static_cast<unsigned long long>(sent), link.Error().c_str());
+    return kBackendHold;
   }
   reasons.Clear();
-  std::fprintf(stderr, "ATTR: job-impressions-completed=1\n");
   std::fprintf(stderr, "INFO: %llu bytes sent to the printer\n",
                static_cast<unsigned long long>(sent));
   if (input != STDIN_FILENO) close(input);

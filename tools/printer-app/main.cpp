@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "ZorvaneDevice.h"
@@ -60,6 +61,7 @@ pappl_system_t* CreateSystem(int count, cups_option_t* options, void*) {
   papplSystemAddListeners(system, "localhost");
   papplSystemSetPrinterDrivers(system, 2, kDrivers, AutoAddCallback, nullptr, DriverCallback,
                                nullptr);
+  AddPictureFilters(system);
   papplSystemSetFooterHTML(system, "zorvane receipt printers");
   papplSystemLoadState(system, StateFile.c_str());
   papplSystemSetSaveCallback(system, SaveState, nullptr);
@@ -74,12 +76,15 @@ pappl_system_t* CreateSystem(int count, cups_option_t* options, void*) {
 // would turn every subcommand's exit status into a failure, so allocations made inside libcups
 // are left out of this program's leak report. The program's own code allocates nothing there.
 extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libcups.so\n";
+  // papplSystemSetFooterHTML's copy is never freed by papplSystemDelete in 1.3.
+  return "leak:libcups.so\nleak:papplSystemSetFooterHTML\n";
 }
 
 int main(int argc, char* argv[]) {
   AddZorvaneScheme();
-  return papplMainloop(argc, argv, "1.0.7", "zorvane receipt printers", 2, kDrivers,
-                       AutoAddCallback, DriverCallback, nullptr, nullptr, CreateSystem, nullptr,
-                       nullptr);
+  const int status =
+      papplMainloop(argc, argv, "1.0.7", "zorvane receipt printers", 2, kDrivers, AutoAddCallback,
+                    DriverCallback, nullptr, nullptr, CreateSystem, nullptr, nullptr);
+  if (status == 0 && argc >= 2 && std::strcmp(argv[1], "options") == 0) PrintDriverOptions(stdout);
+  return status;
 }

@@ -119,6 +119,16 @@ void FirmwareDevice::FinishDownload() {
               static_cast<std::streamsize>(program_.size()));
     where = out ? ", written to " + settings_.programOutputPath : ", could not be written";
   }
+  if (settings_.programAddress >= 0) {
+    const auto at = static_cast<size_t>(settings_.programAddress);
+    if (flash_.size() < at + program_.size()) flash_.resize(at + program_.size(), 0xFF);
+    std::copy(program_.begin(), program_.end(), flash_.begin() + static_cast<std::ptrdiff_t>(at));
+    const int64_t damaged = settings_.damagedStoredByte;
+    if (damaged >= 0 && static_cast<size_t>(damaged) < program_.size()) {
+      flash_[at + static_cast<size_t>(damaged)] ^= 0xFF;
+    }
+    where += ", stored in flash at " + Hex32(static_cast<uint32_t>(at));
+  }
   Log("program image received: " + std::to_string(program_.size()) + " bytes, sha256 " + digest +
       where);
 }

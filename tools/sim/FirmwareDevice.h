@@ -20,6 +20,12 @@ struct FirmwareSettings {
   std::string serialNumber = "ZV2026000042";
   // Where an ended program download is written; empty keeps it in memory only.
   std::string programOutputPath;
+  // Where an ended program download is stored in the flash image (so that a flash read there
+  // reads it back); a negative value keeps it out of the flash.
+  int64_t programAddress = -1;
+  // With programAddress: this byte of the stored image is changed (a flash that took the
+  // program badly); negative for none.
+  int64_t damagedStoredByte = -1;
   // Answers a raw 'a' with 'a', as a device waiting in its boot loader does.
   bool bootLoader = false;
 };

@@ -84,6 +84,9 @@ const char kUsage[] =
     "  --flash-image FILE    flash contents (default: a generated pattern)\n"
     "  --flash-pattern SIZE  size of the generated flash pattern (default 65536)\n"
     "  --program-out FILE    write each downloaded program image to FILE\n"
+    "  --program-address A   store each downloaded program image in the flash at A, where\n"
+    "                        flash reads find it\n"
+    "  --damage-stored-byte N  change byte N of the image stored at --program-address\n"
     "  --boot-loader         answer a raw 'a' with 'a'\n"
     "Status:\n"
     "  --status-interval MS  status report period in status-report mode (default 1000)\n"
@@ -286,6 +289,10 @@ int main(int argc, char** argv) {
       flashPatternSize = number(0, kLargestFlash);
     } else if (option == "--program-out") {
       firmware.programOutputPath = value();
+    } else if (option == "--program-address") {
+      firmware.programAddress = static_cast<int64_t>(number(0, kLargestFlash));
+    } else if (option == "--damage-stored-byte") {
+      firmware.damagedStoredByte = static_cast<int64_t>(number(0, kLargestFlash));
     } else if (option == "--boot-loader") {
       firmware.bootLoader = true;
     } else if (option == "--status-interval") {

@@ -1,41 +1,27 @@
-// The printer's single-byte character tables: text comes in as UTF-8 and goes out in one table
-// that holds every character of it, selected on the printer with the code-page command
-// (1B 74 n). The table numbers are those of the common receipt printers (and of the previews).
+// The printer's single-byte code pages as the print command uses them: the library's table of
+// code pages and its conversion of UTF-8 text into one of them (RB_Pos_ConvertTextToCodePage),
+// with the selection of the table left to the command, which sends it only when it changes.
 #pragma once
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
 namespace zvtool {
 
-struct CodePage {
-  int number;            // 437, 850, ... as the user names it
-  int32_t printerTable;  // n of 1B 74 n
-  const char* iconvName;
-};
+// True when the library knows the code page `number` (437, 850, ...).
+bool IsCodePage(int number);
 
-// In the order the automatic choice tries them.
-extern const std::vector<CodePage> kCodePages;
-
-// The code page named `number`; null when there is none.
-const CodePage* FindCodePage(int number);
-
-// "437, 850, ..." for messages.
+// "437, 850, ..." for messages, in the order of the automatic choice.
 std::string CodePageNumbers();
 
 struct CodePageText {
-  const CodePage* page = nullptr;  // null: ASCII only, good in every table, nothing to select
+  int32_t printerTable = -1;  // n of 1B 74 n; -1: ASCII only, good in every table
   std::string bytes;
 };
 
-// Converts UTF-8 `text` to one code page: `forced` when given, else the first of kCodePages that
+// Converts UTF-8 `text` to one code page: `forced` (a number) when not 0, else the first that
 // holds every character. False with `error` naming the first character that cannot be printed
-// (or the bytes that are not UTF-8).
-bool ToCodePage(const std::string& text, const CodePage* forced, CodePageText& out,
-                std::string& error);
-
-// "'€' (U+20AC)": how messages name a character.
-std::string NameCharacter(char32_t code);
+// (or where the text stops being UTF-8), worded to follow "it ".
+bool ToCodePage(const std::string& text, int forced, CodePageText& out, std::string& error);
 
 }  // namespace zvtool

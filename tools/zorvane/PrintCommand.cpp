@@ -76,6 +76,17 @@ struct NamedValue {
 };
 
 const NamedValue kImageMethods[] = {{"matrix", 0}, {"threshold", 1}, {"diffusion", 2}};
+// The raster command forms (the library's compression methods).
+const NamedValue kRasterForms[] = {{"plain", 0}, {"run-length", 1}, {"jbig", 2}};
+constexpr int32_t kJbigForm = 2;
+constexpr int32_t kPlainForm = 0;
+
+// JBIG strips are the smallest form the printers take (2 to 50 times smaller than plain rows);
+// a library built without JBIG-KIT cannot make them, and then plain rows are the default.
+int32_t DefaultRasterForm() {
+  const uint8_t dot[1] = {0xFF};  // one white dot of 8-bit grey (format 3), thresholded
+  return RB_Image_GetCompressToJBIGDataLength(dot, 1, 1, 1, 1, 3, 1) > 0 ? kJbigForm : kPlainForm;
+}
 const NamedValue kAlignments[] = {{"left", 0}, {"center", 1}, {"right", 2}};
 const NamedValue kFonts[] = {{"a", 0}, {"b", 1}};
 // Where the printer puts a barcode's digits (1D 48 n).
@@ -199,9 +210,8 @@ class JobBuilder {
     if (sent_.hri > 0) Hri(0);
   }
 
-  void SelectCodePage(const CodePage* page) {
-    if (page == nullptr || page->printerTable == table_) return;
-    const int32_t table = page->printerTable;
+  void SelectCodePage(int32_t table) {
+    if (table < 0 || table == table_) return;
     table_ = table;
     Call("the code page selection",
          [table](RB_HANDLE h) { return RB_Pos_SetCharacterCodepage(h, table); });
@@ -300,6 +310,7 @@ const std::vector<OptionRule> kPrintOptions = {
     {"--file", true},
     {"--image", true},
     {"--method", true},
+    {"--raster-form", true},
     {"--width", true},
     {"--paper-width", true},
     {"--fit", false},
@@ -331,8 +342,8 @@ PrintParse ParsePrintJob(const ParsedCommandLine& line, PrintJob& job, std::stri
     error = "unexpected argument '" + line.positional.front() + "'";
     return usage;
   }
-  for (const char* single : {"--port", "--baud", "--method", "--width", "--paper-width",
-                             "--encoding", "--codepage", "--wait-ms"}) {
+  for (const char* single : {"--port", "--baud", "--method", "--raster-form", "--width",
+                             "--paper-width", "--encoding", "--codepage", "--wait-ms"}) {
     if (line.Count(single) > 1) {
       error = std::string(single) + " is given more than once";
       return usage;
@@ -355,10 +366,13 @@ PrintParse ParsePrintJob(const ParsedCommandLine& line, PrintJob& job, std::stri
     }
     job.baud = static_cast<uint32_t>(baud);
   }
-  if ((line.Has("--method") || line.Has("--width") || line.Has("--fit")) && !line.Has("--image")) {
-    error = std::string(line.Has("--method")  ? "--method"
-                        : line.Has("--width") ? "--width"
-                                              : "--fit") +
+  if ((line.Has("--method") || line.Has("--raster-form") || line.Has("--width") ||
+       line.Has("--fit")) &&
+      !line.Has("--image")) {
+    error = std::string(line.Has("--method")        ? "--method"
+                        : line.Has("--raster-form") ? "--raster-form"
+                        : line.Has("--width")       ? "--width"
+                                                    : "--fit") +
             " sets how --image prints: give --image FILE too";
     return usage;
   }
@@ -399,7 +413,7 @@ PrintParse ParsePrintJob(const ParsedCommandLine& line, PrintJob& job, std::stri
   // Text goes through a code page unless --encoding says otherwise: --text always, --file when
   // --codepage is given (a file may hold printer commands, sent as they are).
   const bool codePageGiven = line.Has("--codepage");
-  const CodePage* forcedPage = nullptr;
+  int forcedPage = 0;
   if (codePageGiven) {
     if (encoding != nullptr) {
       error = "give --codepage or --encoding, not both";
@@ -408,7 +422,7 @@ PrintParse ParsePrintJob(const ParsedCommandLine& line, PrintJob& job, std::stri
     const std::string value = line.Value("--codepage");
     uint64_t number = 0;
     if (value != "auto" && (!ParseNumber(value, 1, 99999, number) ||
-                            (forcedPage = FindCodePage(static_cast<int>(number))) == nullptr)) {
+                            !IsCodePage(forcedPage = static_cast<int>(number)))) {
       error = "--codepage: '" + value + "' is not auto or one of " + CodePageNumbers();
       return usage;
     }
@@ -422,6 +436,16 @@ PrintParse ParsePrintJob(const ParsedCommandLine& line, PrintJob& job, std::stri
       return usage;
     }
     method = named->value;
+  }
+  int32_t form = line.Has("--raster-form") ? kPlainForm : DefaultRasterForm();
+  if (line.Has("--raster-form")) {
+    const NamedValue* named = FindNamed(kRasterForms, line.Value("--raster-form"));
+    if (named == nullptr) {
+      error = "--raster-form: '" + line.Value("--raster-form") +
+              "' is not one of plain, run-length, jbig";
+      return usage;
+    }
+    form = named->value;
   }
   uint64_t paperWidth = kDefaultPaperWidth;
   if (line.Has("--paper-width") &&
@@ -481,13 +505,13 @@ PrintParse ParsePrintJob(const ParsedCommandLine& line, PrintJob& job, std::stri
       error = "cannot print " + what + ": it " + error;
       job.hint = error.find("not UTF-8") != std::string::npos
                      ? "give the text in UTF-8; --file FILE sends a file's bytes as they are"
-                 : forcedPage != nullptr
+                 : forcedPage != 0
                      ? "another --codepage, or leave it out to let zorvane choose"
                      : "leave the character out, or --encoding utf-8 (or gbk, ...) for a "
                        "printer with a multi-byte encoding that has it";
       return PrintParse::kFileFailed;
     }
-    builder.SelectCodePage(converted.page);
+    builder.SelectCodePage(converted.printerTable);
     builder.Bytes(what, converted.bytes);
     return PrintParse::kOk;
   };
@@ -521,8 +545,8 @@ PrintParse ParsePrintJob(const ParsedCommandLine& line, PrintJob& job, std::stri
       builder.Apply(format);
       builder.BeforeSymbol();
       auto path = std::make_shared<std::string>(value);
-      builder.Call("the image " + value, [path, imageWidth, method](RB_HANDLE h) {
-        return RB_Pos_PrintRasterImageFromFile(h, imageWidth, 0, path->c_str(), method, 0);
+      builder.Call("the image " + value, [path, imageWidth, method, form](RB_HANDLE h) {
+        return RB_Pos_PrintRasterImageFromFile(h, imageWidth, 0, path->c_str(), method, form);
       });
     } else if (name == "--barcode") {
       const size_t colon = value.find(':');
@@ -726,7 +750,14 @@ int RunPrint(const PrintJob& job) {
             : "try: check the printer; --wait-ms gives a long job more time");
     result = kExitFailed;
   }
-  RB_Port_Close(handle);
+  // The close is where a network printer's loss shows: a reset, or bytes it never took.
+  if (RB_Port_Close(handle) != 1 && result == kExitSuccess) {
+    const char* reason = RB_Library_GetLastErrorText();
+    Say(std::string("the printer did not take the whole job: ") +
+        (reason != nullptr && *reason != '\0' ? reason : "no reason given"));
+    Say("try: check the printer (paper, cover, cable); the receipt may be incomplete");
+    result = kExitFailed;
+  }
   return result;
 }
 

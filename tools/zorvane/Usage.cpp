@@ -22,7 +22,7 @@ const char kToolHelp[] =
     "  preview  draw a captured command stream (file:PATH output) as PNG files\n"
     "\n"
     "Options of every command:\n"
-    "  --verbose        the library's diagnostic lines on stderr (as ZORVANE_DEBUG=1)\n"
+    "  --verbose        the library's diagnostic lines on stderr\n"
     "  --version        show the tool's and the library's versions\n"
     "  -h, --help       show this text, or the command's\n";
 
@@ -91,6 +91,8 @@ const char kPrintHelp[] =
     "Images:\n"
     "  --method M       how grey becomes black and white: diffusion (default, for photos),\n"
     "                   threshold (at the mean grey; logos, text) or matrix (ordered dither)\n"
+    "  --raster-form F  jbig (default: the smallest, as the CUPS driver sends), run-length or\n"
+    "                   plain rows (plain when the library has no JBIG)\n"
     "  --width DOTS     scale the images to DOTS dots wide; default: their own width\n"
     "  --paper-width DOTS  the paper's printable width (default 576 for 80 mm paper, 384 for\n"
     "                   58 mm); an image wider than it is refused ...\n"

@@ -42,6 +42,12 @@ void ShowHelp(const std::string& command) {
   }
 }
 
+// --verbose: the library's diagnostic lines on stderr, as they come (never stdout, which may
+// carry printer data).
+void RB_CALL WriteDiagnosticLine(const char* line, void* /*user*/) {
+  std::fputs(line, stderr);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -61,8 +67,7 @@ int main(int argc, char** argv) {
       arguments.push_back(argument);
     }
   }
-  // The library reads this once, at its first use: set it before any library call.
-  if (verbose) setenv("ZORVANE_DEBUG", "1", 1);
+  if (verbose) RB_Library_SetDebugHandler(WriteDiagnosticLine, nullptr);
   const std::string command = arguments.empty() ? std::string() : arguments.front();
   const bool known = command == "print" || command == "status" || command == "preview";
   if (help) {

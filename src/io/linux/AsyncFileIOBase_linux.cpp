@@ -154,7 +154,8 @@ void AsyncFileIOBase_linux::WaitForInput() {
   // are read first; with none left, the device is gone.
   int queued = 0;
   if (::ioctl(use.fd(), FIONREAD, &queued) == 0 && queued > 0) return;
-  ReportFailure("read", DevicePath() + ": the device hung up or failed");
+  ReportFailure(ErrorCode::kConnectionLost, "read",
+                DevicePath() + ": the device hung up or failed");
   SetError(true);
 }
 
@@ -193,7 +194,8 @@ int32_t AsyncFileIOBase_linux::ReadRaw(uint8_t* buffer, int32_t length, uint32_t
           break;
         }
         if (n == 0) {  // end of the device: it is gone
-          ReportFailure("read", DevicePath() + ": end of the device (it went away)");
+          ReportFailure(ErrorCode::kConnectionLost, "read",
+                        DevicePath() + ": end of the device (it went away)");
           break;
         }
         if (errno == EINTR) continue;
@@ -226,7 +228,7 @@ int32_t AsyncFileIOBase_linux::WriteRaw(const uint8_t* data, int32_t length, uin
   DeviceUse use(*this);
   if (!use) {
     debug::Printf("Write exit on closed\r\n");
-    last_error::Set("write: the port is closed");
+    last_error::Set(ErrorCode::kPortClosed, "write: the port is closed");
     return -1;
   }
   const uint64_t deadline = MonotonicMs() + timeoutMs;
@@ -236,24 +238,27 @@ int32_t AsyncFileIOBase_linux::WriteRaw(const uint8_t* data, int32_t length, uin
   auto waitEnds = [&] {
     if (!IsOpened() || Closing()) {
       debug::Printf("Write exit on closed\r\n");
-      last_error::Set("write " + DevicePath() + ": the port closed during the write");
+      last_error::Set(ErrorCode::kPortClosed,
+                      "write " + DevicePath() + ": the port closed during the write");
       result = -1;
       return true;
     }
     if (MonotonicMs() >= deadline) {
       debug::Printf("Write canceled on timeout %d. Writted bytes %d.\r\n",
                     static_cast<int>(timeoutMs), written);
-      last_error::Set("write " + DevicePath() + ": timed out after " + std::to_string(timeoutMs) +
-                      " ms with " + std::to_string(written) + " of " + std::to_string(length) +
-                      " bytes written (the device accepts no more data: flow control, paper "
-                      "or cable?)");
+      last_error::Set(ErrorCode::kTimeout,
+                      "write " + DevicePath() + ": timed out after " + std::to_string(timeoutMs) +
+                          " ms with " + std::to_string(written) + " of " + std::to_string(length) +
+                          " bytes written (the device accepts no more data: flow control, paper "
+                          "or cable?)");
       result = written;
       return true;
     }
     if (IsWriteCancel()) {
       debug::Printf("Write canceled by application. Writted bytes %d.\r\n", written);
-      last_error::Set("write " + DevicePath() + ": cancelled after " + std::to_string(written) +
-                      " of " + std::to_string(length) + " bytes");
+      last_error::Set(ErrorCode::kCancelled, "write " + DevicePath() + ": cancelled after " +
+                                                 std::to_string(written) + " of " +
+                                                 std::to_string(length) + " bytes");
       result = written;
       return true;
     }

@@ -5,10 +5,14 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <climits>
+#include <cstdlib>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "io/linux/DeviceOpen.h"
 #include "io/linux/SerialLine.h"
@@ -18,6 +22,28 @@ namespace zorvane {
 namespace {
 
 constexpr char kDevicePrefix[] = "/dev/";
+
+// A USB serial adapter passes received bytes on in USB transfers, at the latest when its
+// latency timer runs out (FTDI chips say how long in sysfs; 16 ms is the usual default), so a
+// burst may arrive in pieces that far apart. 0 for a UART or a pseudo-terminal.
+uint32_t UsbSerialLatencyMs(const std::string& path) {
+  constexpr uint32_t kUsualLatencyMs = 16;
+  char resolved[PATH_MAX];
+  if (::realpath(path.c_str(), resolved) == nullptr) return 0;
+  const char* name = std::strrchr(resolved, '/');
+  if (name == nullptr) return 0;
+  const std::string device = std::string("/sys/class/tty/") + (name + 1) + "/device";
+  char deviceDir[PATH_MAX];
+  if (::realpath(device.c_str(), deviceDir) == nullptr) return 0;
+  if (std::strstr(deviceDir, "/usb") == nullptr) return 0;
+  if (FILE* timer = std::fopen((device + "/latency_timer").c_str(), "r")) {
+    unsigned ms = 0;
+    const bool read = std::fscanf(timer, "%u", &ms) == 1;
+    std::fclose(timer);
+    if (read && ms <= 255) return ms;
+  }
+  return kUsualLatencyMs;
+}
 
 // Configures a freshly opened device; false (with the failed call reported) when a step fails.
 bool ConfigureDevice(int fd, const char* path, const serial_line::Settings& settings) {
@@ -52,7 +78,7 @@ bool KTComIO_linux::Open(const char* name, int32_t baudrate, int32_t dataBits, i
                          int32_t stopBits, int32_t flowControl) {
   ResetStateFlags();
   if (name == nullptr || *name == '\0') {
-    ReportFailure("KTComIO_linux Open", "no port name given");
+    ReportFailure(ErrorCode::kBadArgument, "KTComIO_linux Open", "no port name given");
     return false;
   }
 
@@ -64,7 +90,7 @@ bool KTComIO_linux::Open(const char* name, int32_t baudrate, int32_t dataBits, i
   const int length = prefixed ? std::snprintf(path, sizeof path, "%s", name)
                               : std::snprintf(path, sizeof path, "%s%s", kDevicePrefix, name);
   if (length < 0 || static_cast<size_t>(length) >= sizeof path) {
-    ReportFailure("KTComIO_linux Open",
+    ReportFailure(ErrorCode::kBadArgument, "KTComIO_linux Open",
                   "the port name is too long (" + std::to_string(std::strlen(name)) + " bytes)");
     return false;
   }
@@ -86,6 +112,8 @@ bool KTComIO_linux::Open(const char* name, int32_t baudrate, int32_t dataBits, i
     return false;
   }
   writeMsPerByte_ = WriteMsPerByte(baudrate);
+  NoteLineRate(baudrate);
+  NoteBurstGap(UsbSerialLatencyMs(path));
   AttachDevice(fd, path);
   SetOpened(true);
   return StartReaderOrRelease(kReadChunk);
@@ -99,6 +127,7 @@ bool KTComIO_linux::SetBaudrate(int32_t baudrate) {
     ReportOsError(("set baud rate " + std::to_string(baudrate)).c_str(), DevicePath(), errno);
     return false;
   }
+  NoteLineRate(baudrate);
   return true;
 }
 

@@ -1,12 +1,16 @@
 #include "io/linux/KTTcpClientIO_linux.h"
 
+#include <linux/sockios.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <string>
 
 #include "io/linux/SocketAddress.h"
@@ -35,7 +39,7 @@ bool ConnectWithin(int fd, const sockaddr_in& remote, uint32_t timeoutMs, const 
   for (;;) {
     const uint64_t now = MonotonicMs();
     if (now >= deadline) {
-      ReportFailure("KTTcpClientIO_linux Open",
+      ReportFailure(ErrorCode::kTimeout, "KTTcpClientIO_linux Open",
                     "connect " + target + ": no answer within " + std::to_string(timeoutMs) +
                         " ms (printer switched off, wrong address, or a firewall?)");
       return false;
@@ -58,6 +62,16 @@ bool ConnectWithin(int fd, const sockaddr_in& remote, uint32_t timeoutMs, const 
     return true;
   }
 }
+
+// Bytes in the send queue: not sent yet, or sent and not acknowledged by the printer. -1 when
+// the system does not say.
+int QueuedBytes(int fd) {
+  int queued = 0;
+  return ::ioctl(fd, SIOCOUTQ, &queued) == 0 ? queued : -1;
+}
+
+// How often a close that waits for the printer looks at the send queue.
+constexpr auto kQueueLookEvery = std::chrono::milliseconds(50);
 
 }  // namespace
 
@@ -83,7 +97,7 @@ bool KTTcpClientIO_linux::Open(const char* localAddress, const char* destination
   remote.sin_family = AF_INET;
   remote.sin_port = htons(port);
   if (ok && !socket_address::Resolve(destination, &remote.sin_addr.s_addr)) {
-    ReportFailure("KTTcpClientIO_linux Open",
+    ReportFailure(ErrorCode::kNotFound, "KTTcpClientIO_linux Open",
                   std::string("cannot resolve the address '") + destination + "'");
     ok = false;
   }
@@ -98,15 +112,20 @@ bool KTTcpClientIO_linux::Open(const char* localAddress, const char* destination
     readingEnded_ = false;
   }
   awaitingPeerClose_ = false;
+  broken_ = false;
   AttachDevice(fd, std::string(destination) + ":" + std::to_string(port));
   SetOpened(true);
   return StartReaderOrRelease(kReadChunk);
 }
 
-void KTTcpClientIO_linux::NoteReadingEnded() {
+void KTTcpClientIO_linux::NoteReadingEnded(int error) {
   {
     std::lock_guard<std::mutex> lock(endMutex_);
     readingEnded_ = true;
+    if (error != 0) {
+      brokenBy_ = error;
+      broken_ = true;
+    }
   }
   endSeen_.notify_all();
 }
@@ -123,23 +142,25 @@ int32_t KTTcpClientIO_linux::Recv(uint8_t* buffer, int32_t size) {
       SetReadBlocked(true);
       // Outside a close the connection is gone: the reader has the port closed.
       if (!awaitingPeerClose_) SetError(true);
-      NoteReadingEnded();
+      NoteReadingEnded(0);
       return 0;
     }
     if (errno == EINTR) continue;
     if (errno != EAGAIN && errno != EWOULDBLOCK) {
-      ReportOsError("recv", DevicePath(), errno);
+      const int error = errno;
+      ReportOsError("recv", DevicePath(), error);
       SetError(true);
-      NoteReadingEnded();
+      NoteReadingEnded(error);
       return -1;
     }
     if (IsReadCancel() || !IsOpened()) return 0;
     const WaitResult waited = WaitFor(use.fd(), POLLIN, ReadWakeFd(), ReceiveTimeoutMs());
     if (waited == WaitResult::kTimedOut) return 0;
     if (waited == WaitResult::kFailed) {
-      ReportOsError("recv", DevicePath(), errno);
+      const int error = errno != 0 ? errno : EIO;
+      ReportOsError("recv", DevicePath(), error);
       SetError(true);
-      NoteReadingEnded();
+      NoteReadingEnded(error);
       return -1;
     }
     if (waited == WaitResult::kWoken) {
@@ -154,6 +175,13 @@ int32_t KTTcpClientIO_linux::Send(const uint8_t* data, int32_t length) {
   if (length == 0) return 0;
   DeviceUse use(*this);
   if (!use) return -1;
+  // Sending has been shut down by a close: nothing more goes out, and the refusal is no loss
+  // of what went before.
+  if (awaitingPeerClose_) {
+    ReportFailure(ErrorCode::kPortClosed, "KTTcpClientIO_linux socket_send",
+                  "send " + DevicePath() + ": the port is closing");
+    return -1;
+  }
   const uint32_t timeoutMs = SendTimeoutMs();
   const uint64_t deadline = MonotonicMs() + timeoutMs;
   int32_t sent = 0;
@@ -166,6 +194,12 @@ int32_t KTTcpClientIO_linux::Send(const uint8_t* data, int32_t length) {
     }
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
+      // A reset or a broken pipe: what was queued is gone with the connection (unless the
+      // refusal is the close's own shutdown).
+      if (!awaitingPeerClose_) {
+        brokenBy_ = errno;
+        broken_ = true;
+      }
       ReportOsError("send", DevicePath(), errno);
       return -1;
     }
@@ -187,9 +221,9 @@ int32_t KTTcpClientIO_linux::Send(const uint8_t* data, int32_t length) {
     }
   }
   if (sent < length) {
-    ReportFailure("KTTcpClientIO_linux socket_send", "send " + DevicePath() + ": timed out after " +
-                                                         std::to_string(sent) + " of " +
-                                                         std::to_string(length) + " bytes");
+    ReportFailure(ErrorCode::kTimeout, "KTTcpClientIO_linux socket_send",
+                  "send " + DevicePath() + ": timed out after " + std::to_string(sent) + " of " +
+                      std::to_string(length) + " bytes");
   }
   return sent;
 }
@@ -223,28 +257,51 @@ int32_t KTTcpClientIO_linux::ReadRaw(uint8_t* buffer, int32_t length, uint32_t t
   return Recv(buffer, length);
 }
 
+void KTTcpClientIO_linux::AwaitPrinterEnd(int fd) {
+  int queued = QueuedBytes(fd);
+  WholeSecondDeadline deadline(closeWaitMs_);
+  std::unique_lock<std::mutex> lock(endMutex_);
+  for (;;) {
+    // The end of sending (FIN) takes one place in the queue until the printer acknowledges it.
+    if (broken_ || (readingEnded_ && queued <= 1)) return;
+    if (deadline.Passed()) break;
+    endSeen_.wait_until(
+        lock, std::min(deadline.Horizon(), std::chrono::steady_clock::now() + kQueueLookEvery));
+    const int now = QueuedBytes(fd);
+    if (now < queued) deadline = WholeSecondDeadline(closeWaitMs_);
+    queued = now;
+  }
+  if (!readingEnded_) debug::Printf("KTTcpClientIO_linux BaseClose: force closesocket\n");
+}
+
+void KTTcpClientIO_linux::CheckDelivered(int fd, bool shutDown) {
+  if (broken_) {
+    NoteLostAtClose("close " + DevicePath() + ": the connection broke (" + ErrnoName(brokenBy_) +
+                    "); bytes sent may not have reached the printer");
+    return;
+  }
+  // After the shutdown the queue also holds the end of sending until it is acknowledged.
+  const int queued = QueuedBytes(fd) - (shutDown ? 1 : 0);
+  if (queued > 0) {
+    NoteLostAtClose("close " + DevicePath() + ": " + std::to_string(queued) +
+                    " bytes were never taken by the printer");
+  }
+}
+
 void KTTcpClientIO_linux::DoClose() {
-  if (graceful_ && !IsError() && !IsReadBlocked()) {
-    awaitingPeerClose_ = true;
+  {
+    DeviceUse use(*this);
     bool shutDown = false;
-    {
-      DeviceUse use(*this);
-      if (use) {
-        shutDown = ::shutdown(use.fd(), SHUT_WR) == 0;
-        if (!shutDown) {
-          debug::Printf("KTTcpClientIO_linux BaseClose: shutdown failed with error: %d\n", errno);
-        }
+    if (use && graceful_ && !IsError() && !IsReadBlocked()) {
+      awaitingPeerClose_ = true;
+      shutDown = ::shutdown(use.fd(), SHUT_WR) == 0;
+      if (shutDown) {
+        AwaitPrinterEnd(use.fd());
+      } else {
+        debug::Printf("KTTcpClientIO_linux BaseClose: shutdown failed with error: %d\n", errno);
       }
     }
-    if (shutDown) {
-      // The reader sees the printer's side close; give it the close wait in whole seconds.
-      const WholeSecondDeadline deadline(closeWaitMs_);
-      std::unique_lock<std::mutex> lock(endMutex_);
-      while (!readingEnded_ && !deadline.Passed()) {
-        endSeen_.wait_until(lock, deadline.Horizon());
-      }
-      if (!readingEnded_) debug::Printf("KTTcpClientIO_linux BaseClose: force closesocket\n");
-    }
+    if (use) CheckDelivered(use.fd(), shutDown);
   }
   // The socket close: cancel reading, stop the reader, close once nothing is inside.
   SetReadCancel(true);

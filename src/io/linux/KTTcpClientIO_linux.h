@@ -5,8 +5,10 @@
 // poll). When the printer closes its side, the reader says so on the debug channel, reading
 // stops, and the port is closed on a close thread as for a failed read, so that a handle on it
 // closes by itself. Closing the port first shuts down the sending side and gives the printer
-// the close wait (3 s, counted in whole seconds) to close its side; after that the socket is
-// closed anyway.
+// the close wait (3 s, counted in whole seconds) to take what is still queued and close its
+// side; the wait starts again whenever the printer took more of the queue. After that the
+// socket is closed anyway, and the close counts as lost data when the printer reset the
+// connection or bytes were still in the send queue (not sent, or sent and never acknowledged).
 #pragma once
 
 #include <atomic>
@@ -50,8 +52,12 @@ class KTTcpClientIO_linux : public KTSocketIO_linux, public KTTcpClientIO {
   void SetCloseWaitMs(uint32_t milliseconds) { closeWaitMs_ = milliseconds; }
 
  private:
-  // Reading ended for good (the printer closed its side, or a receive failed).
-  void NoteReadingEnded();
+  // Reading ended for good: the printer closed its side (0), or a receive failed with `error`.
+  void NoteReadingEnded(int error);
+  // After the sending side was shut down: waits for the printer's end as described above.
+  void AwaitPrinterEnd(int fd);
+  // Records a lost close when the connection broke or bytes are left in the send queue.
+  void CheckDelivered(int fd, bool shutDown);
 
   std::atomic<bool> graceful_{true};
   std::atomic<uint32_t> closeWaitMs_{kDefaultCloseWaitMs};
@@ -60,6 +66,9 @@ class KTTcpClientIO_linux : public KTSocketIO_linux, public KTTcpClientIO {
   std::mutex endMutex_;
   std::condition_variable endSeen_;
   bool readingEnded_ = false;  // under endMutex_
+  // The connection broke (a reset, a failed receive or send): queued bytes are gone.
+  std::atomic<bool> broken_{false};
+  std::atomic<int> brokenBy_{0};  // the errno that broke it
 };
 
 }  // namespace zorvane

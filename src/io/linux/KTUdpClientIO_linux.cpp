@@ -1,5 +1,6 @@
 #include "io/linux/KTUdpClientIO_linux.h"
 
+#include <linux/errqueue.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -7,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <string>
 
 #include "io/linux/SocketAddress.h"
@@ -27,9 +29,9 @@ bool KTUdpClientIO_linux::OpenSocket(const char* localAddress, uint16_t localPor
   ResetTimeouts();
   uint32_t target = 0;
   if (!socket_address::Resolve(destination, &target)) {
-    ReportFailure("KTUdpClientIO_linux Open", std::string("cannot resolve the address '") +
-                                                  (destination != nullptr ? destination : "") +
-                                                  "'");
+    ReportFailure(ErrorCode::kNotFound, "KTUdpClientIO_linux Open",
+                  std::string("cannot resolve the address '") +
+                      (destination != nullptr ? destination : "") + "'");
     return false;
   }
   const bool hasLocalAddress = localAddress != nullptr && *localAddress != '\0';
@@ -37,7 +39,7 @@ bool KTUdpClientIO_linux::OpenSocket(const char* localAddress, uint16_t localPor
   if ((hasLocalAddress || localPort != 0) &&
       !socket_address::ParseDottedQuad(hasLocalAddress ? localAddress : nullptr, &local)) {
     ReportFailure(
-        "KTUdpClientIO_linux Open",
+        ErrorCode::kBadArgument, "KTUdpClientIO_linux Open",
         std::string("'") + (hasLocalAddress ? localAddress : "") + "' is not a local IPv4 address");
     return false;
   }
@@ -56,6 +58,14 @@ bool KTUdpClientIO_linux::OpenSocket(const char* localAddress, uint16_t localPor
   } else if ((hasLocalAddress || localPort != 0) && !BindSocket(fd, localAddress, localPort)) {
     ::close(fd);
     return false;
+  }
+  // A port aimed at one host hears when nothing listens there (ICMP port unreachable); the
+  // socket stays unconnected, so answers from any port of that host are still taken.
+  if (!broadcasting) {
+    const int on = 1;
+    if (::setsockopt(fd, IPPROTO_IP, IP_RECVERR, &on, sizeof on) != 0) {
+      debug::Printf("KTUdpClientIO_linux Open: IP_RECVERR failed with error: %d\n", errno);
+    }
   }
   destinationAddress_ = target;
   destinationPort_ = destinationPort;
@@ -140,6 +150,11 @@ int32_t KTUdpClientIO_linux::SendTo(const uint8_t* data, int32_t length, uint32_
                  reinterpret_cast<const sockaddr*>(&remote), sizeof remote);
     if (n >= 0) return static_cast<int32_t>(n);
     if (errno == EINTR) continue;
+    if (errno == ECONNREFUSED) {
+      // An earlier datagram was refused; this one was not sent yet.
+      if (DrainRefusals(use.fd())) ReportRefused();
+      continue;
+    }
     if (errno != EAGAIN && errno != EWOULDBLOCK && errno != ENOBUFS) {
       ReportOsError("sendto", DevicePath(), errno);
       return -1;
@@ -198,11 +213,18 @@ int32_t KTUdpClientIO_linux::RecvFrom(uint8_t* buffer, int32_t size, uint32_t* a
       continue;  // look for a datagram that counts, within the same time-out
     }
     if (errno == EINTR) continue;
+    if (errno == ECONNREFUSED) {
+      if (DrainRefusals(use.fd())) ReportRefused();
+      continue;
+    }
     if (errno != EAGAIN && errno != EWOULDBLOCK) {
       ReportOsError("recvfrom", DevicePath(), errno);
       SetError(true);
       return -1;
     }
+    // Readiness without a datagram may be a queued network error: read it, or the wait would
+    // end at once again and again.
+    if (DrainRefusals(use.fd())) ReportRefused();
     if (IsReadCancel() || !IsOpened()) return 0;
     uint32_t left = 0;
     if (timeoutMs != 0) {
@@ -222,6 +244,35 @@ int32_t KTUdpClientIO_linux::RecvFrom(uint8_t* buffer, int32_t size, uint32_t* a
       Drain(ReadWakeFd());
     }
   }
+}
+
+bool KTUdpClientIO_linux::DrainRefusals(int fd) {
+  bool fromDestination = false;
+  for (;;) {
+    sockaddr_in offender{};
+    char control[512];
+    uint8_t ignored[64];
+    iovec part{ignored, sizeof ignored};
+    msghdr message{};
+    message.msg_name = &offender;
+    message.msg_namelen = sizeof offender;
+    message.msg_iov = &part;
+    message.msg_iovlen = 1;
+    message.msg_control = control;
+    message.msg_controllen = sizeof control;
+    if (::recvmsg(fd, &message, MSG_ERRQUEUE | MSG_DONTWAIT) < 0) break;
+    for (cmsghdr* c = CMSG_FIRSTHDR(&message); c != nullptr; c = CMSG_NXTHDR(&message, c)) {
+      if (c->cmsg_level != IPPROTO_IP || c->cmsg_type != IP_RECVERR) continue;
+      sock_extended_err error{};
+      std::memcpy(&error, CMSG_DATA(c), sizeof error);
+      // The datagram that was refused was sent to the address in the message's name.
+      if (error.ee_errno == ECONNREFUSED && offender.sin_addr.s_addr == destinationAddress_ &&
+          ntohs(offender.sin_port) == destinationPort_) {
+        fromDestination = true;
+      }
+    }
+  }
+  return fromDestination;
 }
 
 int32_t KTUdpClientIO_linux::WriteRaw(const uint8_t* data, int32_t length, uint32_t timeoutMs) {

@@ -60,6 +60,9 @@ class KTUdpClientIO_linux : public KTSocketIO_linux, public KTUdpClientIO {
   // is this machine's own.
   enum class Sender { kTaken, kStranger, kOwn };
   Sender Classify(uint32_t sender);
+  // Reads every queued network error of the socket; true when one of them said that nothing
+  // listens at the destination.
+  bool DrainRefusals(int fd);
 
   std::atomic<uint32_t> destinationAddress_{0};
   std::atomic<uint16_t> destinationPort_{0};

@@ -66,13 +66,15 @@ bool FromOpenCodes(int32_t baudrate, int32_t dataBits, int32_t parity, int32_t s
   // A mode the kernel lacks is refused rather than imitated: the line would be framed or paced
   // otherwise than the printer expects.
   if (baudrate <= 0) {
-    ReportFailure("KTComIO_linux Open", "baud rate " + std::to_string(baudrate) + " is not valid");
+    ReportFailure(ErrorCode::kBadArgument, "KTComIO_linux Open",
+                  "baud rate " + std::to_string(baudrate) + " is not valid");
     return false;
   }
   settings.baudrate = baudrate;
 
   if (dataBits == 4) {
-    ReportFailure("KTComIO_linux Open", "4 data bits are not supported on Linux");
+    ReportFailure(ErrorCode::kNotSupported, "KTComIO_linux Open",
+                  "4 data bits are not supported on Linux");
     return false;
   }
   settings.dataBits = dataBits >= 5 && dataBits <= 8 ? dataBits : 8;
@@ -87,7 +89,7 @@ bool FromOpenCodes(int32_t baudrate, int32_t dataBits, int32_t parity, int32_t s
   settings.twoStopBits = stopBits == kComStopBitsOneAndHalf || stopBits == kComStopBitsTwo;
 
   if (flowControl == kComFlowDsr) {
-    ReportFailure("KTComIO_linux Open",
+    ReportFailure(ErrorCode::kNotSupported, "KTComIO_linux Open",
                   "flow control 3 (output paced by DSR) is not supported on Linux");
     return false;
   }

@@ -85,7 +85,7 @@ int OpenUsbPrinterNode(const std::string& path, const char* who) {
   }
   struct stat info {};
   if (::fstat(fd, &info) != 0 || !S_ISCHR(info.st_mode)) {
-    ReportFailure(who, path + " is not a device; not opened as a printer");
+    ReportFailure(ErrorCode::kNotFound, who, path + " is not a device; not opened as a printer");
     ::close(fd);
     return -1;
   }

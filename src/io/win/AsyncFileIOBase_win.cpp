@@ -248,7 +248,7 @@ int32_t AsyncFileIOBase_win::WriteRaw(const uint8_t* data, int32_t length, uint3
   DeviceUse use(*this);
   if (!use) {
     debug::Printf("Write exit on closed\r\n");
-    last_error::Set("write: the port is closed");
+    last_error::Set(ErrorCode::kPortClosed, "write: the port is closed");
     return -1;
   }
   OverlappedTransfer transfer;
@@ -271,7 +271,8 @@ int32_t AsyncFileIOBase_win::WriteRaw(const uint8_t* data, int32_t length, uint3
     if (!IsOpened() || Closing()) {
       debug::Printf("Write exit on closed\r\n");
       CancelTransfer(device, transfer.ov);
-      last_error::Set("write " + DevicePath() + ": the port closed during the write");
+      last_error::Set(ErrorCode::kPortClosed,
+                      "write " + DevicePath() + ": the port closed during the write");
       return -1;
     }
     const uint64_t now = MonotonicMs();
@@ -279,17 +280,19 @@ int32_t AsyncFileIOBase_win::WriteRaw(const uint8_t* data, int32_t length, uint3
       const int32_t written = static_cast<int32_t>(CancelTransfer(device, transfer.ov));
       debug::Printf("Write canceled on timeout %d. Writted bytes %d.\r\n",
                     static_cast<int>(timeoutMs), written);
-      last_error::Set("write " + DevicePath() + ": timed out after " + std::to_string(timeoutMs) +
-                      " ms with " + std::to_string(written) + " of " + std::to_string(length) +
-                      " bytes written (the device accepts no more data: flow control, paper "
-                      "or cable?)");
+      last_error::Set(ErrorCode::kTimeout,
+                      "write " + DevicePath() + ": timed out after " + std::to_string(timeoutMs) +
+                          " ms with " + std::to_string(written) + " of " + std::to_string(length) +
+                          " bytes written (the device accepts no more data: flow control, paper "
+                          "or cable?)");
       return written;
     }
     if (IsWriteCancel()) {
       const int32_t written = static_cast<int32_t>(CancelTransfer(device, transfer.ov));
       debug::Printf("Write canceled by application. Writted bytes %d.\r\n", written);
-      last_error::Set("write " + DevicePath() + ": cancelled after " + std::to_string(written) +
-                      " of " + std::to_string(length) + " bytes");
+      last_error::Set(ErrorCode::kCancelled, "write " + DevicePath() + ": cancelled after " +
+                                                 std::to_string(written) + " of " +
+                                                 std::to_string(length) + " bytes");
       return written;
     }
     DWORD error = 0;

@@ -104,12 +104,12 @@ bool KTComIO_win::Open(const char* name, int32_t baudrate, int32_t dataBits, int
                        int32_t stopBits, int32_t flowControl) {
   ResetStateFlags();
   if (name == nullptr || *name == '\0') {
-    ReportFailure("KTComIO_win Open", "no port name given");
+    ReportFailure(ErrorCode::kBadArgument, "KTComIO_win Open", "no port name given");
     return false;
   }
   char path[kDevicePathSize] = {};
   if (!DevicePathOf(name, path)) {
-    ReportFailure("KTComIO_win Open",
+    ReportFailure(ErrorCode::kBadArgument, "KTComIO_win Open",
                   "the port name is too long (" + std::to_string(std::strlen(name)) + " bytes)");
     return false;
   }

@@ -91,7 +91,9 @@ SOCKET KTSocketIO_win::NewSocket(int type) {
 void KTSocketIO_win::RecordWinError(const char* call, const std::string& target, DWORD code) {
   std::string text = call;
   if (!target.empty()) text += " " + target;
-  last_error::Set(text + ": " + std::to_string(code) + " " + SystemMessage(code));
+  last_error::Set(ErrorCodeOfWindowsError(code),
+                  text + ": " + std::to_string(code) + " " + SystemMessage(code),
+                  static_cast<int>(code));
 }
 
 bool KTSocketIO_win::BindSocket(SOCKET s, const char* localAddress, uint16_t localPort) {

@@ -27,7 +27,7 @@ bool KTTcpClientIO_win::ConnectWithin(SOCKET s, const sockaddr_in& remote, uint3
   // Nothing wakes this wait early: the opening thread has the port to itself until Open returns.
   const WaitResult waited = WaitFor(s, true, nullptr, timeoutMs);
   if (waited == WaitResult::kTimedOut) {
-    ReportFailure("KTTcpClientIO_win Open",
+    ReportFailure(ErrorCode::kTimeout, "KTTcpClientIO_win Open",
                   "connect " + target + ": no answer within " + std::to_string(timeoutMs) +
                       " ms (printer switched off, wrong address, or a firewall?)");
     return false;
@@ -72,7 +72,7 @@ bool KTTcpClientIO_win::Open(const char* localAddress, const char* destination, 
   remote.sin_port = htons(port);
   uint32_t address = 0;
   if (ok && !socket_address::Resolve(destination, &address)) {
-    ReportFailure("KTTcpClientIO_win Open",
+    ReportFailure(ErrorCode::kNotFound, "KTTcpClientIO_win Open",
                   std::string("cannot resolve the address '") + destination + "'");
     ok = false;
   }
@@ -88,15 +88,17 @@ bool KTTcpClientIO_win::Open(const char* localAddress, const char* destination, 
     readingEnded_ = false;
   }
   awaitingPeerClose_ = false;
+  broken_ = false;
   AttachSocket(s, std::string(destination) + ":" + std::to_string(port));
   SetOpened(true);
   return StartReaderOrRelease(kReadChunk);
 }
 
-void KTTcpClientIO_win::NoteReadingEnded() {
+void KTTcpClientIO_win::NoteReadingEnded(bool broken) {
   {
     std::lock_guard<std::mutex> lock(endMutex_);
     readingEnded_ = true;
+    if (broken) broken_ = true;
   }
   endSeen_.notify_all();
 }
@@ -113,7 +115,7 @@ int32_t KTTcpClientIO_win::Recv(uint8_t* buffer, int32_t size) {
       SetReadBlocked(true);
       // Outside a close the connection is gone: the reader has the port closed.
       if (!awaitingPeerClose_) SetError(true);
-      NoteReadingEnded();
+      NoteReadingEnded(false);
       return 0;
     }
     const DWORD error = LastSocketError();
@@ -122,7 +124,7 @@ int32_t KTTcpClientIO_win::Recv(uint8_t* buffer, int32_t size) {
                     static_cast<int>(error));
       RecordWinError("recv", Target(), error);
       SetError(true);
-      NoteReadingEnded();
+      NoteReadingEnded(true);
       return -1;
     }
     if (IsReadCancel() || !IsOpened()) return 0;
@@ -131,7 +133,7 @@ int32_t KTTcpClientIO_win::Recv(uint8_t* buffer, int32_t size) {
     if (waited == WaitResult::kFailed) {
       ReportWinError("select", Target(), LastSocketError());
       SetError(true);
-      NoteReadingEnded();
+      NoteReadingEnded(true);
       return -1;
     }
     if (waited == WaitResult::kWoken) {
@@ -146,6 +148,12 @@ int32_t KTTcpClientIO_win::Send(const uint8_t* data, int32_t length) {
   if (length == 0) return 0;
   SocketUse use(*this);
   if (!use) return -1;
+  // Sending has been shut down by a close: nothing more goes out.
+  if (awaitingPeerClose_) {
+    ReportFailure(ErrorCode::kPortClosed, "KTTcpClientIO_win socket_send",
+                  "send " + Target() + ": the port is closing");
+    return -1;
+  }
   const uint32_t timeoutMs = SendTimeoutMs();
   const uint64_t deadline = MonotonicMs() + timeoutMs;
   int32_t sent = 0;
@@ -158,6 +166,9 @@ int32_t KTTcpClientIO_win::Send(const uint8_t* data, int32_t length) {
     }
     const DWORD error = n < 0 ? LastSocketError() : static_cast<DWORD>(WSAEWOULDBLOCK);
     if (error != WSAEWOULDBLOCK) {
+      // A reset or an aborted connection: what was queued is gone with it (unless the refusal
+      // is the close's own shutdown).
+      if (!awaitingPeerClose_) broken_ = true;
       debug::Printf("KTTcpClientIO_win socket_send: send failed with error: %d\n",
                     static_cast<int>(error));
       RecordWinError("send", Target(), error);
@@ -181,9 +192,9 @@ int32_t KTTcpClientIO_win::Send(const uint8_t* data, int32_t length) {
     }
   }
   if (sent < length) {
-    ReportFailure("KTTcpClientIO_win socket_send", "send " + Target() + ": timed out after " +
-                                                       std::to_string(sent) + " of " +
-                                                       std::to_string(length) + " bytes");
+    ReportFailure(ErrorCode::kTimeout, "KTTcpClientIO_win socket_send",
+                  "send " + Target() + ": timed out after " + std::to_string(sent) + " of " +
+                      std::to_string(length) + " bytes");
   }
   return sent;
 }
@@ -242,6 +253,10 @@ void KTTcpClientIO_win::DoClose() {
       }
       if (!readingEnded_) debug::Printf("KTTcpClientIO_win BaseClose: force closesocket\n");
     }
+  }
+  if (broken_) {
+    NoteLostAtClose("close " + Target() +
+                    ": the printer reset the connection; bytes sent may not have been printed");
   }
   // The socket close: cancel reading, stop the reader, close once nothing is inside.
   KTSocketIO_win::DoClose();

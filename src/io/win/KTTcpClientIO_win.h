@@ -6,7 +6,9 @@
 // stops, and the port is closed on a close thread as for a failed read, so that a handle on it
 // closes by itself. Closing the port first shuts down the sending side and gives the printer
 // the close wait (3 s, counted in whole seconds) to close its side; after that the socket is
-// closed anyway.
+// closed anyway. Winsock does not tell how much of the send queue the printer acknowledged, so
+// the close counts as lost data only when the connection broke (a reset seen by a receive or a
+// send).
 #pragma once
 
 #include <atomic>
@@ -56,8 +58,8 @@ class KTTcpClientIO_win : public KTSocketIO_win, public KTTcpClientIO {
   // as the last-error text) when the connection fails or does not complete in time.
   static bool ConnectWithin(SOCKET s, const sockaddr_in& remote, uint32_t timeoutMs,
                             const char* name);
-  // Reading ended for good (the printer closed its side, or a receive failed).
-  void NoteReadingEnded();
+  // Reading ended for good (the printer closed its side, or a receive failed: `broken`).
+  void NoteReadingEnded(bool broken);
 
   std::atomic<bool> graceful_{true};
   std::atomic<uint32_t> closeWaitMs_{kDefaultCloseWaitMs};
@@ -66,6 +68,8 @@ class KTTcpClientIO_win : public KTSocketIO_win, public KTTcpClientIO {
   std::mutex endMutex_;
   std::condition_variable endSeen_;
   bool readingEnded_ = false;  // under endMutex_
+  // The connection broke (a reset, a failed receive or send): queued bytes are gone.
+  std::atomic<bool> broken_{false};
 };
 
 }  // namespace zorvane

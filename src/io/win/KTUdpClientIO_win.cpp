@@ -26,8 +26,9 @@ bool KTUdpClientIO_win::OpenSocket(const char* localAddress, uint16_t localPort,
   ResetTimeouts();
   uint32_t target = 0;
   if (!socket_address::Resolve(destination, &target)) {
-    ReportFailure("KTUdpClientIO_win Open", std::string("cannot resolve the address '") +
-                                                (destination != nullptr ? destination : "") + "'");
+    ReportFailure(ErrorCode::kNotFound, "KTUdpClientIO_win Open",
+                  std::string("cannot resolve the address '") +
+                      (destination != nullptr ? destination : "") + "'");
     return false;
   }
   const bool hasLocalAddress = localAddress != nullptr && *localAddress != '\0';
@@ -35,7 +36,7 @@ bool KTUdpClientIO_win::OpenSocket(const char* localAddress, uint16_t localPort,
   if ((hasLocalAddress || localPort != 0) &&
       !socket_address::ParseDottedQuad(hasLocalAddress ? localAddress : nullptr, &local)) {
     ReportFailure(
-        "KTUdpClientIO_win Open",
+        ErrorCode::kBadArgument, "KTUdpClientIO_win Open",
         std::string("'") + (hasLocalAddress ? localAddress : "") + "' is not a local IPv4 address");
     return false;
   }
@@ -43,8 +44,9 @@ bool KTUdpClientIO_win::OpenSocket(const char* localAddress, uint16_t localPort,
   const SOCKET s = NewSocket(SOCK_DGRAM);
   if (s == INVALID_SOCKET) return false;
   // Windows reports an ICMP "port unreachable" for an earlier datagram as a failure of the next
-  // receive. A printer that is not listening is no failure of this port: the report is off.
-  BOOL reportResets = FALSE;
+  // receive. A port aimed at one host keeps the report: it says that nothing listens there
+  // (RecvFrom passes it on, it is no failure of the port). For a broadcast it is off.
+  BOOL reportResets = socket_address::ReachesMany(target) ? FALSE : TRUE;
   DWORD returned = 0;
   if (::WSAIoctl(s, SIO_UDP_CONNRESET, &reportResets, sizeof reportResets, nullptr, 0, &returned,
                  nullptr, nullptr) != 0) {
@@ -183,7 +185,15 @@ int32_t KTUdpClientIO_win::RecvFrom(uint8_t* buffer, int32_t size, uint32_t* add
       }
       continue;  // look for a datagram that counts, within the same time-out
     }
-    if (error == WSAECONNRESET) continue;  // an old "port unreachable", see OpenSocket
+    if (error == WSAECONNRESET) {  // "port unreachable" for an earlier datagram, see OpenSocket
+      bool one = false;
+      {
+        std::lock_guard<std::mutex> lock(sendersMutex_);
+        one = aimedAtOne_;
+      }
+      if (one) ReportRefused();
+      continue;
+    }
     if (error != WSAEWOULDBLOCK) {
       debug::Printf("KTUdpClientIO_win socket_recvfrom: recvfrom failed with error: %d\n",
                     static_cast<int>(error));

@@ -28,7 +28,7 @@ void ReportWinError(const char* call, const std::string& target, DWORD code) {
   if (!target.empty()) text += " " + target;
   text += ": " + std::to_string(code) + " " + SystemMessage(code);
   debug::Printf("%s\n", text.c_str());
-  last_error::Set(std::move(text));
+  last_error::Set(ErrorCodeOfWindowsError(code), std::move(text), static_cast<int>(code));
 }
 
 }  // namespace zorvane

@@ -147,9 +147,9 @@ namespace zorvane::image {
 namespace {
 
 void SayJbigIsMissing() {
-  last_error::Set(
-      "JBIG compression is not available: the library was built without JBIG-KIT "
-      "(ZORVANE_WITH_JBIG=OFF)");
+  last_error::Set(ErrorCode::kNotSupported,
+                  "JBIG compression is not available: the library was built without JBIG-KIT "
+                  "(ZORVANE_WITH_JBIG=OFF)");
 }
 
 }  // namespace

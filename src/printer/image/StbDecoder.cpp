@@ -50,16 +50,17 @@ std::optional<ImageInfo> Info(const uint8_t* data, size_t size) {
     return std::nullopt;
   if (width <= 0 || height <= 0 || components <= 0) return std::nullopt;
   if (!IsWorkableImageSize(static_cast<uint32_t>(width), static_cast<uint32_t>(height))) {
-    last_error::Set("image too large: " + std::to_string(width) + " x " + std::to_string(height) +
-                    " pixels is more than the " + std::to_string(kMaxImagePixels) +
-                    " pixels an image may have");
+    last_error::Set(ErrorCode::kBadData, "image too large: " + std::to_string(width) + " x " +
+                                             std::to_string(height) + " pixels is more than the " +
+                                             std::to_string(kMaxImagePixels) +
+                                             " pixels an image may have");
     return std::nullopt;
   }
   // The header's size is taken on trust by the decoder: the data must be able to hold it.
   const std::string problem =
       StbImageDataProblem(data, size, static_cast<uint32_t>(width), static_cast<uint32_t>(height));
   if (!problem.empty()) {
-    last_error::Set(problem);
+    last_error::Set(ErrorCode::kBadData, problem);
     return std::nullopt;
   }
   return ImageInfo{8 * static_cast<uint32_t>(components), static_cast<uint32_t>(width),

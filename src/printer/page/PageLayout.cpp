@@ -5,6 +5,7 @@
 
 #include "printer/barcode/BarcodeSymbol.h"
 #include "printer/barcode/QrSymbol.h"
+#include "util/utf8.h"
 
 namespace zorvane::page {
 namespace {
@@ -78,43 +79,10 @@ TextSize MeasureUtf16(const KTPosLayoutSettings& settings, const char16_t* text)
 }
 
 std::optional<std::u16string> Utf8ToUtf16(std::string_view text) {
-  std::u16string out;
-  out.reserve(text.size());
-  size_t i = 0;
-  while (i < text.size()) {
-    const auto lead = static_cast<uint8_t>(text[i]);
-    uint32_t code = 0;
-    size_t extra = 0;
-    uint32_t minimum = 0;
-    if (lead < 0x80) {
-      code = lead;
-    } else if ((lead & 0xE0) == 0xC0) {
-      code = lead & 0x1Fu, extra = 1, minimum = 0x80;
-    } else if ((lead & 0xF0) == 0xE0) {
-      code = lead & 0x0Fu, extra = 2, minimum = 0x800;
-    } else if ((lead & 0xF8) == 0xF0) {
-      code = lead & 0x07u, extra = 3, minimum = 0x10000;
-    } else {
-      return std::nullopt;
-    }
-    if (text.size() - i <= extra) return std::nullopt;
-    for (size_t k = 1; k <= extra; ++k) {
-      const auto next = static_cast<uint8_t>(text[i + k]);
-      if ((next & 0xC0) != 0x80) return std::nullopt;
-      code = (code << 6) | (next & 0x3Fu);
-    }
-    if (code < minimum || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
-      return std::nullopt;
-    if (code >= 0x10000) {
-      code -= 0x10000;
-      out.push_back(static_cast<char16_t>(0xD800 + (code >> 10)));
-      out.push_back(static_cast<char16_t>(0xDC00 + (code & 0x3FFu)));
-    } else {
-      out.push_back(static_cast<char16_t>(code));
-    }
-    i += extra + 1;
-  }
-  return out;
+  std::u32string codes;
+  size_t offset = 0;
+  if (!DecodeUtf8(text, codes, offset)) return std::nullopt;
+  return EncodeUtf16(codes);
 }
 
 int32_t TextBaselineY(const KTPosLayoutSettings& settings, int32_t y, int32_t textHeight) {

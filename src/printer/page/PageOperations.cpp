@@ -105,7 +105,7 @@ bool DrawBitmap(CommandSink& sink, PosLayoutStore& layout, int32_t x, int32_t y,
   const auto command =
       image::GraphicsBufferCommand(bitmap.bits.data(), bitmap.rowBytes, bitmap.height);
   if (!command) {
-    last_error::Set("the image is too large for the graphics buffer");
+    last_error::Set(ErrorCode::kBadData, "the image is too large for the graphics buffer");
     return false;
   }
   const auto width = static_cast<int32_t>(bitmap.width);
