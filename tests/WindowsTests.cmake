@@ -99,7 +99,7 @@ add_dependencies(zorvane-lifetime-probe zorvane)
 add_test(NAME lifetime COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/lifetime/run_lifetime.sh windows
   $<TARGET_FILE:zorvane-close-and-return> $<TARGET_FILE:zorvane-lifetime-probe>
   $<TARGET_FILE_NAME:zorvane> 200 ${CMAKE_CROSSCOMPILING_EMULATOR})
-set_tests_properties(lifetime PROPERTIES LABELS windows)
+set_tests_properties(lifetime PROPERTIES LABELS windows FIXTURES_REQUIRED wine)
 
 # Both builds convert every basic-plane code point, surrogate pairs and broken UTF-16 to the same
 # bytes or refuse them alike.
@@ -107,7 +107,7 @@ add_executable(zorvane-text-plane-dump printer/text_plane_dump.cpp)
 target_link_libraries(zorvane-text-plane-dump PRIVATE zorvane_core)
 add_test(NAME text_plane COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/win/compare_text_plane.sh
   $<TARGET_FILE:zorvane-text-plane-dump> "${ZORVANE_LINUX_BUILD}" ${CMAKE_CROSSCOMPILING_EMULATOR})
-set_tests_properties(text_plane PROPERTIES LABELS windows)
+set_tests_properties(text_plane PROPERTIES LABELS windows FIXTURES_REQUIRED wine)
 
 # The header's named values in C89, C17 and C++11 against the DLL, as on Linux.
 add_subdirectory(capi)
