@@ -11,6 +11,22 @@ if(WIN32)
   install(FILES ${PROJECT_SOURCE_DIR}/examples/windows/README-windows.txt
     ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/THIRD-PARTY.md
     DESTINATION . COMPONENT windows)
+  # find_package(zorvane) against the unpacked ZIP, either architecture.
+  include(CMakePackageConfigHelpers)
+  write_basic_package_version_file(${PROJECT_BINARY_DIR}/windows/zorvaneConfigVersion.cmake
+    VERSION ${PROJECT_VERSION} COMPATIBILITY SameMajorVersion ARCH_INDEPENDENT)
+  install(FILES ${PROJECT_SOURCE_DIR}/cmake/windows/zorvaneConfig.cmake
+    ${PROJECT_BINARY_DIR}/windows/zorvaneConfigVersion.cmake
+    DESTINATION lib/cmake/zorvane COMPONENT windows)
+  # Duskforge's programs carry Qt (LGPL-3): its licence texts go with them.
+  if(ZORVANE_BUILD_APP AND ZORVANE_QT_PREFIX)
+    foreach(text LICENSE.LGPL3 LICENSE.GPL3 LICENSE.GPL2 debian-copyright SOURCE.txt)
+      if(EXISTS ${ZORVANE_QT_PREFIX}/licenses/${text})
+        install(FILES ${ZORVANE_QT_PREFIX}/licenses/${text} DESTINATION licenses/qt
+          COMPONENT windows)
+      endif()
+    endforeach()
+  endif()
   # The DLLs carry MinGW-w64's start-up code and winpthreads and GCC's runtime libraries,
   # linked in statically: their licence notices as Debian's toolchain packages state them.
   foreach(notice mingw-w64-common gcc-mingw-w64-base)

@@ -8,6 +8,8 @@
 #     <prefix>/lib                libqrencode.a, libjbig85.a, libgtest*.a, libgmock*.a
 #     <prefix>/lib/pkgconfig      libqrencode.pc
 #     <prefix>/lib/cmake/GTest    GTestConfig.cmake
+#   ZORVANE_QT_PREFIX (cache path, optional) is a Qt 5 for MinGW that scripts/windows-qt.sh ARCH
+#   built (it prints the prefix); with it the build makes the Duskforge programs too.
 #   Default: build/win-deps/<arch> of the source tree holding this file, so one checkout serves
 #   every build directory. The path is taken from this file's place, not from
 #   CMAKE_SOURCE_DIR, because CMake also reads a toolchain file for its check projects and for
@@ -47,7 +49,16 @@ set(ZORVANE_WIN_DEPS "${_zv_source_root}/build/win-deps/${ZV_MINGW_ARCH}" CACHE 
 # CMake's check projects (try_compile) start with an empty cache: hand them the same prefix.
 list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES ZORVANE_WIN_DEPS)
 
+set(ZORVANE_QT_PREFIX "" CACHE PATH "Qt 5 for MinGW (scripts/windows-qt.sh ${ZV_MINGW_ARCH}); empty: no Duskforge")
+list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES ZORVANE_QT_PREFIX)
+
 set(CMAKE_FIND_ROOT_PATH /usr/${ZV_MINGW_TRIPLE} "${ZORVANE_WIN_DEPS}")
+if(ZORVANE_QT_PREFIX)
+  # Qt's CMake packages name their own files by absolute path under the prefix, which a find root
+  # leaves as it is. Its moc, uic and rcc are programs of the build machine.
+  list(APPEND CMAKE_FIND_ROOT_PATH "${ZORVANE_QT_PREFIX}")
+  list(APPEND CMAKE_PREFIX_PATH "${ZORVANE_QT_PREFIX}")
+endif()
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)

@@ -37,6 +37,9 @@ packages=(
   # scripts/windows-deps.sh: Debian's GoogleTest sources, and unpacking Debian source packages
   # (dpkg-source from dpkg-dev above)
   googletest bzip2 xz-utils
+  # scripts/windows-qt.sh (Qt's configure and build), and the Windows window's tests under Wine
+  # on an X display of their own (Xvfb; xwininfo finds the window by its title)
+  make perl python3 util-linux xvfb x11-utils
 )
 
 # Packages named PACKAGE:ARCH of an architecture dpkg does not know yet need it added first.

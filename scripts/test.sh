@@ -48,6 +48,21 @@ for arch in x86_64 i686; do
   ctest --test-dir "$win_build" -j "$jobs" --output-on-failure --timeout 300
 done
 
+# Duskforge for 32-bit Windows: Qt 5 cross-built from Debian's qtbase source into a cache outside
+# the checkout (scripts/windows-qt.sh; minutes the first time, a second once cached), the i686
+# library and both programs, and their tests under 32-bit Wine (tests/win_duskforge): the
+# window, inside network namespaces of its own with its own Wine prefix and X display, updating
+# a printer from its own controls through COM9 mapped to the simulator's pseudo-terminal, and
+# duskforge.exe writing its settings beside itself; duskforge-cli.exe over COM9 and UDP.
+scripts/windows-deps.sh i686
+qt_i686=$(scripts/windows-qt.sh i686)
+cmake -S . -B build/win32-duskforge -G Ninja -DZORVANE_WERROR=ON \
+  -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-mingw-w64-i686.cmake -DZORVANE_QT_PREFIX="$qt_i686" \
+  -DZORVANE_LINUX_BUILD="$PWD/build/asan" >/dev/null
+cmake --build build/win32-duskforge -j "$jobs" --target duskforge duskforge-cli \
+  duskforge-window-wine-tests
+ctest --test-dir build/win32-duskforge -j "$jobs" --output-on-failure --timeout 600 -L duskforge
+
 cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZORVANE_WERROR=ON \
   -DZORVANE_SANITIZE=thread -DZORVANE_BUILD_APP=OFF -DZORVANE_BUILD_BENCH=OFF \
   -DZORVANE_BUILD_CUPS=OFF >/dev/null

@@ -6,6 +6,8 @@
 
 #include <cstring>
 
+#include "BareSerialPort.h"
+
 namespace {
 
 struct OptionRule {
@@ -203,8 +205,8 @@ class Parser {
   bool Port(const QString& text) {
     uint64_t startBaud = 0;
     if (!Number("--start-baud", 1, INT32_MAX, kCliDefaultStartBaud, &startBaud)) return false;
-    // A bare absolute path is a serial device: /dev/ttyUSB0 means serial:/dev/ttyUSB0.
-    const bool barePath = text.startsWith(QLatin1Char('/'));
+    // A bare serial device: /dev/ttyUSB0 means serial:/dev/ttyUSB0 (COM3 on Windows).
+    const bool barePath = IsBareSerialPort(text);
     const int colon = barePath ? -1 : text.indexOf(QLatin1Char(':'));
     const QString kind = barePath    ? QStringLiteral("serial")
                          : colon < 0 ? QString()

@@ -8,49 +8,19 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <iterator>
 
+#include "FileChecks.h"
 #include "PrintableText.h"
 
 namespace {
 
-// stat() only: a FIFO or a device must not be opened just to find out what it is.
-bool IsRegularFile(const QString& path, QString* why) {
-  struct stat info = {};
-  if (stat(QFile::encodeName(path).constData(), &info) != 0) return true;  // the job says so
-  if (S_ISREG(info.st_mode)) return true;
-  *why = S_ISDIR(info.st_mode)                            ? QStringLiteral("a folder")
-         : S_ISFIFO(info.st_mode)                         ? QStringLiteral("a FIFO")
-         : S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode) ? QStringLiteral("a device")
-                                                          : QStringLiteral("not a regular file");
-  return false;
-}
-
 void PrintError(const QString& text) {
   std::fprintf(stderr, "duskforge-cli: %s\n", PrintableText(text).toLocal8Bit().constData());
-}
-
-// Why `path` cannot be opened for reading, as "No such file or directory (ENOENT)"; "" when it
-// can.
-QString OpenProblem(const QString& path) {
-  const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd >= 0) {
-    ::close(fd);
-    return QString();
-  }
-  const int error = errno;
-  const char* name = strerrorname_np(error);
-  return QStringLiteral("%1 (%2)").arg(QString::fromLocal8Bit(std::strerror(error)),
-                                       QString::fromLatin1(name != nullptr ? name : "?"));
 }
 
 QString Hex(uint64_t value) {

@@ -1,30 +1,24 @@
 #include "NetCommands.h"
 
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <termios.h>
-#include <unistd.h>
-
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMap>
 
-#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <iostream>
 #include <map>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <tuple>
 #include <vector>
 
 #include "CliArguments.h"
 #include "CliRunner.h"
+#include "Console.h"
 #include "PrintableText.h"
+#include "StopRequests.h"
 #include "zorvane/zorvane.h"
 
 namespace {
@@ -145,56 +139,6 @@ bool IsIPv4(const QString& text) {
   return true;
 }
 
-// ---- interruption ------------------------------------------------------------------------------
-
-int gInterruptPipe[2] = {-1, -1};
-
-void OnInterrupt(int) {
-  const char byte = 1;
-  const ssize_t ignored = write(gInterruptPipe[1], &byte, 1);
-  (void)ignored;
-}
-
-// Calls `onInterrupt` on a thread of its own when SIGINT or SIGTERM arrives, until destroyed.
-class InterruptWatch {
- public:
-  template <typename Function>
-  explicit InterruptWatch(Function onInterrupt) {
-    if (pipe2(gInterruptPipe, O_CLOEXEC | O_NONBLOCK) != 0 || pipe2(done_, O_CLOEXEC) != 0) return;
-    struct sigaction action = {};
-    action.sa_handler = OnInterrupt;
-    action.sa_flags = SA_RESETHAND;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
-    thread_ = std::thread([this, onInterrupt] {
-      pollfd fds[2] = {{gInterruptPipe[0], POLLIN, 0}, {done_[0], POLLIN, 0}};
-      while (poll(fds, 2, -1) < 0) {
-      }
-      if (fds[0].revents != 0) {
-        interrupted_ = true;
-        onInterrupt();
-      }
-    });
-  }
-  ~InterruptWatch() {
-    if (thread_.joinable()) {
-      const char byte = 1;
-      const ssize_t ignored = write(done_[1], &byte, 1);
-      (void)ignored;
-      thread_.join();
-    }
-    for (int fd : done_)
-      if (fd >= 0) close(fd);
-  }
-  bool Interrupted() const { return interrupted_; }
-
- private:
-  int done_[2] = {-1, -1};
-  std::thread thread_;
-  std::atomic<bool> interrupted_{false};
-};
-
 // ---- commands ----------------------------------------------------------------------------------
 
 // One printer answers every round and in both packet families; the second family carries no
@@ -278,9 +222,9 @@ int Discover(const NetArguments& args) {
   int32_t cancel = 0;
   Discovered discovered;
   {
-    InterruptWatch watch([&cancel] { __atomic_store_n(&cancel, 1, __ATOMIC_RELEASE); });
+    StopRequests stops([&cancel](int) { __atomic_store_n(&cancel, 1, __ATOMIC_RELEASE); });
     RB_Port_EnumNetPrinter(timeout, &cancel, &OnPrinterFound, &discovered);
-    if (watch.Interrupted()) {
+    if (stops.Stopped()) {
       std::fputs("duskforge-cli: interrupted\n", stderr);
       if (json) PrintDiscoveredJson(discovered, kExitJobFailed, QStringLiteral("interrupted"));
       return kExitJobFailed;
@@ -385,21 +329,10 @@ int Confirm(const NetArguments& args) {
 // The password comes from the first line of standard input, never from the command line where
 // other users could see it; a terminal does not echo it.
 bool ReadPassword(std::string* password) {
-  const bool terminal = isatty(STDIN_FILENO) == 1;
-  termios saved{};
-  if (terminal) {
-    std::fputs("Wi-Fi password (empty for none): ", stderr);
-    if (tcgetattr(STDIN_FILENO, &saved) == 0) {
-      termios quiet = saved;
-      quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
-      tcsetattr(STDIN_FILENO, TCSANOW, &quiet);
-    }
-  }
+  const HiddenInput hidden;
+  if (hidden.Terminal()) std::fputs("Wi-Fi password (empty for none): ", stderr);
   const bool ok = static_cast<bool>(std::getline(std::cin, *password)) || std::cin.eof();
-  if (terminal) {
-    tcsetattr(STDIN_FILENO, TCSANOW, &saved);
-    std::fputs("\n", stderr);
-  }
+  if (hidden.Terminal()) std::fputs("\n", stderr);
   if (!password->empty() && password->back() == '\r') password->pop_back();
   return ok;
 }
@@ -427,9 +360,9 @@ int AirKiss(const NetArguments& args) {
   int result = 0;
   bool interrupted = false;
   {
-    InterruptWatch watch([] { RB_Airkiss_CancelConfig(); });
+    StopRequests stops([](int) { RB_Airkiss_CancelConfig(); });
     result = RB_Airkiss_ConfigWireless(ssid.constData(), password.c_str(), timeout);
-    interrupted = watch.Interrupted();
+    interrupted = stops.Stopped();
   }
   std::fill(password.begin(), password.end(), '\0');
   if (result == 1) {

@@ -1,11 +1,7 @@
 // duskforge-cli: the command-line front end to the updater's worker.
 #include <QCoreApplication>
-#include <QSocketNotifier>
+#include <QMetaObject>
 #include <QStringList>
-
-#include <fcntl.h>
-#include <signal.h>
-#include <unistd.h>
 
 #include <cstdio>
 
@@ -14,7 +10,9 @@
 #include "CliListPorts.h"
 #include "CliOutput.h"
 #include "CliRunner.h"
+#include "Console.h"
 #include "NetCommands.h"
+#include "StopRequests.h"
 #include "zorvane/zorvane.h"
 
 #ifndef DUSKFORGE_CLI_VERSION
@@ -23,29 +21,24 @@
 
 namespace {
 
-int interruptPipe[2] = {-1, -1};
-volatile sig_atomic_t stopSignals = 0;
-
-// The first SIGINT or SIGTERM leaves its number in a pipe; the event loop picks it up, closes
-// the port and ends the job. A second one ends the program at once.
-void OnStopSignal(int signal) {
-  if (stopSignals++ > 0) _exit(128 + signal);
-  const char byte = static_cast<char>(signal);
-  const ssize_t ignored = write(interruptPipe[1], &byte, 1);
-  (void)ignored;
-}
-
-bool WatchStopSignals() {
-  if (pipe2(interruptPipe, O_CLOEXEC | O_NONBLOCK) != 0) return false;
-  struct sigaction action = {};
-  action.sa_handler = OnStopSignal;
-  sigemptyset(&action.sa_mask);
-  return sigaction(SIGINT, &action, nullptr) == 0 && sigaction(SIGTERM, &action, nullptr) == 0;
-}
-
 // --verbose: the library's diagnostic lines on stderr, as they come.
 void RB_CALL WriteDiagnosticLine(const char* line, void* /*user_data*/) {
   std::fputs(line, stderr);
+}
+
+// Runs the job; the first Ctrl-C (or SIGTERM) closes the ports and ends it, on the event loop's
+// thread.
+template <typename Runner>
+int RunStoppable(Runner* runner) {
+  StopRequests stops([runner](int signal) {
+    QMetaObject::invokeMethod(
+        runner, [runner, signal] { runner->interrupt(signal); }, Qt::QueuedConnection);
+  });
+  if (!stops.Watching()) {
+    std::fputs("duskforge-cli: cannot watch for Ctrl-C\n", stderr);
+    return kExitJobFailed;
+  }
+  return runner->run();
 }
 
 }  // namespace
@@ -78,26 +71,11 @@ int main(int argc, char** argv) {
   }
 
   // Several printers' progress lines interleave: none is redrawn in place then.
-  CliOutput output(stdout, isatty(STDOUT_FILENO) == 1 && job.ports.size() <= 1, global.quiet);
-  if (!WatchStopSignals()) {
-    std::fputs("duskforge-cli: cannot watch for Ctrl-C\n", stderr);
-    return kExitJobFailed;
-  }
-  QSocketNotifier interrupts(interruptPipe[0], QSocketNotifier::Read);
-  const auto watch = [&interrupts](auto* runner) {
-    QObject::connect(&interrupts, &QSocketNotifier::activated, runner, [runner, &interrupts] {
-      char signal = 0;
-      if (read(interruptPipe[0], &signal, 1) != 1) return;
-      interrupts.setEnabled(false);
-      runner->interrupt(static_cast<unsigned char>(signal));
-    });
-  };
+  CliOutput output(stdout, StdoutRedrawsLines() && job.ports.size() <= 1, global.quiet);
   if (job.ports.size() > 1) {
     CliLineRunner line(job, &output, stdout, global.quiet, global.verbose);
-    watch(&line);
-    return line.run();
+    return RunStoppable(&line);
   }
   CliRunner runner(job, &output, global.verbose);
-  watch(&runner);
-  return runner.run();
+  return RunStoppable(&runner);
 }

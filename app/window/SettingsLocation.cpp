@@ -5,13 +5,21 @@
 #include <QFile>
 #include <QFileInfo>
 
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 namespace {
 
 bool FolderIsWritable(const QString& folder) {
+#ifdef _WIN32
+  // Windows has no search permission on folders; a folder that is not read-only takes files.
+  const QFileInfo info(folder);
+  return info.isDir() && info.isWritable();
+#else
   const QByteArray path = QFile::encodeName(folder);
   return !path.isEmpty() && ::access(path.constData(), W_OK | X_OK) == 0;
+#endif
 }
 
 }  // namespace

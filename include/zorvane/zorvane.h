@@ -389,6 +389,12 @@ RB_API int RB_CALL RB_Port_IsConnectionValid(RB_HANDLE handle);
  * /dev/ttyUSB0); an absolute path, or one starting with "./" or "../", is opened as it is; a
  * parallel name is used exactly as given. Both ports are opened for this process alone. When the
  * device goes away (an adapter unplugged), the handle closes by itself as described above.
+ *
+ * On Windows a port name is Windows' name of the device: "COM3", "LPT1", or the same with the
+ * device prefix, "\\.\COM10" (in C source "\\\\.\\COM10"). A serial name without the prefix
+ * gets it, so "COM10" opens COM10 too (Windows itself needs the prefix from COM10 on); a
+ * parallel name is used as given ("LPT1" and "\\.\LPT1" both work). The listings below give
+ * the names that the Ports device class shows ("COM3", "LPT1").
  * ------------------------------------------------------------------------------------------- */
 
 /* Values of the status_report_mode argument of the serial, TCP and USB opens. */
