@@ -82,7 +82,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   options.num_vendor = count;
   options.vendor = vendor;
   options.print_darkness = static_cast<int>(data[1] % 201) - 100;  // IPP's range
-  const cups::JobOptions job = printerapp::OptionsOf(&options);
+  cups::JobOptions job;
+  std::string optionError;
+  if (!printerapp::OptionsOf(&options, job, optionError)) {
+    // An option value the driver does not know fails the job with a reason.
+    if (optionError.empty()) std::abort();
+    cupsFreeOptions(count, vendor);
+    return 0;
+  }
   if (job.density < 0 || job.density > 9) std::abort();
 
   // The device ID and the driver name come from devices and the state file.
