@@ -43,44 +43,7 @@ if(WIN32)
   # The DLLs go in without their symbol tables (the exports stay): about half the size.
   set(CPACK_STRIP_FILES ON)
   set(CPACK_INSTALL_CMAKE_PROJECTS "${PROJECT_BINARY_DIR};${PROJECT_NAME};windows;/")
-  # What lintian looks for in every package: its copyright and a Debian changelog in
-# share/doc/PACKAGE, and the shared library's shlibs file.
-set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
-set(ZV_DEB_CHANGELOG ${PROJECT_BINARY_DIR}/debian/changelog.Debian)
-string(TIMESTAMP ZV_DEB_DATE "%a, %d %b %Y 00:00:00 +0000" UTC)
-file(WRITE ${ZV_DEB_CHANGELOG}
-  "zorvane (${PROJECT_VERSION}) unstable; urgency=medium\n\n"
-  "  * Release ${PROJECT_VERSION}.\n\n"
-  " -- ${CPACK_PACKAGE_CONTACT}  ${ZV_DEB_DATE}\n")
-add_custom_command(OUTPUT ${ZV_DEB_CHANGELOG}.gz
-  COMMAND gzip -9nf -k ${ZV_DEB_CHANGELOG}
-  DEPENDS ${ZV_DEB_CHANGELOG}
-  COMMENT "The Debian changelog of the packages")
-add_custom_target(zorvane-deb-changelog ALL DEPENDS ${ZV_DEB_CHANGELOG}.gz)
-set(ZV_DEB_PACKAGES runtime libzorvane1 development libzorvane-dev tools zorvane-tools)
-if(ZORVANE_BUILD_APP)
-  list(APPEND ZV_DEB_PACKAGES duskforge duskforge)
-endif()
-if(ZORVANE_BUILD_CUPS AND ZORVANE_BUILD_TOOLS)
-  list(APPEND ZV_DEB_PACKAGES cups printer-driver-zorvane)
-endif()
-while(ZV_DEB_PACKAGES)
-  list(POP_FRONT ZV_DEB_PACKAGES component package)
-  install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${package}
-    RENAME copyright COMPONENT ${component})
-  install(FILES ${ZV_DEB_CHANGELOG}.gz DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${package}
-    COMPONENT ${component})
-endwhile()
-
-set(CPACK_DEBIAN_CUPS_PACKAGE_NAME printer-driver-zorvane)
-set(CPACK_DEBIAN_CUPS_PACKAGE_SECTION text)
-set(CPACK_COMPONENT_CUPS_DEPENDS runtime)
-# The filter and the backend run inside CUPS.
-set(CPACK_DEBIAN_CUPS_PACKAGE_RECOMMENDS cups)
-set(CPACK_COMPONENT_CUPS_DESCRIPTION
-  "CUPS driver and printer application for zorvane receipt printers\nThe raster filter rastertozorvane, the backend zorvane and PPDs for 58 mm and 80 mm\nrolls, and zorvane-printer-app, an IPP Everywhere printer application (PAPPL).")
-
-include(CPack)
+  include(CPack)
   return()
 endif()
 
