@@ -7,8 +7,13 @@
 #   update      the image the simulator received is the file sent, byte for byte; exit 0
 #   --json      update again with one JSON object a line; the last is the result, exit 0 (a
 #               serial printer stays at the update rate after an update: 115200 from then on)
+# and, in the case "console", Ctrl-C and Ctrl-Break sent to stop-at-boot over COM9 while it
+# waits for a boot loader that never answers (console_event.exe delivers them as Windows does):
+# the job ends first ("Failed to stop at boot", its port closed), then the program with 130 or
+# 143 and "interrupted".
 #
 #   run_cli_under_wine.sh com|udp CLI_EXE LINUX_BUILD_DIR WINE_RUN
+#   run_cli_under_wine.sh console CLI_EXE LINUX_BUILD_DIR WINE_RUN CONSOLE_EVENT_EXE
 # Every process started here is stopped by its pid; the COM mapping is removed again.
 set -euo pipefail
 
@@ -54,21 +59,43 @@ cli() {
   }
 }
 
+# Maps COM9 of the Wine prefix to the simulator's pseudo-terminal at $work/printer.
+map_com9() {
+  local prefix=${WINEPREFIX:-$(dirname "$(dirname "$wine_run")")/build/wineprefix}
+  [ -d "$prefix/dosdevices" ] || "$wine_run" cmd /c exit
+  [ -d "$prefix/dosdevices" ] || fail "no dosdevices folder in the Wine prefix $prefix"
+  com_link=$prefix/dosdevices/com9
+  ln -sfn "$work/printer" "$com_link"
+}
+
 case "$case_name" in
   com)
     start_sim "$work/printer" --link "$work/printer" --program-out "$work/received.bin"
-    prefix=${WINEPREFIX:-$(dirname "$(dirname "$wine_run")")/build/wineprefix}
-    [ -d "$prefix/dosdevices" ] || "$wine_run" cmd /c exit
-    [ -d "$prefix/dosdevices" ] || fail "no dosdevices folder in the Wine prefix $prefix"
-    com_link=$prefix/dosdevices/com9
-    ln -sfn "$work/printer" "$com_link"
+    map_com9
     port=COM9
+    ;;
+  console)
+    console_event=${5:?"the console case needs CONSOLE_EVENT_EXE"}
+    start_sim "$work/printer" --link "$work/printer"  # no boot loader: nobody answers
+    map_com9
+    for event in c:130 break:143; do
+      name=${event%%:*} expected=${event#*:} status=0
+      "$wine_run" "$console_event" "$name" "Sending a..." "$(winepath_of "$cli")" \
+        stop-at-boot --port COM9 >"$work/out.txt" 2>"$work/err.txt" </dev/null || status=$?
+      show() { cat "$work/out.txt" "$work/err.txt" >&2; }
+      [ "$status" -eq "$expected" ] || { show; fail "after $name the program ended with $status, not $expected"; }
+      [ "$(tail -n 1 "$work/out.txt" | tr -d '\r' | cut -d' ' -f2-)" = "Failed to stop at boot" ] ||
+        { show; fail "after $name the job did not end before the program"; }
+      grep -q "interrupted" "$work/err.txt" || { show; fail "after $name no \"interrupted\""; }
+      echo "$name: the job ended, then the program with $status"
+    done
+    exit 0
     ;;
   udp)
     start_sim udp --udp 0 --program-out "$work/received.bin"
     port=udp:$ready
     ;;
-  *) fail "unknown case (com, udp)" ;;
+  *) fail "unknown case (com, udp, console)" ;;
 esac
 
 head -c 65536 /dev/urandom >"$work/image.bin"
