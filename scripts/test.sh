@@ -53,14 +53,15 @@ done
 # library and both programs, and their tests under 32-bit Wine (tests/win_duskforge): the
 # window, inside network namespaces of its own with its own Wine prefix and X display, updating
 # a printer from its own controls through COM9 mapped to the simulator's pseudo-terminal, and
-# duskforge.exe writing its settings beside itself; duskforge-cli.exe over COM9 and UDP.
+# duskforge.exe writing its settings beside itself; duskforge-cli.exe over COM9 and UDP, and
+# ended by Ctrl-C and Ctrl-Break.
 scripts/windows-deps.sh i686
 qt_i686=$(scripts/windows-qt.sh i686)
 cmake -S . -B build/win32-duskforge -G Ninja -DZORVANE_WERROR=ON \
   -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-mingw-w64-i686.cmake -DZORVANE_QT_PREFIX="$qt_i686" \
   -DZORVANE_LINUX_BUILD="$PWD/build/asan" >/dev/null
 cmake --build build/win32-duskforge -j "$jobs" --target duskforge duskforge-cli \
-  duskforge-window-wine-tests
+  duskforge-window-wine-tests console_event
 ctest --test-dir build/win32-duskforge -j "$jobs" --output-on-failure --timeout 600 -L duskforge
 
 cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZORVANE_WERROR=ON \
