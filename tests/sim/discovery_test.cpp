@@ -2,6 +2,8 @@
 // their own; the test's host side sends its broadcasts from a second namespace joined to it.
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include <chrono>
 #include <cstring>
 #include <map>
@@ -32,11 +34,14 @@ SimSetup InPrinterNamespace(const NetNamespacePair& network) {
 }
 
 // Family A header: "EPSON", type, request code, big-endian payload length.
-std::vector<uint8_t> FamilyA(uint8_t type, std::vector<uint8_t> code, size_t payload) {
-  std::vector<uint8_t> packet = {'E', 'P', 'S', 'O', 'N', type};
-  packet.insert(packet.end(), code.begin(), code.end());
-  packet.insert(packet.end(), {0, 0, uint8_t(payload >> 8), uint8_t(payload & 0xFF)});
-  packet.resize(14 + payload, 0);
+std::vector<uint8_t> FamilyA(uint8_t type, const std::array<uint8_t, 4>& code, size_t payload) {
+  // Written into a packet of its final size: GCC 12 misreads growing inserts at -O2 and up.
+  std::vector<uint8_t> packet(14 + payload, 0);
+  const uint8_t head[] = {'E', 'P', 'S', 'O', 'N', type};
+  std::copy(std::begin(head), std::end(head), packet.begin());
+  std::copy(code.begin(), code.end(), packet.begin() + 6);
+  packet[12] = uint8_t(payload >> 8);
+  packet[13] = uint8_t(payload & 0xFF);
   return packet;
 }
 

@@ -23,6 +23,9 @@
 #pragma GCC diagnostic ignored "-Wimplicit-fallthrough"
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 #pragma GCC diagnostic ignored "-Wpedantic"
+// At -O3 GCC 12 inlines the PNG header reader into the size query and loses track of the IHDR
+// check that sets the depth before any data chunk is read.
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include <stb/stb_image.h>
 #pragma GCC diagnostic pop
 #ifndef ZORVANE_STB_IMAGE_FIXES
