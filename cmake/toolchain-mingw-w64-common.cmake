@@ -10,11 +10,12 @@
 #     <prefix>/lib/cmake/GTest    GTestConfig.cmake
 #   ZORVANE_QT_PREFIX (cache path, optional) is a Qt 5 for MinGW that scripts/windows-qt.sh ARCH
 #   built (it prints the prefix); with it the build makes the Duskforge programs too.
-#   Default: build/win-deps/<arch> of the source tree holding this file, so one checkout serves
-#   every build directory. The path is taken from this file's place, not from
-#   CMAKE_SOURCE_DIR, because CMake also reads a toolchain file for its check projects and for
-#   the dependency builds themselves, whose source folder is elsewhere.
-#
+#   This file only describes the compilers and the search rules; where this project keeps its
+#   dependencies, and that its tests run under Wine, are settings of the project's presets
+#   (CMakePresets.json: `cmake --preset windows-x86_64`, `windows-i686`). Without
+#   ZORVANE_WIN_DEPS only the MinGW sysroot is searched, which is what another project using
+#   these files (for instance a program built against the ZIP's CMake package) wants.
+
 # How the project's lookups reach it
 #   find_path/find_library/find_package search only CMAKE_FIND_ROOT_PATH: the MinGW sysroot
 #   (/usr/<triple>) and ZORVANE_WIN_DEPS. The build machine's /usr/include and /usr/lib are never
@@ -27,9 +28,10 @@
 #   Programs and DLLs link libgcc, libstdc++ and winpthread statically (-static): they need
 #   nothing beyond Windows' own DLLs. The posix thread-model compilers are used because
 #   std::thread and std::mutex need them.
-#   Test programs run through Wine (CMAKE_CROSSCOMPILING_EMULATOR is cmake/wine-run.sh). Debian's
-#   `wine` launcher runs a 64-bit program with wine64 and a 32-bit one with wine32 (only when
-#   that is installed; the i686 programs build without it but do not run).
+#   Test programs run through Wine when the preset sets CMAKE_CROSSCOMPILING_EMULATOR to
+#   cmake/wine-run.sh. Debian's `wine` launcher runs a 64-bit program with wine64 and a 32-bit
+#   one with wine32 (only when that is installed; the i686 programs build without it but do not
+#   run).
 
 if(NOT ZV_MINGW_ARCH MATCHES "^(x86_64|i686)$")
   message(FATAL_ERROR "ZV_MINGW_ARCH must be x86_64 or i686 (use a toolchain-mingw-w64-<arch>.cmake file)")
@@ -43,8 +45,7 @@ set(CMAKE_C_COMPILER ${ZV_MINGW_TRIPLE}-gcc-posix)
 set(CMAKE_CXX_COMPILER ${ZV_MINGW_TRIPLE}-g++-posix)
 set(CMAKE_RC_COMPILER ${ZV_MINGW_TRIPLE}-windres)
 
-get_filename_component(_zv_source_root "${CMAKE_CURRENT_LIST_DIR}/.." ABSOLUTE)
-set(ZORVANE_WIN_DEPS "${_zv_source_root}/build/win-deps/${ZV_MINGW_ARCH}" CACHE PATH
+set(ZORVANE_WIN_DEPS "" CACHE PATH
   "Prefix of the cross-built Windows dependencies (scripts/windows-deps.sh ${ZV_MINGW_ARCH})")
 # CMake's check projects (try_compile) start with an empty cache: hand them the same prefix.
 list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES ZORVANE_WIN_DEPS)
@@ -52,7 +53,10 @@ list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES ZORVANE_WIN_DEPS)
 set(ZORVANE_QT_PREFIX "" CACHE PATH "Qt 5 for MinGW (scripts/windows-qt.sh ${ZV_MINGW_ARCH}); empty: no Duskforge")
 list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES ZORVANE_QT_PREFIX)
 
-set(CMAKE_FIND_ROOT_PATH /usr/${ZV_MINGW_TRIPLE} "${ZORVANE_WIN_DEPS}")
+set(CMAKE_FIND_ROOT_PATH /usr/${ZV_MINGW_TRIPLE})
+if(ZORVANE_WIN_DEPS)
+  list(APPEND CMAKE_FIND_ROOT_PATH "${ZORVANE_WIN_DEPS}")
+endif()
 if(ZORVANE_QT_PREFIX)
   # Qt's CMake packages name their own files by absolute path under the prefix, which a find root
   # leaves as it is. Its moc, uic and rcc are programs of the build machine.
@@ -64,7 +68,11 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-set(ENV{PKG_CONFIG_LIBDIR} "${ZORVANE_WIN_DEPS}/lib/pkgconfig")
+if(ZORVANE_WIN_DEPS)
+  set(ENV{PKG_CONFIG_LIBDIR} "${ZORVANE_WIN_DEPS}/lib/pkgconfig")
+else()
+  set(ENV{PKG_CONFIG_LIBDIR} "/usr/${ZV_MINGW_TRIPLE}/lib/pkgconfig")
+endif()
 set(ENV{PKG_CONFIG_PATH} "")
 unset(ENV{PKG_CONFIG_SYSROOT_DIR})
 
@@ -78,6 +86,3 @@ set(CMAKE_CXX_FLAGS_INIT "${ZV_MINGW_ARCH_FLAGS}")
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static")
 set(CMAKE_MODULE_LINKER_FLAGS_INIT "-static")
-
-# Test programs run under Wine through cmake/wine-run.sh (quiet, headless defaults; see there).
-set(CMAKE_CROSSCOMPILING_EMULATOR "${CMAKE_CURRENT_LIST_DIR}/wine-run.sh")

@@ -41,8 +41,7 @@ ZORVANE_LIBRARY="$PWD/build/python/src/libzorvane.so.1" ZORVANE_BUILD_DIR="$PWD/
 for arch in x86_64 i686; do
   case "$arch" in x86_64) win_build=build/win64 ;; i686) win_build=build/win32 ;; esac
   scripts/windows-deps.sh "$arch"
-  cmake -S . -B "$win_build" -G Ninja -DZORVANE_WERROR=ON \
-    -DCMAKE_TOOLCHAIN_FILE="cmake/toolchain-mingw-w64-$arch.cmake" \
+  cmake --preset "windows-$arch" -B "$win_build" -DZORVANE_WERROR=ON \
     -DZORVANE_LINUX_BUILD="$PWD/build/asan" >/dev/null
   cmake --build "$win_build" -j "$jobs"
   ctest --test-dir "$win_build" -j "$jobs" --output-on-failure --timeout 300
@@ -57,8 +56,8 @@ done
 # ended by Ctrl-C and Ctrl-Break.
 scripts/windows-deps.sh i686
 qt_i686=$(scripts/windows-qt.sh i686)
-cmake -S . -B build/win32-duskforge -G Ninja -DZORVANE_WERROR=ON \
-  -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-mingw-w64-i686.cmake -DZORVANE_QT_PREFIX="$qt_i686" \
+cmake --preset windows-i686 -B build/win32-duskforge -DZORVANE_WERROR=ON \
+  -DZORVANE_QT_PREFIX="$qt_i686" \
   -DZORVANE_LINUX_BUILD="$PWD/build/asan" >/dev/null
 cmake --build build/win32-duskforge -j "$jobs" --target duskforge duskforge-cli \
   duskforge-window-wine-tests console_event

@@ -65,10 +65,9 @@ done
 for arch in "${archs[@]}"; do
   build=$root/build/win-$arch
   say "$arch: building the library, Duskforge and the examples in $build"
-  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw-w64-$arch.cmake" \
+  (cd "$root" && cmake --preset "windows-$arch" -B "$build" -DCMAKE_BUILD_TYPE=Release \
     -DZORVANE_QT_PREFIX="${qt_prefix[$arch]}" -DZORVANE_BUILD_APP=ON \
-    -DZORVANE_WERROR=ON -DZORVANE_BUILD_TESTS=OFF -DZORVANE_BUILD_EXAMPLES=ON >/dev/null
+    -DZORVANE_WERROR=ON -DZORVANE_BUILD_TESTS=OFF -DZORVANE_BUILD_EXAMPLES=ON >/dev/null)
   cmake --build "$build" -j "$jobs"
   check_dll "$arch" "$build/bin/libzorvane.dll"
 done

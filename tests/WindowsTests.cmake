@@ -4,6 +4,11 @@
 # and the command-line tools) stays in the Linux suite; the transports under Wine are tested
 # against the Linux simulator by tests/win/run_against_simulator.sh.
 find_package(GTest REQUIRED)
+if(NOT CMAKE_CROSSCOMPILING_EMULATOR)
+  message(FATAL_ERROR "The Windows tests run under Wine: configure with `cmake --preset "
+    "windows-${CMAKE_SYSTEM_PROCESSOR}` (CMakePresets.json) or set CMAKE_CROSSCOMPILING_EMULATOR "
+    "to ${PROJECT_SOURCE_DIR}/cmake/wine-run.sh")
+endif()
 
 # Wine for the whole run: a first test makes the prefix ready (a new one takes many seconds)
 # before the others start, and keeps its server running until the last has ended, so that no
