@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "support/NetNamespace.h"
+#include "support/QtPrintTo.h"
 #include "support/PrinterResponders.h"
 
 namespace zorvane::test {
