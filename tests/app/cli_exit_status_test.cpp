@@ -3,8 +3,6 @@
 // and the same jobs with every text of the worker translated, which changes what is shown and
 // nothing that is decided.
 #include <gtest/gtest.h>
-#include <QCoreApplication>
-#include <QTranslator>
 
 #include <signal.h>
 
@@ -17,6 +15,7 @@
 #include "CliJobResult.h"
 #include "WorkController.h"
 #include "WorkerHarness.h"
+#include "support/RewordingTranslator.h"
 #include "support/SimProcess.h"
 #include "support/TempDir.h"
 
@@ -191,18 +190,6 @@ TEST(CliExitStatusTest, WhatArrivesDuringAReadBackDoesNotCount) {
 
 // ---- a real worker with every text translated ------------------------------------------------
 
-// Turns every text of the worker into another wording, as a translation into another language
-// would: the words change, and so do the texts the window and duskforge-cli once looked for.
-class RewordingTranslator : public QTranslator {
- public:
-  bool isEmpty() const override { return false; }
-  QString translate(const char* context, const char* sourceText, const char* = nullptr,
-                    int = -1) const override {
-    if (std::strcmp(context, "WorkObject") != 0) return QString();
-    return QStringLiteral("«") + QString::fromUtf8(sourceText) + QStringLiteral("»");
-  }
-};
-
 // How one job ended for duskforge-cli, and what the worker said on the way.
 struct Ending {
   int exitStatus = -1;
@@ -243,9 +230,12 @@ class TranslatedWorkerTest : public ::testing::Test {
   // The same job, once in English and once reworded: it must end the same way for the tool.
   void ExpectSameEnding(const std::function<Ending()>& run, int exitStatus) {
     const Ending english = run();
-    ASSERT_TRUE(QCoreApplication::installTranslator(&translator_));
-    const Ending reworded = run();
-    QCoreApplication::removeTranslator(&translator_);
+    Ending reworded;
+    {
+      ScopedRewording rewording;
+      ASSERT_TRUE(rewording.Installed());
+      reworded = run();
+    }
 
     EXPECT_EQ(english.exitStatus, exitStatus);
     EXPECT_EQ(reworded.exitStatus, english.exitStatus);
@@ -258,7 +248,6 @@ class TranslatedWorkerTest : public ::testing::Test {
   }
 
   zorvane::test::TempDir files_;
-  RewordingTranslator translator_;
 };
 
 TEST_F(TranslatedWorkerTest, AnUnreadableFileIsToldByTheWorkerInAnyWording) {
