@@ -7,9 +7,8 @@ CliJobResult::CliJobResult(const KTIOPortConfiguration& port, int32_t updateBaud
 
 void CliJobResult::follow(WorkObject* worker, QObject* receiver,
                           const std::function<bool()>& counts) {
-  FeedJobTrace(worker, receiver, [this, counts]() -> JobTrace* {
-    return counts() ? &trace_ : nullptr;
-  });
+  FeedJobTrace(worker, receiver,
+               [this, counts]() -> JobTrace* { return counts() ? &trace_ : nullptr; });
   QObject::connect(worker, &WorkObject::onJobOutcome, receiver, [this, counts](JobOutcome outcome) {
     if (counts()) outcome_ = outcome;
   });

@@ -39,7 +39,7 @@ class CliJobResult {
 
   bool wasRefused() const { return refused_; }
   JobOutcome outcome() const { return outcome_; }
-  bool interruptedBy() const { return interruptSignal_ != 0; }
+  bool wasInterrupted() const { return interruptSignal_ != 0; }
   const QStringList& warnings() const { return warnings_; }
   const JobTrace& trace() const { return trace_; }
   // Whether the job failed in a way its diagnosis explains (not refused, not interrupted).

@@ -280,13 +280,14 @@ bool CliRunner::beginJob() {
   });
   connect(worker, &WorkObject::onTransferProgress, this,
           [this](quint64 done, quint64 total, const QString& hint) {
-    output_->progress(done, total, hint);
-    event(QStringLiteral("progress"),
-          {{QStringLiteral("done"), static_cast<double>(done)},
-           {QStringLiteral("total"), static_cast<double>(total)},
-           {QStringLiteral("percent"),
-            total == 0 ? 100.0 : static_cast<double>(done) * 100.0 / static_cast<double>(total)}});
-  });
+            output_->progress(done, total, hint);
+            event(QStringLiteral("progress"),
+                  {{QStringLiteral("done"), static_cast<double>(done)},
+                   {QStringLiteral("total"), static_cast<double>(total)},
+                   {QStringLiteral("percent"),
+                    total == 0 ? 100.0
+                               : static_cast<double>(done) * 100.0 / static_cast<double>(total)}});
+          });
   connect(worker, &WorkObject::onTransferDone, this, [this](quint64 total) {
     silence_.start();
     if (!job_.json) output_->transferDone(total);
@@ -340,7 +341,7 @@ int CliRunner::endJob() {
   output_->finish();
   const int status = result_.exitStatus(job_.strict);
 
-  if (result_.interruptedBy()) {
+  if (result_.wasInterrupted()) {
     sayFailure(QStringLiteral("interrupted"));
     return status;
   }
@@ -458,7 +459,7 @@ void CliRunner::probeTried() {
     return;
   }
   ++probeRate_;
-  if (result_.outcome() == JobOutcome::PortNotOpened || result_.interruptedBy() ||
+  if (result_.outcome() == JobOutcome::PortNotOpened || result_.wasInterrupted() ||
       probeRate_ == std::size(kCliProbeRates)) {
     jobFinished();
     return;
@@ -483,7 +484,7 @@ void CliRunner::readFlashFinished(bool result, const QByteArray& received) {
 void CliRunner::jobFinished() {
   result_.finished();
   request_.clear();
-  if (!result_.interruptedBy() && job_.verify && result_.outcome() == JobOutcome::Succeeded &&
+  if (!result_.wasInterrupted() && job_.verify && result_.outcome() == JobOutcome::Succeeded &&
       startVerify()) {
     return;
   }
@@ -531,7 +532,7 @@ void CliRunner::verifyNext() {
 }
 
 void CliRunner::verifyRead(bool result, const QByteArray& received) {
-  if (result_.interruptedBy()) return;
+  if (result_.wasInterrupted()) return;
   const Region& region = verifyRegions_.at(verifyIndex_);
   QJsonObject fields{{QStringLiteral("address"), static_cast<double>(region.address)},
                      {QStringLiteral("length"), region.data.size()},
@@ -581,7 +582,7 @@ void CliRunner::verifyRead(bool result, const QByteArray& received) {
 }
 
 void CliRunner::interrupt(int signal) {
-  if (result_.interruptedBy() || !controller_) return;
+  if (result_.wasInterrupted() || !controller_) return;
   result_.interrupted(signal);
   controller_.reset();
   // The worker thread has ended: deliver what it said last, its finished signal included.

@@ -11,8 +11,8 @@
 #include <thread>
 
 #include "support/NetNamespace.h"
-#include "support/QtPrintTo.h"
 #include "support/PrinterResponders.h"
+#include "support/QtPrintTo.h"
 
 namespace zorvane::test {
 namespace {

@@ -132,10 +132,9 @@ const std::vector<ExitCase> kExitCases = {
        r.writeFailed();
      },
      false, kExitJobFailed, ""},
-    {"Ctrl-C", [](WorkObject&, CliJobResult& r) { r.interrupted(SIGINT); }, false, kExitSigint,
+    {"Ctrl-C", [](WorkObject&, CliJobResult& r) { r.interrupted(SIGINT); }, false, kExitSigint, ""},
+    {"SIGTERM", [](WorkObject&, CliJobResult& r) { r.interrupted(SIGTERM); }, false, kExitSigterm,
      ""},
-    {"SIGTERM", [](WorkObject&, CliJobResult& r) { r.interrupted(SIGTERM); }, false,
-     kExitSigterm, ""},
     {"canceled: the job says so itself",
      [](WorkObject& w, CliJobResult& r) {
        emit w.onTransferProgress(0, 8000, QStringLiteral("main.bin..."));
@@ -153,8 +152,8 @@ const std::vector<ExitCase> kExitCases = {
      },
      false, kExitJobFailed,
      "the printer did not answer the switch to 115200 baud (asked at 115200 baud)"},
-    {"no finished signal", [](WorkObject& w, CliJobResult&) { NoAnswer(w); }, false,
-     kExitJobFailed, ""},
+    {"no finished signal", [](WorkObject& w, CliJobResult&) { NoAnswer(w); }, false, kExitJobFailed,
+     ""},
 };
 
 TEST(CliExitStatusTest, TheWorkersTypedSignalsDecideTheExitStatus) {
@@ -198,9 +197,8 @@ struct Ending {
 };
 
 // Runs a job on a worker thread; `cancelAt` > 0 cancels it once that many progress lines came.
-Ending RunJob(const KTIOPortConfiguration& port,
-              const std::function<void(WorkController&)>& start, const char* finished,
-              int cancelAt = 0) {
+Ending RunJob(const KTIOPortConfiguration& port, const std::function<void(WorkController&)>& start,
+              const char* finished, int cancelAt = 0) {
   WorkController controller;
   WorkerEvents events(controller.worker());
   QObject receiver;

@@ -18,8 +18,8 @@ namespace zorvane::printerapp {
 namespace {
 
 using cups::DeviceUri;
-using cups::PrinterLink;
 using cups::IppReason;
+using cups::PrinterLink;
 using cups::PrinterState;
 
 constexpr uint32_t kWriteTimeoutMs = 60000;
