@@ -1,6 +1,5 @@
 #include "CliOutput.h"
 
-#include <QRegularExpression>
 #include <QTime>
 
 #include <algorithm>
@@ -42,7 +41,7 @@ QString ProgressSuffix(quint64 done, quint64 total, double bytesPerSecond) {
 CliOutput::CliOutput(std::FILE* out, bool terminal, bool quiet)
     : out_(out), terminal_(terminal), quiet_(quiet) {}
 
-void CliOutput::progress(quint64 done, quint64 total) {
+void CliOutput::progress(quint64 done, quint64 total, const QString& hint) {
   // A new transfer starts at 0, or shows itself by another size or a step back.
   if (!measuring_ || done == 0 || total != measuredTotal_ || done < done_) {
     measuring_ = true;
@@ -54,6 +53,7 @@ void CliOutput::progress(quint64 done, quint64 total) {
   done_ = done;
   total_ = total;
   progressPending_ = true;
+  pendingHint_ = hint;
 }
 
 void CliOutput::message(const QString& text) {
@@ -61,13 +61,7 @@ void CliOutput::message(const QString& text) {
                        QLatin1Char(' ') + PrintableText(text);
   const bool isProgress = progressPending_;
   progressPending_ = false;
-  if (isProgress) {
-    static const QRegularExpression percentage(QStringLiteral("^(.*?)\\d+\\.\\d\\d%$"));
-    const QRegularExpressionMatch match = percentage.match(text);
-    progressHint_ = match.hasMatch() ? match.captured(1) : QString();
-  } else {
-    progressHint_.clear();
-  }
+  progressHint_ = isProgress ? pendingHint_ : QString();
   if (isProgress && terminal_) {
     drawProgress(line);
     return;

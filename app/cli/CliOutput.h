@@ -14,8 +14,9 @@ class CliOutput {
   // `quiet`: nothing is written at all.
   CliOutput(std::FILE* out, bool terminal, bool quiet = false);
 
-  // The worker announces that its next message is a progress line: `done` of `total` bytes.
-  void progress(quint64 done, quint64 total);
+  // The worker announces that its next message is a progress line: `done` of `total` bytes,
+  // the line starting with `hint` ("main.bin...") before its percentage.
+  void progress(quint64 done, quint64 total, const QString& hint);
   void message(const QString& text);
   // The transfer whose progress was shown completed: its last progress line, at 100 %.
   void transferDone(quint64 total);
@@ -35,6 +36,7 @@ class CliOutput {
   QElapsedTimer lastProgressLine_;
   quint64 lastTenth_ = 0;
   bool progressPending_ = false;
+  QString pendingHint_;  // the hint of the announced progress line
   bool lineOpen_ = false;
   // The text before the percentage of the last progress message ("main.bin..."); empty when
   // no transfer is being shown.

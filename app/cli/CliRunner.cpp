@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <iterator>
+#include <utility>
 
 #include "FileChecks.h"
 #include "PrintableText.h"
@@ -34,7 +35,7 @@ CliRunner::CliRunner(CliJob job, CliOutput* output, bool verbose, QObject* paren
       job_(std::move(job)),
       output_(output),
       verbose_(verbose),
-      trace_(job_.port, job_.proto.updateBaudrate),
+      result_(job_.port, job_.proto.updateBaudrate),
       portName_(QString::fromLocal8Bit(
           job_.port.displayName,
           static_cast<int>(qstrnlen(job_.port.displayName, sizeof job_.port.displayName)))) {
@@ -176,7 +177,10 @@ int CliRunner::run() {
 
 void CliRunner::start() {
   jobClock_.start();
-  if (!beginJob()) QMetaObject::invokeMethod(this, &CliRunner::complete, Qt::QueuedConnection);
+  if (!beginJob()) {
+    result_.refused();
+    QMetaObject::invokeMethod(this, &CliRunner::complete, Qt::QueuedConnection);
+  }
 }
 
 void CliRunner::complete() {
@@ -217,7 +221,7 @@ void CliRunner::complete() {
                        {QStringLiteral("duration_ms"), static_cast<double>(durationMs)},
                        {QStringLiteral("attempts"), attemptsMade_},
                        {QStringLiteral("damaged_replies"), damagedReplies_},
-                       {QStringLiteral("warnings"), QJsonArray::fromStringList(warnings_)},
+                       {QStringLiteral("warnings"), QJsonArray::fromStringList(result_.warnings())},
                        {QStringLiteral("diagnosis"), QJsonArray::fromStringList(diagnosis_)}};
     if (job_.command == CliCommand::Update) {
       result.insert(QStringLiteral("file"), job_.update.programFileName);
@@ -237,7 +241,6 @@ void CliRunner::complete() {
 }
 
 bool CliRunner::beginJob() {
-  refused_ = true;
   if (!checkFiles()) return false;
   if (job_.command == CliCommand::ReadFlash) {
     // Checked before the device is read, so that a long read does not end in nothing.
@@ -248,21 +251,25 @@ bool CliRunner::beginJob() {
       return false;
     }
   }
-  refused_ = false;
 
   controller_ = std::make_unique<WorkController>();
   WorkObject* worker = controller_->worker();
   // The worker lives on its own thread: these connections queue every signal to this thread.
+  // What the job is and did comes in typed signals; the messages are only shown.
+  result_.follow(worker, this, [this] { return verifyIndex_ < 0; });
+  connect(worker, &WorkObject::onPortOpened, this, [this] { portOpenedPending_ = true; });
+  connect(worker, &WorkObject::onReadComplete, this, [this] { readCompletePending_ = true; });
+  connect(worker, &WorkObject::onPrinterIdentified, this,
+          [this](const QString& identification) { identification_ = identification; });
   connect(worker, &WorkObject::onMessage, this, [this](const QString& text) {
-    trace_.message(text);
+    const bool opened = std::exchange(portOpenedPending_, false);
     // The flash read says "Read Success" twice: bare when the data is in, then with the time
     // used. The tool says it once.
-    if (text == QLatin1String("Read Success")) return;
-    if (text.startsWith(QLatin1String("Find Printer "))) identification_ = text.mid(13);
+    if (std::exchange(readCompletePending_, false)) return;
     // A probe says what it tries and what answered; the steps of each try only when verbose.
     if (job_.command == CliCommand::Probe && !verbose_) return;
     say(text);
-    if (text.startsWith(QLatin1String("Open Port Success"))) {
+    if (opened) {
       event(QStringLiteral("opened"),
             {{QStringLiteral("port"),
               PrintableText(QString::fromLocal8Bit(
@@ -271,15 +278,16 @@ bool CliRunner::beginJob() {
                       qstrnlen(job_.port.displayName, sizeof job_.port.displayName))))}});
     }
   });
-  connect(worker, &WorkObject::onTransferProgress, this, [this](quint64 done, quint64 total) {
-    trace_.progress(done, total);
-    output_->progress(done, total);
-    event(QStringLiteral("progress"),
-          {{QStringLiteral("done"), static_cast<double>(done)},
-           {QStringLiteral("total"), static_cast<double>(total)},
-           {QStringLiteral("percent"),
-            total == 0 ? 100.0 : static_cast<double>(done) * 100.0 / static_cast<double>(total)}});
-  });
+  connect(worker, &WorkObject::onTransferProgress, this,
+          [this](quint64 done, quint64 total, const QString& hint) {
+            output_->progress(done, total, hint);
+            event(QStringLiteral("progress"),
+                  {{QStringLiteral("done"), static_cast<double>(done)},
+                   {QStringLiteral("total"), static_cast<double>(total)},
+                   {QStringLiteral("percent"),
+                    total == 0 ? 100.0
+                               : static_cast<double>(done) * 100.0 / static_cast<double>(total)}});
+          });
   connect(worker, &WorkObject::onTransferDone, this, [this](quint64 total) {
     silence_.start();
     if (!job_.json) output_->transferDone(total);
@@ -301,7 +309,6 @@ bool CliRunner::beginJob() {
   connect(
       worker, &WorkObject::onAttemptFailed, this,
       [this](const QString&, int, int, AttemptFailure failure, const QString& reason, int damaged) {
-        trace_.attemptFailed(failure, reason, damaged);
         if (verifyIndex_ < 0) damagedReplies_ = damaged;
         lastFailure_ = AttemptFailureText(failure, reason);
         lastFailureKind_ = failure == AttemptFailure::DamagedReply ? QStringLiteral("damaged-reply")
@@ -310,14 +317,7 @@ bool CliRunner::beginJob() {
                                                                    : QStringLiteral("no-answer");
       });
   connect(worker, &WorkObject::onWarning, this, [this](const QString& text) {
-    warnings_ << text;
     event(QStringLiteral("warning"), {{QStringLiteral("text"), text}});
-  });
-  connect(worker, &WorkObject::onPortOpenFailed, this,
-          [this](const QString& cause, int code) { trace_.portOpenFailed(cause, code); });
-  connect(worker, &WorkObject::onJobOutcome, this, [this](JobOutcome outcome) {
-    // The read-back of --verify is a job of its own; the outcome is the one of the job asked.
-    if (verifyIndex_ < 0) outcome_ = outcome;
   });
   connect(worker, &WorkObject::onReadFlashFinished, this,
           [this](bool result, const KTReadFlashParameters&, const QByteArray& received) {
@@ -335,18 +335,19 @@ bool CliRunner::beginJob() {
 }
 
 int CliRunner::endJob() {
-  if (refused_) return kExitUsage;
+  if (result_.wasRefused()) return result_.exitStatus(job_.strict);
   silenceTimer_.stop();
   controller_.reset();
   output_->finish();
+  const int status = result_.exitStatus(job_.strict);
 
-  if (interruptSignal_ != 0) {
+  if (result_.wasInterrupted()) {
     sayFailure(QStringLiteral("interrupted"));
-    return 128 + interruptSignal_;
+    return status;
   }
-  if (finished_ && !writeFailed_ && outcome_ != JobOutcome::Succeeded) {
-    diagnosis_ = trace_.diagnosis();
-    if (job_.command == CliCommand::Probe && outcome_ == JobOutcome::Failed) {
+  if (result_.needsDiagnosis()) {
+    diagnosis_ = result_.trace().diagnosis();
+    if (job_.command == CliCommand::Probe && result_.outcome() == JobOutcome::Failed) {
       QStringList rates;
       for (uint32_t rate : kCliProbeRates)
         rates << QString::number(rate);
@@ -363,20 +364,9 @@ int CliRunner::endJob() {
     for (const QString& line : diagnosis_)
       printFailure(line);
   }
-  for (const QString& warning : warnings_)
+  for (const QString& warning : result_.warnings())
     printFailure(QStringLiteral("warning: ") + warning);
-  if (!finished_ || writeFailed_) return kExitJobFailed;
-  switch (outcome_) {
-    case JobOutcome::Succeeded:
-      if (verifyFailed_) return kExitVerifyFailed;
-      if (job_.strict && !warnings_.isEmpty()) return kExitEndNotConfirmed;
-      return kExitSuccess;
-    case JobOutcome::PortNotOpened:
-      return kExitPortNotOpened;
-    case JobOutcome::Failed:
-      break;
-  }
-  return kExitJobFailed;
+  return status;
 }
 
 void CliRunner::tellRetryOrWait(const QString& kind) {
@@ -461,7 +451,7 @@ void CliRunner::probeNext() {
 
 void CliRunner::probeTried() {
   const uint32_t rate = kCliProbeRates[probeRate_];
-  if (outcome_ == JobOutcome::Succeeded) {
+  if (result_.outcome() == JobOutcome::Succeeded) {
     say(QStringLiteral("the printer answers at %1 baud: %2").arg(rate).arg(identification_));
     event(QStringLiteral("probe"), {{QStringLiteral("baud"), static_cast<double>(rate)},
                                     {QStringLiteral("identification"), identification_}});
@@ -469,7 +459,7 @@ void CliRunner::probeTried() {
     return;
   }
   ++probeRate_;
-  if (outcome_ == JobOutcome::PortNotOpened || interruptSignal_ != 0 ||
+  if (result_.outcome() == JobOutcome::PortNotOpened || result_.wasInterrupted() ||
       probeRate_ == std::size(kCliProbeRates)) {
     jobFinished();
     return;
@@ -483,7 +473,7 @@ void CliRunner::readFlashFinished(bool result, const QByteArray& received) {
       output_->finish();
       sayFailure(QStringLiteral("OUT: cannot write %1: %2")
                      .arg(job_.outputPath, outputFile_.errorString()));
-      writeFailed_ = true;
+      result_.writeFailed();
     }
   } else {
     outputFile_.cancelWriting();
@@ -492,9 +482,10 @@ void CliRunner::readFlashFinished(bool result, const QByteArray& received) {
 }
 
 void CliRunner::jobFinished() {
-  finished_ = true;
+  result_.finished();
   request_.clear();
-  if (interruptSignal_ == 0 && job_.verify && outcome_ == JobOutcome::Succeeded && startVerify()) {
+  if (!result_.wasInterrupted() && job_.verify && result_.outcome() == JobOutcome::Succeeded &&
+      startVerify()) {
     return;
   }
   finishLoop();
@@ -541,7 +532,7 @@ void CliRunner::verifyNext() {
 }
 
 void CliRunner::verifyRead(bool result, const QByteArray& received) {
-  if (interruptSignal_ != 0) return;
+  if (result_.wasInterrupted()) return;
   const Region& region = verifyRegions_.at(verifyIndex_);
   QJsonObject fields{{QStringLiteral("address"), static_cast<double>(region.address)},
                      {QStringLiteral("length"), region.data.size()},
@@ -579,7 +570,7 @@ void CliRunner::verifyRead(bool result, const QByteArray& received) {
   fields.insert(QStringLiteral("match"), match);
   event(QStringLiteral("verify"), fields);
   if (!match) {
-    verifyFailed_ = true;
+    result_.verifyFailed();
     finishLoop();
     return;
   }
@@ -591,8 +582,8 @@ void CliRunner::verifyRead(bool result, const QByteArray& received) {
 }
 
 void CliRunner::interrupt(int signal) {
-  if (interruptSignal_ != 0 || !controller_) return;
-  interruptSignal_ = signal;
+  if (result_.wasInterrupted() || !controller_) return;
+  result_.interrupted(signal);
   controller_.reset();
   // The worker thread has ended: deliver what it said last, its finished signal included.
   QCoreApplication::sendPostedEvents(this);

@@ -15,24 +15,10 @@
 #include <memory>
 
 #include "CliArguments.h"
+#include "CliExitStatus.h"
+#include "CliJobResult.h"
 #include "CliOutput.h"
-#include "JobDiagnosis.h"
 #include "WorkController.h"
-
-// Exit statuses of duskforge-cli.
-enum : int {
-  kExitSuccess = 0,
-  kExitJobFailed = 1,
-  kExitUsage = 2,
-  kExitPortNotOpened = 3,
-  // update --strict: the image was sent, the printer did not confirm the end of the download.
-  kExitEndNotConfirmed = 4,
-  // --verify: the data read back differs from the file or could not be read back.
-  kExitVerifyFailed = 5,
-  // 128 + the signal's number, as a shell reports a program a signal ended.
-  kExitSigint = 130,
-  kExitSigterm = 143,
-};
 
 class CliRunner : public QObject {
   Q_OBJECT
@@ -109,18 +95,17 @@ class CliRunner : public QObject {
   std::unique_ptr<WorkController> controller_;
   QEventLoop loop_;
   QSaveFile outputFile_;
-  bool finished_ = false;
-  bool refused_ = false;    // the job was refused before it started
   bool completed_ = false;  // complete() ran
   int status_ = kExitJobFailed;
-  int interruptSignal_ = 0;  // the signal that ended the job, 0 when none
-  JobTrace trace_;
+  CliJobResult result_;
   QString portName_;        // the port's display name
   size_t probeRate_ = 0;    // probe: the index of the rate being tried
   QString identification_;  // the printer's identification, once it gave one
-  bool writeFailed_ = false;
-  JobOutcome outcome_ = JobOutcome::Failed;
-  QStringList warnings_;
+  // The worker's next message goes with a typed signal that came just before it: the port
+  // opened (the JSON "opened" event follows the message), a flash read's bare "Read Success"
+  // (said once, with the time used, by the message after it).
+  bool portOpenedPending_ = false;
+  bool readCompletePending_ = false;
   QStringList diagnosis_;  // what run() printed on stderr after a failure
 
   QByteArray image_;  // update: the program image, kept for --verify
@@ -130,7 +115,6 @@ class CliRunner : public QObject {
   QElapsedTimer jobClock_;  // from the start of the job to its result
   QList<Region> verifyRegions_;
   int verifyIndex_ = -1;  // the region being read back; -1 while the job itself runs
-  bool verifyFailed_ = false;
 
   // What the worker waits for: the request of its latest attempt.
   QString request_;

@@ -21,8 +21,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 #include <vector>
 
+#include "JobTraceFeed.h"
 #include "PortList.h"
 #include "PrintableText.h"
 #include "SettingsLocation.h"
@@ -162,30 +164,19 @@ Widget::Widget(QWidget* parent, const QString& settingsFile)
           &Widget::netPrinterDiscovered);
   connect(&discovery_, &QThread::finished, this, &Widget::onNetDiscoverThreadFinished);
   WorkObject* worker = controller_.worker();
-  // The trace hears every step first, so that a failure the worker gives no text for can be
-  // told when the job ends.
-  connect(worker, &WorkObject::onMessage, this, [this](const QString& text) {
-    if (trace_) trace_->message(text);
-  });
-  connect(worker, &WorkObject::onTransferProgress, this, [this](quint64 done, quint64 total) {
-    if (trace_) trace_->progress(done, total);
-  });
-  connect(worker, &WorkObject::onPortOpenFailed, this, [this](const QString& cause, int code) {
-    if (trace_) trace_->portOpenFailed(cause, code);
-  });
+  // The trace hears every step from the worker's typed signals, so that a failure the worker
+  // gives no text for can be told when the job ends.
+  FeedJobTrace(worker, this, [this] { return trace_.get(); });
   connect(worker, &WorkObject::onJobOutcome, this,
           [this](JobOutcome outcome) { outcome_ = outcome; });
+  // The message that follows says the port opened.
+  connect(worker, &WorkObject::onPortOpened, this, [this] { portOpenedPending_ = true; });
   connect(worker, &WorkObject::onMessage, this, &Widget::onMessage);
   connect(worker, &WorkObject::onUpdateProgramFinished, this,
           &Widget::onCommunicationOperateFinished);
   connect(worker, &WorkObject::onTransferProgress, this, &Widget::onTransferProgress);
   connect(worker, &WorkObject::onTransferDone, this, &Widget::onTransferDone);
   connect(worker, &WorkObject::onAttempt, this, &Widget::onAttempt);
-  connect(
-      worker, &WorkObject::onAttemptFailed, this,
-      [this](const QString&, int, int, AttemptFailure failure, const QString& reason, int damaged) {
-        if (trace_) trace_->attemptFailed(failure, reason, damaged);
-      });
   connect(ui->lineEditProgram, &QLineEdit::textChanged, this, &Widget::onProgramFieldChanged);
   connect(ui->lineEditNetPort, &QLineEdit::textChanged, this, &Widget::fitFieldsToContents);
   connect(ui->cbxNetAddress, &QComboBox::editTextChanged, this, &Widget::fitFieldsToContents);
@@ -317,7 +308,8 @@ void Widget::saveConfig() {
 
 void Widget::onMessage(QString msg) {
   // A UDP port is open without the printer having said anything: the line says so.
-  if (jobPort_.portType == kPortKindUdp && msg.startsWith(QLatin1String("Open Port Success"))) {
+  const bool opened = std::exchange(portOpenedPending_, false);
+  if (opened && jobPort_.portType == kPortKindUdp) {
     msg += QStringLiteral(" (the printer has not answered yet)");
   }
   ui->labelInfo->setText(QTime::currentTime().toString(QStringLiteral("HH:mm:ss.zzz")) +

@@ -102,6 +102,8 @@ class Widget : public QWidget {
   std::unique_ptr<JobTrace> trace_;
   // The port of the running update (its kind decides what "open" means).
   KTIOPortConfiguration jobPort_;
+  // The worker's next message says that the port opened.
+  bool portOpenedPending_ = false;
   TransferMeter meter_;
   QElapsedTimer clock_;
   // The search and the worker both signal this window, so they are declared after the form

@@ -1,7 +1,5 @@
 #include "JobDiagnosis.h"
 
-#include <QRegularExpression>
-
 #include <zorvane/zorvane.h>
 
 namespace {
@@ -41,17 +39,20 @@ JobTrace::JobTrace(const KTIOPortConfiguration& port, int32_t updateBaudrate)
       updateRate_(updateBaudrate > 0 ? static_cast<uint32_t>(updateBaudrate) : 0),
       lineRate_(port.baudrate > 0 ? static_cast<uint32_t>(port.baudrate) : 0) {}
 
-void JobTrace::message(const QString& text) {
-  static const QRegularExpression changeFailed(
-      QStringLiteral("^Change Device Baudrate To (\\d+) Failed$"));
-  static const QRegularExpression localSet(
-      QStringLiteral("^Set Local Baudrate To (\\d+) Success$"));
-  QRegularExpressionMatch match = changeFailed.match(text);
-  if (match.hasMatch()) rateChangeFailed_ = match.captured(1).toUInt();
-  match = localSet.match(text);
-  if (match.hasMatch()) lineRate_ = match.captured(1).toUInt();
-  if (text.startsWith(QLatin1String("Unable Open File"))) fileUnreadable_ = true;
-  if (text == QLatin1String("Canceled")) canceled_ = true;
+void JobTrace::rateChanged(uint32_t rate) {
+  lineRate_ = rate;
+}
+
+void JobTrace::rateChangeFailed(uint32_t rate) {
+  rateChangeFailed_ = rate;
+}
+
+void JobTrace::fileUnreadable() {
+  fileUnreadable_ = true;
+}
+
+void JobTrace::canceled() {
+  canceled_ = true;
 }
 
 void JobTrace::progress(quint64 done, quint64 total) {

@@ -19,8 +19,15 @@ class JobTrace {
   // after an update); 0 when not known.
   explicit JobTrace(const KTIOPortConfiguration& port, int32_t updateBaudrate = 0);
 
-  void message(const QString& text);
   void progress(quint64 done, quint64 total);
+  // Both sides switched to `rate`.
+  void rateChanged(uint32_t rate);
+  // The printer did not answer the switch to `rate`.
+  void rateChangeFailed(uint32_t rate);
+  // A job file could not be read: the worker's message names it.
+  void fileUnreadable();
+  // The user canceled the job: the worker's message says so.
+  void canceled();
   // The port did not open; `cause` is the library's reason ("" when it gave none), `code` its
   // error code (RB_ERROR_*).
   void portOpenFailed(const QString& cause, int code);
@@ -32,8 +39,8 @@ class JobTrace {
   // The first line of the diagnosis, what happened; empty when nothing can be said.
   QString summary() const;
   // True when the worker's own messages did not say why the job failed (a lost transfer, an
-  // unanswered request); false after "Open Port Failed", "Unable Open File", a failed rate
-  // change or "Canceled", which say it themselves.
+  // unanswered request); false after a failed open, an unreadable file, a failed rate change
+  // or a cancel, whose messages say it themselves.
   bool failureUntold() const;
 
  private:

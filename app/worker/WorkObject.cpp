@@ -209,7 +209,10 @@ void WorkObject::finishJob(JobOutcome outcome, void (WorkObject::*finished)()) {
     std::swap(canceled, cancelRequested_);
     jobActive_ = false;
   }
-  if (canceled && outcome != JobOutcome::Succeeded) emit onMessage(tr("Canceled"));
+  if (canceled && outcome != JobOutcome::Succeeded) {
+    emit onCanceled();
+    emit onMessage(tr("Canceled"));
+  }
   emit onJobOutcome(outcome);
   emit(this->*finished)();
 }
@@ -276,6 +279,7 @@ void WorkObject::doOpenPort(const KTIOPortConfiguration& ktPortPara,
     if (handle_ != nullptr) RB_Proto_SetWorkEnabled(handle_, cancelRequested_ ? 0 : 1);
   }
   if (portIsOpen()) {
+    emit onPortOpened();
     emit onMessage(tr("Open Port Success") + QLatin1Char(' ') + name);
   } else {
     emit onMessage(tr("Open Port Failed") + QLatin1Char(' ') + name);
@@ -289,6 +293,7 @@ bool WorkObject::doChangeBaudrate(uint8_t sendhead, uint32_t sendtimeout, uint32
   emit onMessage(QStringLiteral("Changing Device Baudrate To ") + rate);
   if (!exchange(tr("the switch to %1 baud").arg(rate), sendhead, kCmdSetBaudrate, baudrate,
                 QByteArray(), sendtimeout, recvtimeout, 1)) {
+    emit onRateChangeFailed(baudrate);
     emit onMessage(QStringLiteral("Change Device Baudrate To %1 Failed").arg(rate));
     return false;
   }
@@ -298,6 +303,7 @@ bool WorkObject::doChangeBaudrate(uint8_t sendhead, uint32_t sendtimeout, uint32
     return false;
   }
   lineRate_ = baudrate;
+  emit onRateChanged(baudrate);
   emit onMessage(QStringLiteral("Set Local Baudrate To %1 Success").arg(rate));
   return true;
 }
@@ -331,7 +337,7 @@ bool WorkObject::doSendData(uint8_t sendhead, uint16_t cmd, uint32_t para, uint3
       emit onMessage(tr("Download Success"));
       break;
     }
-    emit onTransferProgress(offset, data_length);
+    emit onTransferProgress(offset, data_length, progress_hint);
     emit onMessage(ProgressText(progress_hint, offset, data_length));
     const auto chunk = static_cast<uint32_t>(std::min<uint64_t>(burst, data_length - offset));
     if (chunk == 0) break;  // a burst of no bytes would never get anywhere
@@ -371,11 +377,13 @@ QByteArray WorkObject::doRecvData(uint8_t sendhead, uint16_t cmd, uint32_t para,
     const auto size = static_cast<uint32_t>(result.size());
     if (size == data_length) {
       emit onTransferDone(data_length);
+      emit onReadComplete(data_length);
       emit onMessage(tr("Read Success"));
       break;
     }
-    emit onTransferProgress(size, data_length);
-    emit onMessage(ProgressText(tr("Reading..."), size, data_length));
+    const QString hint = tr("Reading...");
+    emit onTransferProgress(size, data_length, hint);
+    emit onMessage(ProgressText(hint, size, data_length));
     const auto chunk = static_cast<uint32_t>(std::min<uint64_t>(burst, data_length - size));
     if (chunk == 0) break;  // a burst of no bytes would never get anywhere
     QByteArray block(static_cast<int>(chunk), '\0');
@@ -484,7 +492,9 @@ void WorkObject::doCommunicationTest(const KTIOPortConfiguration& ktPortPara,
         if (zero >= 0) reply.truncate(zero);
         // The identification is the printer's text: shown with its control characters and
         // bytes that are not UTF-8 escaped.
-        emit onMessage(tr("Find Printer") + QLatin1Char(' ') + PrintableText(reply));
+        const QString identification = PrintableText(reply);
+        emit onPrinterIdentified(identification);
+        emit onMessage(tr("Find Printer") + QLatin1Char(' ') + identification);
         return JobOutcome::Succeeded;
       },
       &WorkObject::onCommunicationTestFinished);
@@ -554,7 +564,10 @@ void WorkObject::doReadFlash(const KTIOPortConfiguration& ktPortPara,
     std::swap(canceled, cancelRequested_);
     jobActive_ = false;
   }
-  if (canceled && !result) emit onMessage(tr("Canceled"));
+  if (canceled && !result) {
+    emit onCanceled();
+    emit onMessage(tr("Canceled"));
+  }
   emit onJobOutcome(outcome);
   emit onReadFlashFinished(result, ktReadPara, received);
 }
@@ -643,6 +656,7 @@ JobOutcome WorkObject::writeFlash(const KTIOPortConfiguration& ktPortPara,
 bool WorkObject::readJobFile(const QString& storedName, QString* path, QByteArray* contents) {
   *path = ResolveForApplication(storedName);
   if (ReadWholeFile(*path, contents)) return true;
+  emit onFileUnreadable(*path);
   emit onMessage(tr("Unable Open File") + QLatin1Char(' ') + *path);
   return false;
 }
@@ -666,6 +680,7 @@ bool WorkObject::appendFilesToWriteList(const QList<KTWriteFlashParameters>& sou
     const QString path = ResolveForApplication(element.fileName);
     KTWriteFlashParameters copy = element;
     if (!ReadWholeFile(path, &copy.data)) {
+      emit onFileUnreadable(path);
       emit onMessage(failureText + path);
       return false;
     }

@@ -76,8 +76,9 @@ class WorkObject : public KTProtoWorkObject {
   void onDownloadConfigBoardFlashFinished();
   void onDownloadConfigBoardV2FlashFinished();
 
-  // Emitted right before each progress line of a transfer: `done` of `total` bytes.
-  void onTransferProgress(quint64 done, quint64 total);
+  // Emitted right before each progress line of a transfer: `done` of `total` bytes; `hint` is
+  // the text the line starts with, before its percentage ("main.bin...", "Reading...").
+  void onTransferProgress(quint64 done, quint64 total, QString hint);
   // Emitted right before every finished signal with the outcome of that job.
   void onJobOutcome(JobOutcome outcome);
   // Emitted right after a port failed to open, with the library's reason (its last error
@@ -99,6 +100,29 @@ class WorkObject : public KTProtoWorkObject {
   // Something the user should know about a job that nevertheless succeeded; the same text
   // also goes out through onMessage, after "Warning: ".
   void onWarning(QString text);
+
+  // What the jobs did, as values to act on. Each comes right before the message that tells
+  // people the same ("Open Port Success", ...), whose text may be translated or reworded:
+  // nothing decides anything by a message's text.
+  // The port opened (before "Open Port Success").
+  void onPortOpened();
+  // The printer switched to `rate` and so did this side (before "Set Local Baudrate To N
+  // Success").
+  void onRateChanged(quint32 rate);
+  // The printer did not answer the switch to `rate` (before "Change Device Baudrate To N
+  // Failed").
+  void onRateChangeFailed(quint32 rate);
+  // A job's file could not be read or is empty; nothing was sent (before "Unable Open File",
+  // "Unable Read File" or the configuration boards' text, each with the path).
+  void onFileUnreadable(QString path);
+  // The printer identified itself (before "Find Printer"): its text, control characters and
+  // bytes that are not UTF-8 escaped.
+  void onPrinterIdentified(QString identification);
+  // A flash read has all its bytes (before the bare "Read Success" that precedes the one with
+  // the time used).
+  void onReadComplete(quint64 total);
+  // The job was canceled and did not reach its goal (before "Canceled").
+  void onCanceled();
 
  public slots:
   void doOpenPort(const KTIOPortConfiguration& ktPortPara, const KTProtoParameters& ktProtoPara);

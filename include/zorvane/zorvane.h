@@ -668,6 +668,25 @@ RB_API int RB_CALL RB_Printer_ClearPrinterError(RB_HANDLE handle);
 #define RB_RTSTATUS_ERROR_CAUSE_BYTE(status) ((unsigned)(((status) >> 16) & 0xFFu))
 #define RB_RTSTATUS_PAPER_BYTE(status) ((unsigned)(((status) >> 24) & 0xFFu))
 #define RB_RTSTATUS_OFFLINE 0x08u /* in the printer byte: the printer is off-line */
+/* Every status byte has bits 1 and 4 set and bits 0 and 7 clear:
+ * (byte & RB_RTSTATUS_FIXED_MASK) == RB_RTSTATUS_FIXED_BITS. */
+#define RB_RTSTATUS_FIXED_MASK 0x93u
+#define RB_RTSTATUS_FIXED_BITS 0x12u
+/* The printer byte: pin 3 of the drawer connector is high (most drawers pull it low while
+ * open). */
+#define RB_RTSTATUS_DRAWER_PIN3_HIGH 0x04u
+/* The off-line cause byte (ESC/POS printers). */
+#define RB_RTSTATUS_COVER_OPEN 0x04u
+#define RB_RTSTATUS_FEED_BUTTON 0x08u
+#define RB_RTSTATUS_PAPER_STOP 0x20u /* printing stopped at the paper's end */
+#define RB_RTSTATUS_ERROR_STOP 0x40u /* off-line for an error (the error byte says which) */
+/* The error cause byte. */
+#define RB_RTSTATUS_CUTTER_ERROR 0x08u
+#define RB_RTSTATUS_UNRECOVERABLE_ERROR 0x20u
+#define RB_RTSTATUS_AUTO_RECOVERABLE_ERROR 0x40u
+/* The paper byte: the sensors' two bits each (a printer sets both). */
+#define RB_RTSTATUS_PAPER_NEAR_END 0x0Cu
+#define RB_RTSTATUS_PAPER_END 0x60u
 
 /** Sends the four real-time status requests (at once and again every 300 ms) and returns the
  * four answer bytes as one number, the first byte least significant (printer, off-line, error,

@@ -12,6 +12,7 @@
 
 #include "support/NetNamespace.h"
 #include "support/PrinterResponders.h"
+#include "support/QtPrintTo.h"
 
 namespace zorvane::test {
 namespace {

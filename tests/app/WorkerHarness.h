@@ -16,15 +16,7 @@
 
 #include "WorkObject.h"
 #include "WorkRecords.h"
-
-// How GoogleTest shows Qt texts and byte arrays in failure messages.
-inline void PrintTo(const QString& text, std::ostream* out) {
-  *out << '"' << text.toStdString() << '"';
-}
-inline void PrintTo(const QByteArray& bytes, std::ostream* out) {
-  *out << bytes.size() << " bytes " << bytes.left(16).toHex(' ').toStdString()
-       << (bytes.size() > 16 ? " ..." : "");
-}
+#include "support/QtPrintTo.h"
 
 namespace duskforge::test {
 

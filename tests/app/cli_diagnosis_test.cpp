@@ -79,8 +79,6 @@ TEST(CliDiagnosisTest, OpenFailuresSayTheCauseAndTheRemedy) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.cause);
     JobTrace trace(SerialPort(9600));
-    trace.message("Opening Port ... /dev/ttyUSB0");
-    trace.message("Open Port Failed /dev/ttyUSB0");
     trace.portOpenFailed(c.cause, c.code);
     QStringList expected{QStringLiteral("/dev/ttyUSB0 did not open: ") + c.cause};
     if (*c.hint != '\0') expected << c.hint;
@@ -91,50 +89,53 @@ TEST(CliDiagnosisTest, OpenFailuresSayTheCauseAndTheRemedy) {
   EXPECT_EQ(silent.diagnosis(), QStringList{"/dev/ttyUSB0 did not open: no reason given"});
 }
 
+// What the worker's typed signals told the trace of a job, step by step.
+using Steps = std::function<void(JobTrace&)>;
+
 TEST(CliDiagnosisTest, FailuresOnAnOpenPort) {
   struct Case {
     const char* name;
-    QStringList messages;
-    std::vector<std::pair<quint64, quint64>> progress;
+    Steps steps;
     QStringList expected;
   };
   const std::vector<Case> cases = {
       {"no reply at the start rate",
-       {"Open Port Success /dev/ttyUSB0", "Communicating...", "Communication Failed"},
-       {},
+       [](JobTrace&) {},
        {"no reply from the printer", "try: check the cable and the rate (tried 9600 baud)",
         kProbeHint}},
       {"no reply after the switch tries the new rate",
-       {"Change Device Baudrate To 115200 Success", "Set Local Baudrate To 115200 Success",
-        "Reading...0.00%"},
-       {{0, 64}},
+       [](JobTrace& t) {
+         t.rateChanged(115200);
+         t.progress(0, 64);
+       },
        {"no reply from the printer", "try: check the cable and the rate (tried 115200 baud)",
         kProbeHint}},
       {"the printer did not switch",
-       {"Changing Device Baudrate To 115200", "Change Device Baudrate To 115200 Failed"},
-       {},
+       [](JobTrace& t) { t.rateChangeFailed(115200); },
        {"the printer did not answer the switch to 115200 baud (asked at 9600 baud)",
         "try: the printer may still run at 115200 from an earlier update: try --start-baud "
         "115200",
         kProbeHint}},
       {"lost in the middle",
-       {"main.bin...0.00%", "main.bin...25.00%"},
-       {{0, 8000}, {2000, 8000}},
+       [](JobTrace& t) {
+         t.progress(0, 8000);
+         t.progress(2000, 8000);
+       },
        {"connection lost at 25 % (2000 of 8000 bytes)",
         "try: check the cable and run the job again"}},
-      {"an unreadable file says nothing more", {"Unable Open File /tmp/x.bin"}, {}, {}},
+      {"an unreadable file says nothing more", [](JobTrace& t) { t.fileUnreadable(); }, {}},
+      {"a canceled job says nothing more",
+       [](JobTrace& t) {
+         t.progress(0, 8000);
+         t.progress(2000, 8000);
+         t.canceled();
+       },
+       {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     JobTrace trace(SerialPort(9600));
-    size_t step = 0;
-    for (const QString& message : c.messages) {
-      if (message.contains('%') && step < c.progress.size()) {
-        trace.progress(c.progress[step].first, c.progress[step].second);
-        ++step;
-      }
-      trace.message(message);
-    }
+    c.steps(trace);
     EXPECT_EQ(trace.diagnosis(), c.expected);
   }
 }
@@ -148,8 +149,6 @@ TEST(CliDiagnosisTest, NoReplyBelowTheUpdateRateSuggestsThatRate) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.start) + " / " + std::to_string(c.update));
     JobTrace trace(SerialPort(c.start), c.update);
-    trace.message("Communicating...");
-    trace.message("Communication Failed");
     const QStringList lines = trace.diagnosis();
     ASSERT_GE(lines.size(), 2);
     EXPECT_EQ(lines.first(), "no reply from the printer");
@@ -164,19 +163,24 @@ TEST(CliDiagnosisTest, NoReplyBelowTheUpdateRateSuggestsThatRate) {
 // Failures the worker says itself are not told again by the window.
 TEST(CliDiagnosisTest, WhichFailuresTheWorkerToldItself) {
   const struct {
-    QStringList messages;
+    const char* name;
+    Steps steps;
     bool untold;
   } cases[] = {
-      {{"Open Port Success /dev/ttyUSB0", "main.bin...6.25%"}, true},
-      {{"Unable Open File /tmp/x.bin"}, false},
-      {{"Change Device Baudrate To 115200 Failed"}, false},
-      {{"main.bin...6.25%", "Canceled"}, false},
+      {"a transfer that stopped", [](JobTrace& t) { t.progress(100, 1600); }, true},
+      {"an unreadable file", [](JobTrace& t) { t.fileUnreadable(); }, false},
+      {"a failed rate change", [](JobTrace& t) { t.rateChangeFailed(115200); }, false},
+      {"a cancel",
+       [](JobTrace& t) {
+         t.progress(100, 1600);
+         t.canceled();
+       },
+       false},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.messages.join(" | ").toStdString());
+    SCOPED_TRACE(c.name);
     JobTrace trace(SerialPort(9600));
-    for (const QString& message : c.messages)
-      trace.message(message);
+    c.steps(trace);
     EXPECT_EQ(trace.failureUntold(), c.untold);
   }
   JobTrace failedOpen(SerialPort(9600));
@@ -190,7 +194,6 @@ TEST(CliDiagnosisTest, NetworkPortsAreNotAskedForARate) {
   port.portType = kPortKindUdp;
   std::strcpy(port.displayName, "127.0.0.1:5100");
   JobTrace trace(port);
-  trace.message("Communication Failed");
   const QStringList lines = trace.diagnosis();
   ASSERT_EQ(lines.size(), 2);
   EXPECT_FALSE(lines.join(' ').contains("baud"));
@@ -253,7 +256,7 @@ TEST(CliOutputThinningTest, OffATerminalProgressComesPerTenthOrSecond) {
   const std::string text = Render([](CliOutput& output) {
     output.message("start");
     for (quint64 done = 0; done <= 1000; done += 5) {
-      output.progress(done, 1000);
+      output.progress(done, 1000, QStringLiteral("f..."));
       output.message(QStringLiteral("f...%1").arg(done));
     }
     output.message("Download Success");

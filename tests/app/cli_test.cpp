@@ -261,12 +261,12 @@ std::string Render(bool terminal) {
   {
     CliOutput output(file, terminal);
     output.message("Opening Port ... /dev/ttyS0");
-    output.progress(0, 600);
+    output.progress(0, 600, "main.bin...");
     output.message("main.bin...0.00%");
-    output.progress(256, 600);
+    output.progress(256, 600, "main.bin...");
     output.message("main.bin...42.67%");
     output.message("Download Success");
-    output.progress(0, 10);
+    output.progress(0, 10, "x...");
     output.message("x...0.00%");
     output.finish();
   }

@@ -181,6 +181,24 @@ int main(void) {
   Check(RB_RTSTATUS_OFFLINE_CAUSE_BYTE(0x00003400u) == 0x34u, "off-line cause byte");
   Check(RB_RTSTATUS_ERROR_CAUSE_BYTE(0x00560000u) == 0x56u, "error cause byte");
   Check(RB_RTSTATUS_PAPER_BYTE(0x78000000u) == 0x78u, "paper byte");
+  Check((0x1Eu & RB_RTSTATUS_FIXED_MASK) == RB_RTSTATUS_FIXED_BITS &&
+            (0x13u & RB_RTSTATUS_FIXED_MASK) != RB_RTSTATUS_FIXED_BITS,
+        "status bytes");
+  Check((RB_RTSTATUS_OFFLINE_CAUSE_BYTE(0x00003600u) &
+         (RB_RTSTATUS_COVER_OPEN | RB_RTSTATUS_PAPER_STOP)) ==
+            (RB_RTSTATUS_COVER_OPEN | RB_RTSTATUS_PAPER_STOP),
+        "cover open and paper stop");
+  Check((RB_RTSTATUS_PAPER_BYTE(0x7E000000u) & RB_RTSTATUS_PAPER_END) == RB_RTSTATUS_PAPER_END &&
+            (RB_RTSTATUS_PAPER_BYTE(0x7E000000u) & RB_RTSTATUS_PAPER_NEAR_END) ==
+                RB_RTSTATUS_PAPER_NEAR_END,
+        "paper sensors");
+  Check((RB_RTSTATUS_ERROR_CAUSE_BYTE(0x007A0000u) &
+         (RB_RTSTATUS_CUTTER_ERROR | RB_RTSTATUS_UNRECOVERABLE_ERROR |
+          RB_RTSTATUS_AUTO_RECOVERABLE_ERROR)) == 0x68u &&
+            (RB_RTSTATUS_PRINTER_BYTE(0x16u) & RB_RTSTATUS_DRAWER_PIN3_HIGH) != 0 &&
+            (RB_RTSTATUS_OFFLINE_CAUSE_BYTE(0x5A00u) &
+             (RB_RTSTATUS_FEED_BUTTON | RB_RTSTATUS_ERROR_STOP)) == 0x48u,
+        "error causes, drawer, feed button and error stop");
 
   Check(RB_Port_Close(h) == 1, "closes");
   Check(RB_Pos_PrintText(h, "late") == 0 && RB_Library_GetLastErrorCode() == RB_ERROR_BAD_HANDLE &&

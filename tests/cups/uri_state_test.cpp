@@ -98,7 +98,7 @@ TEST(DeviceUriTest, PercentEncodingRoundTrips) {
 
 std::string Reasons(const PrinterState& state) {
   std::string text;
-  for (const std::string& reason : state.reasons)
+  for (const std::string& reason : state.ReasonKeywords())
     text += (text.empty() ? "" : ",") + reason;
   return text;
 }

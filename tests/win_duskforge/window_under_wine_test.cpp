@@ -35,6 +35,7 @@
 #include "SettingsLocation.h"
 #include "Translations.h"
 #include "Widget.h"
+#include "support/QtPrintTo.h"
 #include "support/TempDir.h"
 
 namespace {

@@ -16,11 +16,8 @@
 #include <string>
 
 #include "Widget.h"
+#include "support/QtPrintTo.h"
 #include "support/TempDir.h"
-
-inline void PrintTo(const QString& text, std::ostream* out) {
-  *out << '"' << text.toStdString() << '"';
-}
 
 #include "support/ScopedEnv.h"
 

@@ -23,6 +23,7 @@
 #include "handle/KTHandleRegistry.h"
 #include "support/NetNamespace.h"
 #include "support/NetSimProcess.h"
+#include "support/RewordingTranslator.h"
 #include "support/SimProcess.h"
 #include "support/TempDir.h"
 #include "support/UdpFirmwareDevice.h"
@@ -283,7 +284,9 @@ TEST(WindowUpdateTest, ClosingWithoutAnUpdateAsksNothing) {
 
 // The Cancel button stops the transfer before its next packet; the window gets its controls
 // back and says so.
-TEST(WindowUpdateTest, CancelStopsARunningUpdate) {
+// Starts an update over a slow line and cancels it once the transfer runs; the line then says
+// `canceled`, and nothing more.
+void ExpectCancelStopsARunningUpdate(const QString& canceled) {
   SimProcess sim({"--line-rate", "--program-out", "{dir}/received.bin"});
   ASSERT_TRUE(sim.Ready()) << sim.Log();
   TempDir files;
@@ -310,11 +313,23 @@ TEST(WindowUpdateTest, CancelStopsARunningUpdate) {
       << sim.Log();
   QTest::mouseClick(cancel, Qt::LeftButton);
   ASSERT_TRUE(WaitUntil([&] { return finished.count() > 0 && AreasEnabled(w); }, 10000));
-  EXPECT_EQ(Child<QLabel>(w, "labelInfo")->text().mid(13), "Canceled");
+  // The worker's message says it all: no diagnosis is added, whatever its wording.
+  EXPECT_EQ(Child<QLabel>(w, "labelInfo")->text().mid(13), canceled);
+  EXPECT_EQ(Child<QLabel>(w, "labelInfo")->property("outcome").toString(), "failed");
   EXPECT_FALSE(cancel->isVisible());
   EXPECT_FALSE(w->jobRunning());
   EXPECT_EQ(zorvane::KTHandleRegistry::Instance().Count(), 0);
   EXPECT_FALSE(sim.WaitForOutput("program image received", 500)) << "no end request follows";
+}
+
+TEST(WindowUpdateTest, CancelStopsARunningUpdate) {
+  ExpectCancelStopsARunningUpdate(QStringLiteral("Canceled"));
+}
+
+TEST(WindowUpdateTest, ACancelInAnotherWordingIsStillTheCancel) {
+  ScopedRewording rewording;
+  ASSERT_TRUE(rewording.Installed());
+  ExpectCancelStopsARunningUpdate(RewordingTranslator::Reworded(QStringLiteral("Canceled")));
 }
 
 // The printer stops answering mid-transfer (it keeps the line): while the worker sends again,

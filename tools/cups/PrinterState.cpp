@@ -2,90 +2,97 @@
 
 #include <algorithm>
 
+#include "RealTimeStatus.h"
+#include "ReportedErrorStatus.h"
+
 namespace zorvane::cups {
 namespace {
 
-// Every real-time status byte has bit 1 and bit 4 set and bits 0 and 7 clear.
-bool IsStatusByte(uint8_t b) {
-  return (b & 0x93) == 0x12;
+using printerstate::Condition;
+using printerstate::ConditionKeyword;
+using printerstate::ConditionKeywords;
+
+// Whether a condition that holds is reported: paper near its end not once the end sensor sees
+// none, "offline" only when no error says why.
+bool Reported(const ConditionKeyword& keyword, const printerstate::Conditions& conditions,
+              bool stopped) {
+  if (!conditions.Has(keyword.condition) || keyword.reason == IppReason::kNone) return false;
+  if (keyword.condition == Condition::kPaperNearEnd) return !conditions.Has(Condition::kPaperEnd);
+  if (keyword.condition == Condition::kOffline) return !stopped;
+  return true;
 }
 
-// The off-line cause bits (DLE EOT 2).
-constexpr uint8_t kCoverOpen = 0x04;
-constexpr uint8_t kPaperStop = 0x20;
-constexpr uint8_t kErrorStop = 0x40;
-// Error status (DLE EOT 3).
-constexpr uint8_t kCutterError = 0x08;
-constexpr uint8_t kUnrecoverable = 0x20;
-constexpr uint8_t kAutoRecoverable = 0x40;
-// Paper sensors (DLE EOT 4).
-constexpr uint8_t kPaperNearEnd = 0x0C;
-constexpr uint8_t kPaperEnd = 0x60;
-
-void Add(PrinterState& state, const char* reason) {
-  if (std::find(state.reasons.begin(), state.reasons.end(), reason) == state.reasons.end()) {
-    state.reasons.push_back(reason);
+std::vector<IppReason> ReasonsOf(const printerstate::Conditions& conditions, bool stopped) {
+  std::vector<IppReason> reasons;
+  for (const ConditionKeyword& keyword : ConditionKeywords()) {
+    if (!Reported(keyword, conditions, stopped)) continue;
+    if (std::find(reasons.begin(), reasons.end(), keyword.reason) == reasons.end()) {
+      reasons.push_back(keyword.reason);
+    }
   }
+  return reasons;
 }
 
-bool EndsWith(const std::string& text, const std::string& tail) {
-  return text.size() >= tail.size() &&
-         text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
-}
-
-void AddOfflineCause(PrinterState& state, uint8_t cause) {
-  if (cause & kCoverOpen) Add(state, "cover-open-error");
-  if (cause & kPaperStop) Add(state, "media-empty-error");
-  if (cause & kErrorStop) Add(state, "other-error");
+bool AnyStops(const std::vector<IppReason>& reasons) {
+  return std::any_of(reasons.begin(), reasons.end(), printerstate::StopsPrinting);
 }
 
 }  // namespace
 
+std::vector<IppReason> PrinterState::Reasons() const {
+  // "offline" is left out when an error stops printing: decided without it first.
+  return ReasonsOf(conditions, AnyStops(ReasonsOf(conditions, true)));
+}
+
+std::vector<std::string> PrinterState::ReasonKeywords() const {
+  std::vector<std::string> keywords;
+  for (IppReason reason : Reasons())
+    keywords.push_back(printerstate::IppKeyword(reason));
+  return keywords;
+}
+
 bool PrinterState::CanPrint() const {
-  for (const std::string& reason : reasons)
-    if (EndsWith(reason, "-error")) return false;
-  return true;
+  return !AnyStops(Reasons());
 }
 
 std::string PrinterState::Message() const {
-  for (const std::string& reason : reasons) {
-    if (reason == "media-empty-error") return "Out of paper";
-    if (reason == "cover-open-error") return "The cover is open";
-    if (reason == "media-jam-error") return "Paper jam or cutter error";
-    if (reason == "other-error") return "The printer reports an error";
+  // The most serious condition speaks: the cover, printing stopped for paper or an error, then
+  // what the error byte and the sensor say.
+  static const struct {
+    Condition condition;
+    const char* message;
+  } kMessages[] = {
+      {Condition::kCoverOpen, "The cover is open"},
+      {Condition::kPaperStop, "Out of paper"},
+      {Condition::kErrorStop, "The printer reports an error"},
+      {Condition::kCutterError, "Paper jam or cutter error"},
+      {Condition::kUnrecoverableError, "The printer reports an error"},
+      {Condition::kRecoverableError, "The printer reports an error"},
+      {Condition::kReportedError, "The printer reports an error"},
+      {Condition::kPaperEnd, "Out of paper"},
+  };
+  for (const auto& entry : kMessages)
+    if (conditions.Has(entry.condition)) return entry.message;
+  const std::vector<IppReason> reasons = Reasons();
+  if (std::find(reasons.begin(), reasons.end(), IppReason::kMediaLowReport) != reasons.end()) {
+    return "Paper is running low";
   }
-  if (!reasons.empty() && reasons.front() == "media-low-report") return "Paper is running low";
   return "Ready";
 }
 
 PrinterState StateFromRealTime(uint32_t answer) {
   PrinterState state;
-  const uint8_t bytes[4] = {static_cast<uint8_t>(answer), static_cast<uint8_t>(answer >> 8),
-                            static_cast<uint8_t>(answer >> 16), static_cast<uint8_t>(answer >> 24)};
-  for (uint8_t b : bytes)
-    if (!IsStatusByte(b)) return state;
-  state.known = true;
-  AddOfflineCause(state, bytes[1]);
-  if (bytes[2] & kCutterError) Add(state, "media-jam-error");
-  if (bytes[2] & (kUnrecoverable | kAutoRecoverable)) Add(state, "other-error");
-  if ((bytes[3] & kPaperEnd) == kPaperEnd) {
-    Add(state, "media-empty-error");
-  } else if (bytes[3] & kPaperNearEnd) {
-    Add(state, "media-low-report");
+  if (const auto conditions = printerstate::DecodeRealTimeStatus(answer)) {
+    state.known = true;
+    state.conditions = *conditions;
   }
-  // Off-line without a cause given (the feed button held, say).
-  if ((bytes[0] & 0x08) && state.CanPrint()) Add(state, "offline-report");
   return state;
 }
 
 PrinterState StateFromErrorStatus(uint64_t errorStatus) {
   PrinterState state;
   state.known = true;
-  const uint8_t cause = static_cast<uint8_t>(errorStatus);
-  AddOfflineCause(state, cause);
-  if ((cause & ~(kCoverOpen | kPaperStop | kErrorStop)) != 0 || (errorStatus >> 8) != 0) {
-    Add(state, "other-error");
-  }
+  state.conditions = printerstate::DecodeReportedErrorStatus(errorStatus);
   return state;
 }
 

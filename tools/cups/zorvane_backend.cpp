@@ -80,7 +80,8 @@ bool Connect(PrinterLink& link, const DeviceUri& uri, StateReasons& reasons) {
       return true;
     }
     std::fprintf(stderr, "DEBUG: cannot open the printer: %s\n", error.c_str());
-    reasons.Set({"connecting-to-device"}, "Waiting for the printer: " + error);
+    reasons.Set({zorvane::printerstate::IppKeyword(IppReason::kConnectingToDevice)},
+                "Waiting for the printer: " + error);
     said = true;
     Pause(kReconnectMs);
   }
@@ -95,7 +96,7 @@ bool WaitUntilReady(PrinterLink& link, StateReasons& reasons) {
       std::fprintf(stderr, "DEBUG: no real-time status answer; printing without it\n");
       return true;
     }
-    reasons.Set(state.reasons, state.Message());
+    reasons.Set(state.ReasonKeywords(), state.Message());
     if (state.CanPrint()) return true;
     Pause(kStatusPollMs);
     if (!link.IsOpen()) return false;
@@ -107,11 +108,11 @@ bool WaitUntilReady(PrinterLink& link, StateReasons& reasons) {
 bool WaitWhileReportedError(PrinterLink& link, StateReasons& reasons) {
   PrinterState state = link.Reported();
   while (!cancelled && link.IsOpen() && !state.CanPrint()) {
-    reasons.Set(state.reasons, state.Message());
+    reasons.Set(state.ReasonKeywords(), state.Message());
     Pause(kReportPollMs);
     state = link.Reported();
   }
-  if (!cancelled && link.IsOpen()) reasons.Set(state.reasons, state.Message());
+  if (!cancelled && link.IsOpen()) reasons.Set(state.ReasonKeywords(), state.Message());
   return !cancelled && link.IsOpen();
 }
 

@@ -18,6 +18,7 @@ namespace zorvane::printerapp {
 namespace {
 
 using cups::DeviceUri;
+using cups::IppReason;
 using cups::PrinterLink;
 using cups::PrinterState;
 
@@ -106,16 +107,32 @@ ssize_t WriteDevice(pappl_device_t* device, const void* buffer, size_t bytes) {
   return static_cast<ssize_t>(bytes);
 }
 
+// PAPPL's bit for an IPP reason of the printer's state.
+int PapplReason(IppReason reason) {
+  switch (reason) {
+    case IppReason::kMediaEmptyError:
+      return PAPPL_PREASON_MEDIA_EMPTY;
+    case IppReason::kCoverOpenError:
+      return PAPPL_PREASON_COVER_OPEN;
+    case IppReason::kMediaJamError:
+      return PAPPL_PREASON_MEDIA_JAM;
+    case IppReason::kMediaLowReport:
+      return PAPPL_PREASON_MEDIA_LOW;
+    case IppReason::kOtherError:
+      return PAPPL_PREASON_OTHER;
+    case IppReason::kOfflineReport:
+      return PAPPL_PREASON_OFFLINE;
+    case IppReason::kNone:
+    case IppReason::kConnectingToDevice:  // not a state of the printer
+      break;
+  }
+  return PAPPL_PREASON_NONE;
+}
+
 pappl_preason_t StatusOf(const PrinterState& state) {
   int reasons = PAPPL_PREASON_NONE;
-  for (const std::string& reason : state.reasons) {
-    if (reason == "media-empty-error") reasons |= PAPPL_PREASON_MEDIA_EMPTY;
-    if (reason == "cover-open-error") reasons |= PAPPL_PREASON_COVER_OPEN;
-    if (reason == "media-jam-error") reasons |= PAPPL_PREASON_MEDIA_JAM;
-    if (reason == "media-low-report") reasons |= PAPPL_PREASON_MEDIA_LOW;
-    if (reason == "other-error") reasons |= PAPPL_PREASON_OTHER;
-    if (reason == "offline-report") reasons |= PAPPL_PREASON_OFFLINE;
-  }
+  for (IppReason reason : state.Reasons())
+    reasons |= PapplReason(reason);
   return static_cast<pappl_preason_t>(reasons);
 }
 

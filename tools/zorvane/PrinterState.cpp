@@ -1,13 +1,24 @@
 #include "PrinterState.h"
 
+#include <utility>
+#include <vector>
+
+#include "ConditionKeywords.h"
 #include "ExitStatus.h"
+#include "RealTimeStatus.h"
 
 namespace zvtool {
 namespace {
 
-// Every real-time status byte has bit 1 and bit 4 set and bit 0 and bit 7 clear.
-bool IsStatusByte(uint8_t byte) {
-  return (byte & 0x93) == 0x12;
+using zorvane::printerstate::Condition;
+using zorvane::printerstate::ConditionKeyword;
+using zorvane::printerstate::ConditionKeywords;
+using zorvane::printerstate::kPaperOut;
+
+// Whether the tool says `keyword` for `state`: paper near its end is not said once it is out.
+bool Said(const ConditionKeyword& keyword, const PrinterState& state) {
+  if (!state.Has(keyword.condition)) return false;
+  return keyword.condition != Condition::kPaperNearEnd || !state.HasAny(kPaperOut);
 }
 
 const char* Bool(bool value) {
@@ -17,53 +28,31 @@ const char* Bool(bool value) {
 }  // namespace
 
 bool DecodeRealTimeStatus(uint32_t value, PrinterState& state) {
-  const uint8_t printer = value & 0xFF;
-  const uint8_t offline = value >> 8 & 0xFF;
-  const uint8_t error = value >> 16 & 0xFF;
-  const uint8_t paper = value >> 24 & 0xFF;
-  state = PrinterState{};
-  if (!IsStatusByte(printer) || !IsStatusByte(offline) || !IsStatusByte(error) ||
-      !IsStatusByte(paper)) {
-    return false;
-  }
-  state.offline = (printer & 0x08) != 0;
-  // Pin 3 of the drawer connector: most drawers pull it low while open.
-  state.drawerOpen = (printer & 0x04) == 0;
-  state.coverOpen = (offline & 0x04) != 0;
-  state.paperOut = (offline & 0x20) != 0 || (paper & 0x60) != 0;
-  state.paperNearEnd = (paper & 0x0C) != 0;
-  state.cutterError = (error & 0x08) != 0;
-  state.unrecoverableError = (error & 0x20) != 0;
-  state.recoverableError = (error & 0x40) != 0;
-  return true;
+  const auto decoded = zorvane::printerstate::DecodeRealTimeStatus(value);
+  state = decoded.value_or(PrinterState{});
+  return decoded.has_value();
 }
 
 std::string StateWords(const PrinterState& state) {
-  std::string words = state.offline ? "offline" : "online";
-  const struct {
-    bool on;
-    const char* word;
-  } conditions[] = {
-      {state.coverOpen, "cover open"},
-      {state.paperOut, "paper out"},
-      {state.paperNearEnd && !state.paperOut, "paper near end"},
-      {state.cutterError, "cutter error"},
-      {state.unrecoverableError, "unrecoverable error"},
-      {state.recoverableError, "recoverable error"},
-      {state.drawerOpen, "drawer open"},
-  };
-  for (const auto& condition : conditions) {
-    if (condition.on) words += std::string(", ") + condition.word;
+  std::string words = state.Has(Condition::kOffline) ? "offline" : "online";
+  std::string last;
+  for (const ConditionKeyword& keyword : ConditionKeywords()) {
+    // Conditions that share a word say it once.
+    if (keyword.word == nullptr || !Said(keyword, state) || last == keyword.word) continue;
+    words += std::string(", ") + keyword.word;
+    last = keyword.word;
   }
   return words;
 }
 
 int StateExitStatus(const PrinterState& state) {
-  if (state.unrecoverableError) return kExitUnrecoverableError;
-  if (state.cutterError) return kExitCutterError;
-  if (state.coverOpen) return kExitCoverOpen;
-  if (state.paperOut) return kExitPaperOut;
-  if (state.offline || state.recoverableError) return kExitOffline;
+  if (state.Has(Condition::kUnrecoverableError)) return kExitUnrecoverableError;
+  if (state.Has(Condition::kCutterError)) return kExitCutterError;
+  if (state.Has(Condition::kCoverOpen)) return kExitCoverOpen;
+  if (state.HasAny(kPaperOut)) return kExitPaperOut;
+  if (state.Has(Condition::kOffline) || state.Has(Condition::kRecoverableError)) {
+    return kExitOffline;
+  }
   return kExitSuccess;
 }
 
@@ -85,13 +74,21 @@ std::string StateHint(const PrinterState& state) {
 }
 
 std::string StateJsonMembers(const PrinterState& state) {
-  return std::string("\"online\":") + Bool(!state.offline) +
-         ",\"cover_open\":" + Bool(state.coverOpen) +
-         ",\"paper_near_end\":" + Bool(state.paperNearEnd) +
-         ",\"paper_out\":" + Bool(state.paperOut) + ",\"cutter_error\":" + Bool(state.cutterError) +
-         ",\"unrecoverable_error\":" + Bool(state.unrecoverableError) +
-         ",\"recoverable_error\":" + Bool(state.recoverableError) +
-         ",\"drawer_open\":" + Bool(state.drawerOpen);
+  std::string json = std::string("\"online\":") + Bool(!state.Has(Condition::kOffline));
+  // One member per name, true when any of its conditions holds.
+  std::vector<std::pair<std::string, bool>> members;
+  for (const ConditionKeyword& keyword : ConditionKeywords()) {
+    if (keyword.jsonMember == nullptr) continue;
+    const bool holds = state.Has(keyword.condition);
+    if (!members.empty() && members.back().first == keyword.jsonMember) {
+      members.back().second = members.back().second || holds;
+    } else {
+      members.emplace_back(keyword.jsonMember, holds);
+    }
+  }
+  for (const auto& member : members)
+    json += ",\"" + member.first + "\":" + Bool(member.second);
+  return json;
 }
 
 }  // namespace zvtool

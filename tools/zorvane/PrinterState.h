@@ -1,22 +1,17 @@
 // What the four real-time status bytes (the answers to DLE EOT 1 to 4) say, in words a person
-// and a script can act on, and the exit status that each blocking state gives.
+// and a script can act on, and the exit status that each blocking state gives. The conditions
+// and their names are the ones the CUPS driver and the printer application use
+// (tools/printerstate).
 #pragma once
 
 #include <cstdint>
 #include <string>
 
+#include "PrinterConditions.h"
+
 namespace zvtool {
 
-struct PrinterState {
-  bool offline = false;
-  bool coverOpen = false;
-  bool paperNearEnd = false;
-  bool paperOut = false;
-  bool cutterError = false;
-  bool unrecoverableError = false;
-  bool recoverableError = false;
-  bool drawerOpen = false;
-};
+using PrinterState = zorvane::printerstate::Conditions;
 
 // Decodes the value RB_Pos_QueryRTStatus returns (byte 0: printer status, 1: off-line cause,
 // 2: error cause, 3: paper sensors). False when a byte is not a status byte (the fixed bits
