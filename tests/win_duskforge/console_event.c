@@ -16,24 +16,26 @@
 #include <stdio.h>
 #include <string.h>
 
-static int Fail(int code, const char *what) {
+static int Fail(int code, const char* what) {
   fprintf(stderr, "console_event: %s (error %lu)\n", what, (unsigned long)GetLastError());
   return code;
 }
 
 /* Appends ARG to LINE quoted by the rules CommandLineToArgvW reads back. */
-static void AppendArgument(char *line, size_t size, const char *arg) {
+static void AppendArgument(char* line, size_t size, const char* arg) {
   size_t n = strlen(line);
   if (n + 2 < size && n > 0) line[n++] = ' ';
   if (n + 1 < size) line[n++] = '"';
-  for (const char *p = arg; *p != '\0' && n + 4 < size; ++p) {
+  for (const char* p = arg; *p != '\0' && n + 4 < size; ++p) {
     size_t slashes = 0;
-    while (p[slashes] == '\\') ++slashes;
+    while (p[slashes] == '\\')
+      ++slashes;
     if (slashes > 0) {
       /* Backslashes are literal unless a quote or the closing quote follows them. */
       int before_quote = p[slashes] == '"' || p[slashes] == '\0';
       size_t count = before_quote ? slashes * 2 : slashes;
-      for (size_t i = 0; i < count && n + 4 < size; ++i) line[n++] = '\\';
+      for (size_t i = 0; i < count && n + 4 < size; ++i)
+        line[n++] = '\\';
       p += slashes - 1;
       continue;
     }
@@ -44,17 +46,18 @@ static void AppendArgument(char *line, size_t size, const char *arg) {
   line[n] = '\0';
 }
 
-int main(int argc, char **argv) {
+int main(int argc, char** argv) {
   if (argc < 4 || (strcmp(argv[1], "c") != 0 && strcmp(argv[1], "break") != 0)) {
     fprintf(stderr, "usage: console_event c|break MARKER PROGRAM [ARGS...]\n");
     return 2;
   }
   const DWORD event = strcmp(argv[1], "c") == 0 ? CTRL_C_EVENT : CTRL_BREAK_EVENT;
-  const char *marker = argv[2];
+  const char* marker = argv[2];
 
   static char command[32768];
   command[0] = '\0';
-  for (int i = 3; i < argc; ++i) AppendArgument(command, sizeof command, argv[i]);
+  for (int i = 3; i < argc; ++i)
+    AppendArgument(command, sizeof command, argv[i]);
 
   SECURITY_ATTRIBUTES inherit = {sizeof inherit, NULL, TRUE};
   HANDLE out_read = NULL, out_write = NULL;
