@@ -16,7 +16,11 @@ uint32_t Swapped(uint32_t value) {
          (value >> 24);
 }
 
-uint32_t NumberOf(const cups_cspace_t& field) {
+// An enum field of the header as the number the stream holds: a value outside the enum's
+// range must not be read as the enum.
+template <typename Enum>
+uint32_t NumberOf(const Enum& field) {
+  static_assert(sizeof field == sizeof(uint32_t), "a 32-bit field");
   uint32_t value = 0;
   std::memcpy(&value, &field, sizeof value);
   return value;
@@ -78,11 +82,12 @@ bool RasterGuard::HeaderDone() {
   ++pages_;
   // The rows that follow, as libcups counts them.
   lineBytes_ = header.cupsBytesPerLine;
-  pixelBytes_ = header.cupsColorOrder == CUPS_ORDER_CHUNKED ? (header.cupsBitsPerPixel + 7) / 8
-                                                            : (header.cupsBitsPerColor + 7) / 8;
+  const uint32_t order = NumberOf(header.cupsColorOrder);
+  pixelBytes_ = order == CUPS_ORDER_CHUNKED ? (header.cupsBitsPerPixel + 7) / 8
+                                            : (header.cupsBitsPerColor + 7) / 8;
   pixelBytes_ = std::max(1u, pixelBytes_);
   linesLeft_ = header.cupsHeight;
-  if (header.cupsColorOrder == CUPS_ORDER_PLANAR) linesLeft_ *= header.cupsNumColors;
+  if (order == CUPS_ORDER_PLANAR) linesLeft_ *= header.cupsNumColors;
   plainLeft_ = linesLeft_ * lineBytes_;
   if (linesLeft_ == 0) {
     part_ = Part::kHeader;
