@@ -119,14 +119,13 @@ class Application {
     const int port = FreePort();
     env_ = {"TMPDIR=" + dir_.Path(), "HOME=" + dir_.Path()};
     server_ = std::make_unique<BackgroundProgram>(
-        std::vector<std::string>{ZV_PRINTER_APP_PATH, "server", "-o",
-                                 "spool-directory=" + dir_.File("spool"), "-o",
-                                 "state-file=" + dir_.File("state"), "-o",
-                                 "server-port=" + std::to_string(port), "-o",
-                                 "log-file=" + dir_.File("app.log"), "-o", "log-level=warn"},
+        std::vector<std::string>{
+            ZV_PRINTER_APP_PATH, "server", "-o", "spool-directory=" + dir_.File("spool"), "-o",
+            "state-file=" + dir_.File("state"), "-o", "server-port=" + std::to_string(port), "-o",
+            "log-file=" + dir_.File("app.log"), "-o", "log-level=warn"},
         env_, "", uid_);
-    const std::string socket = dir_.File(
-        "zorvane-printer-app" + std::to_string(uid_ >= 0 ? uid_ : getuid()) + ".sock");
+    const std::string socket =
+        dir_.File("zorvane-printer-app" + std::to_string(uid_ >= 0 ? uid_ : getuid()) + ".sock");
     const auto deadline = Clock::now() + std::chrono::seconds(60);
     while (access(socket.c_str(), F_OK) != 0) {
       if (Clock::now() > deadline) return;
@@ -165,6 +164,13 @@ class Application {
   bool started_ = false;
 };
 
+// The simulator on TCP only, without a serial line.
+SimSetup NetworkOnly() {
+  SimSetup setup;
+  setup.link = false;
+  return setup;
+}
+
 std::string SheetName(int sheet) {
   char name[32];
   std::snprintf(name, sizeof name, "receipt-%04d.png", sheet);
@@ -174,11 +180,7 @@ std::string SheetName(int sheet) {
 // One job at a time (submit, then wait for the sheet), then `atOnce` jobs submitted together.
 bool MeasureApplication(int atOnce) {
   SimProcess sim({"--tcp", "0", "--preview-dir", "{dir}/previews", "--preview-width", "384"},
-                 [] {
-                   SimSetup setup;
-                   setup.link = false;
-                   return setup;
-                 }());
+                 NetworkOnly());
   if (!sim.Ready()) {
     std::fprintf(stderr, "the simulator did not start: %s\n", sim.Log().c_str());
     return false;
@@ -202,9 +204,10 @@ bool MeasureApplication(int atOnce) {
     }
     seconds.push_back(SecondsSince(start));
   }
-  std::printf("printer application, PNG receipt (384 x %d), submit to printed sheet: %.3f s "
-              "(median of %d)\n",
-              height, Median(seconds), kRepeats);
+  std::printf(
+      "printer application, PNG receipt (384 x %d), submit to printed sheet: %.3f s "
+      "(median of %d)\n",
+      height, Median(seconds), kRepeats);
 
   const auto start = Clock::now();
   std::vector<std::unique_ptr<BackgroundProgram>> submits;
@@ -225,9 +228,10 @@ bool MeasureApplication(int atOnce) {
     return false;
   }
   const double all = SecondsSince(start);
-  std::printf("printer application, %d jobs submitted at once: all accepted after %.3f s, all "
-              "printed after %.3f s, %.2f jobs/s\n",
-              atOnce, submitted, all, atOnce / all);
+  std::printf(
+      "printer application, %d jobs submitted at once: all accepted after %.3f s, all "
+      "printed after %.3f s, %.2f jobs/s\n",
+      atOnce, submitted, all, atOnce / all);
   return true;
 }
 
