@@ -13,6 +13,7 @@
 
 #include "RasterGuard.h"
 #include "cups/CupsTestSupport.h"
+#include "support/TempDir.h"
 
 namespace zorvane::test::cups {
 namespace {
@@ -174,6 +175,27 @@ TEST(RasterGuardTest, TighterLimitsAndOtherStreamsAreRefused) {
     EXPECT_EQ(Passed(guard, other, 1), 3u) << other;
     EXPECT_TRUE(guard.Failed());
   }
+}
+
+// The filter reads through the guard: a compressed stream whose header claims 2^31 - 1 dots
+// is refused with the guard's reason before libcups allocates its row buffers. Under the
+// sanitizers, allocations over 64 MiB fail in the filter, so a libcups that got the header
+// would fail to allocate and the filter would find no page instead.
+TEST(RasterGuardTest, TheFilterRefusesAHugeHeaderBeforeLibcupsAllocates) {
+  std::string stream = Stream(CUPS_RASTER_WRITE_COMPRESSED, {Page(384)}, 8);
+  ASSERT_FALSE(stream.empty());
+  for (size_t field : {offsetof(cups_page_header2_t, cupsWidth),
+                       offsetof(cups_page_header2_t, cupsBytesPerLine)}) {
+    Patch(stream, 4 + field, 0x7FFFFFFF, false);
+  }
+  TempDir dir;
+  const std::string path = dir.File("huge.ras");
+  WriteWholeFile(path, stream);
+  const ProgramResult run = RunProgram(
+      {ZV_FILTER_PATH, "1", "user", "title", "1", "", path},
+      {"ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1:max_allocation_size_mb=64"});
+  EXPECT_EQ(run.exitCode, 1) << run.err;
+  EXPECT_NE(run.err.find("ERROR: a page 2147483647 dots wide"), std::string::npos) << run.err;
 }
 
 }  // namespace
