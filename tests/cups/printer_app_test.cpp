@@ -221,6 +221,13 @@ TEST_F(PrinterAppTest, PrintsASubmittedPngAndHoldsAJobWhileThePaperIsOut) {
   EXPECT_TRUE(second) << Log();
 }
 
+size_t Occurrences(const std::string& text, const std::string& word) {
+  size_t count = 0;
+  for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1))
+    ++count;
+  return count;
+}
+
 // A JPEG of the same receipt, made with cjpeg from a PGM.
 bool WriteReceiptJpeg(const std::string& png, const std::string& jpeg, const TempDir& dir) {
   GreyPage page;
@@ -298,12 +305,7 @@ TEST_F(PrinterAppTest, EveryAdvertisedFormatPrintsAndBrokenPicturesEndTheirJobAt
   EXPECT_TRUE(sim.WaitForOutput(name, kJobTimeoutMs)) << Jobs() << Log();
   ASSERT_TRUE(WaitForIdle(60000)) << Jobs();
   const std::string jobs = Jobs();
-  size_t aborted = 0;
-  for (size_t at = jobs.find("document-format-error"); at != std::string::npos;
-       at = jobs.find("document-format-error", at + 1)) {
-    ++aborted;
-  }
-  EXPECT_EQ(aborted, 3u) << jobs;
+  EXPECT_EQ(Occurrences(jobs, "document-format-error"), 3u) << jobs;
   EXPECT_LT(Log().size(), 4u << 20) << "the log is flooded";
 
   // A value the driver does not know is refused, not replaced by the default.
@@ -312,6 +314,18 @@ TEST_F(PrinterAppTest, EveryAdvertisedFormatPrintsAndBrokenPicturesEndTheirJobAt
   EXPECT_NE(Jobs().find("zorvane-cut=bogus is not one of full, partial, none"), std::string::npos)
       << Jobs();
   EXPECT_FALSE(sim.WaitForOutput("receipt-0005.png", 2000)) << "the job printed";
+
+  // A document of no type the printer takes (sent as application/octet-stream, which PAPPL
+  // cannot type) ends with document-format-error and says what the printer takes.
+  const std::string unknown = dir_.File("unknown.bin");
+  WriteWholeFile(unknown, "plain words, which this printer does not take\n");
+  ASSERT_EQ(Submit(unknown), 0);
+  ASSERT_TRUE(WaitForIdle(60000)) << Jobs();
+  const std::string after = Jobs();
+  EXPECT_NE(after.find("The document is in no format the printer takes"), std::string::npos)
+      << after;
+  EXPECT_EQ(Occurrences(after, "document-format-error"), 4u) << after;
+  EXPECT_FALSE(sim.WaitForOutput("receipt-0005.png", 1000)) << "the job printed";
 }
 
 TEST_F(PrinterAppTest, FiftyJobsAtOncePrintOneAfterAnother) {
