@@ -172,4 +172,7 @@ install(FILES ${ZV_DEB_CHANGELOG}.gz DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/py
 set(CPACK_COMPONENT_PYTHON_DESCRIPTION
   "Python package of libzorvane\nzorvane for Python: receipts, images, page and label mode, printer status, firmware\nupdates and network printer discovery from Python scripts, over libzorvane.")
 
+# Manual pages go into the packages compressed (CompressManPages.cmake).
+set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/CompressManPages.cmake)
+
 include(CPack)

@@ -23,6 +23,7 @@
 #include "cups/CupsTestSupport.h"
 #include "cups/PrivateCups.h"
 #include "cups/ReceiptPdf.h"
+#include "cups/RulerPng.h"
 #include "support/FakeTcpPrinter.h"
 #include "support/Pty.h"
 #include "support/SimProcess.h"
@@ -220,6 +221,13 @@ TEST_F(PrinterAppTest, PrintsASubmittedPngAndHoldsAJobWhileThePaperIsOut) {
   EXPECT_TRUE(second) << Log();
 }
 
+size_t Occurrences(const std::string& text, const std::string& word) {
+  size_t count = 0;
+  for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1))
+    ++count;
+  return count;
+}
+
 // A JPEG of the same receipt, made with cjpeg from a PGM.
 bool WriteReceiptJpeg(const std::string& png, const std::string& jpeg, const TempDir& dir) {
   GreyPage page;
@@ -297,12 +305,7 @@ TEST_F(PrinterAppTest, EveryAdvertisedFormatPrintsAndBrokenPicturesEndTheirJobAt
   EXPECT_TRUE(sim.WaitForOutput(name, kJobTimeoutMs)) << Jobs() << Log();
   ASSERT_TRUE(WaitForIdle(60000)) << Jobs();
   const std::string jobs = Jobs();
-  size_t aborted = 0;
-  for (size_t at = jobs.find("document-format-error"); at != std::string::npos;
-       at = jobs.find("document-format-error", at + 1)) {
-    ++aborted;
-  }
-  EXPECT_EQ(aborted, 3u) << jobs;
+  EXPECT_EQ(Occurrences(jobs, "document-format-error"), 3u) << jobs;
   EXPECT_LT(Log().size(), 4u << 20) << "the log is flooded";
 
   // A value the driver does not know is refused, not replaced by the default.
@@ -311,6 +314,18 @@ TEST_F(PrinterAppTest, EveryAdvertisedFormatPrintsAndBrokenPicturesEndTheirJobAt
   EXPECT_NE(Jobs().find("zorvane-cut=bogus is not one of full, partial, none"), std::string::npos)
       << Jobs();
   EXPECT_FALSE(sim.WaitForOutput("receipt-0005.png", 2000)) << "the job printed";
+
+  // A document of no type the printer takes (sent as application/octet-stream, which PAPPL
+  // cannot type) ends with document-format-error and says what the printer takes.
+  const std::string unknown = dir_.File("unknown.bin");
+  WriteWholeFile(unknown, "plain words, which this printer does not take\n");
+  ASSERT_EQ(Submit(unknown), 0);
+  ASSERT_TRUE(WaitForIdle(60000)) << Jobs();
+  const std::string after = Jobs();
+  EXPECT_NE(after.find("The document is in no format the printer takes"), std::string::npos)
+      << after;
+  EXPECT_EQ(Occurrences(after, "document-format-error"), 4u) << after;
+  EXPECT_FALSE(sim.WaitForOutput("receipt-0005.png", 1000)) << "the job printed";
 }
 
 TEST_F(PrinterAppTest, FiftyJobsAtOncePrintOneAfterAnother) {
@@ -403,15 +418,15 @@ TEST_F(PrinterAppTest, SigtermEndsTheApplication) {
   server_.reset();
 }
 
-// The dot columns where dark runs start in the middle row of the first sheet's ink.
-std::vector<int> BarStarts(const std::string& stream, int dotWidth) {
+// The dot columns where dark runs start in the middle row of the ink of sheet `sheetIndex`.
+std::vector<int> BarStarts(const std::string& stream, int dotWidth, size_t sheetIndex = 0) {
   zvrender::RenderOptions options;
   options.dotWidth = dotWidth;
   const std::vector<zvrender::Bitmap> sheets = zvrender::RenderStream(
       reinterpret_cast<const uint8_t*>(stream.data()), stream.size(), options);
   std::vector<int> starts;
-  if (sheets.empty()) return starts;
-  const zvrender::Bitmap& sheet = sheets[0];
+  if (sheets.size() <= sheetIndex) return starts;
+  const zvrender::Bitmap& sheet = sheets[sheetIndex];
   int first = -1, last = -1;
   for (int y = 0; y < sheet.height; ++y) {
     for (int x = 0; x < sheet.width; ++x) {
@@ -429,61 +444,128 @@ std::vector<int> BarStarts(const std::string& stream, int dotWidth) {
   return starts;
 }
 
-// A ruler page (bars at 5, 40 and 75 mm of an 80 mm page) through the classic queue and
-// through the printer application's driverless queue: the bars land at the same dots, where
-// the margins of 3.96 mm put them.
-TEST_F(PrinterAppTest, ARulerPageLandsAtTheSameDotsThroughEveryQueue) {
-  const std::vector<double> barsMm = {5, 40, 75};
-  std::vector<int> expected;
-  for (double mm : barsMm)
-    expected.push_back(static_cast<int>((mm - 3.96) * 203 / 25.4 + 0.5));
-  TempDir pdfDir;
-  const std::string pdf = pdfDir.File("ruler.pdf");
-  std::string error;
-  ASSERT_TRUE(MakeRulerPdf(pdf, 226.77, 283.46, barsMm, error)) << error;
-  PrivateCups cups;
-  ASSERT_TRUE(cups.Start(ZV_FILTER_PATH, ZV_BACKEND_PATH, ZV_PPD_DIR, error)) << error;
+// One roll width: the paper, its side margins (what the PPD and the application advertise),
+// the print head, and the bars of its ruler page.
+struct Roll {
+  int mm;
+  double widthPt;
+  double marginMm;
+  int dots;
+  std::vector<double> barsMm;
+};
 
-  SimProcess classic({"--tcp", "0", "--record", "{dir}/record.bin", "--preview-dir",
-                      "{dir}/previews", "--preview-width", "576"},
-                     NetworkOnly());
-  SimProcess app({"--tcp", "0", "--record", "{dir}/record.bin", "--preview-dir", "{dir}/previews",
-                  "--preview-width", "576"},
-                 NetworkOnly());
-  ASSERT_TRUE(classic.Ready() && app.Ready()) << classic.Log() << app.Log();
-  const ProgramResult add =
-      App({"add", "-d", "zv80", "-v",
-           "zorvane://tcp/" + app.OutputAfter("ready tcp ") + "?status=no", "-m", "zorvane_80"});
-  ASSERT_EQ(add.exitCode, 0) << add.out << add.err << Log();
-  int code = -1;
-  std::string out =
-      cups.Client({"lpadmin", "-p", "zv_classic", "-E", "-v",
-                   "zorvane://tcp/" + classic.OutputAfter("ready tcp ") + "?status=no", "-P",
-                   std::string(ZV_PPD_DIR) + "/zv80.ppd"},
-                  &code);
-  ASSERT_EQ(code, 0) << out;
-  out = cups.Client(
-      {"lpadmin", "-p", "zv_driverless", "-E", "-v",
-       "ipp://localhost:" + std::to_string(port_) + "/ipp/print/zv80", "-m", "everywhere"},
-      &code);
-  ASSERT_EQ(code, 0) << out << cups.ErrorLog();
-  for (const char* queue : {"zv_classic", "zv_driverless"}) {
-    out = cups.Client({"lp", "-d", queue, pdf}, &code);
+const Roll kRolls[] = {
+    {58, 164.41, 4.97, 384, {6, 29, 52}},
+    {80, 226.77, 3.96, 576, {5, 40, 75}},
+};
+
+// How a ruler page reaches the printer: the classic queue (PPD, raster filter, backend), the
+// driverless queue of a private cupsd that prints to the printer application over IPP, or the
+// application itself (`submit`, PNG only: it takes no PDF).
+enum class Path { kClassic, kDriverless, kApplication };
+
+// A ruler page as PDF and as PNG, on 58 and 80 mm rolls, through the classic queue, the
+// driverless queue and the printer application: every bar lands at the dot its millimetre
+// gives between the margins (within 2 dots), on every path.
+TEST_F(PrinterAppTest, ARulerPageLandsAtTheSameDotsThroughEveryQueue) {
+  PrivateCups cups;
+  std::string error;
+  ASSERT_TRUE(cups.Start(ZV_FILTER_PATH, ZV_BACKEND_PATH, ZV_PPD_DIR, error)) << error;
+  // Per roll: a simulator behind the classic queue and one behind the application.
+  struct Printers {
+    std::unique_ptr<SimProcess> classic, app;
+    int classicSheets = 0, appSheets = 0;
+  } printers[2];
+  for (int r = 0; r < 2; ++r) {
+    const Roll& roll = kRolls[r];
+    const std::string name = "zv" + std::to_string(roll.mm);
+    for (auto* sim : {&printers[r].classic, &printers[r].app}) {
+      *sim = std::make_unique<SimProcess>(
+          std::vector<std::string>{"--tcp", "0", "--record", "{dir}/record.bin", "--preview-dir",
+                                   "{dir}/previews", "--preview-width", std::to_string(roll.dots)},
+          NetworkOnly());
+      ASSERT_TRUE((*sim)->Ready()) << (*sim)->Log();
+    }
+    const ProgramResult add =
+        App({"add", "-d", name, "-v",
+             "zorvane://tcp/" + printers[r].app->OutputAfter("ready tcp ") + "?status=no", "-m",
+             "zorvane_" + std::to_string(roll.mm)});
+    ASSERT_EQ(add.exitCode, 0) << add.out << add.err << Log();
+    int code = -1;
+    std::string out = cups.Client(
+        {"lpadmin", "-p", name + "_classic", "-E", "-v",
+         "zorvane://tcp/" + printers[r].classic->OutputAfter("ready tcp ") + "?status=no", "-P",
+         std::string(ZV_PPD_DIR) + "/" + name + ".ppd"},
+        &code);
     ASSERT_EQ(code, 0) << out;
+    out = cups.Client(
+        {"lpadmin", "-p", name + "_driverless", "-E", "-v",
+         "ipp://localhost:" + std::to_string(port_) + "/ipp/print/" + name, "-m", "everywhere"},
+        &code);
+    ASSERT_EQ(code, 0) << out << cups.ErrorLog();
   }
-  for (SimProcess* sim : {&classic, &app}) {
-    SCOPED_TRACE(sim == &classic ? "classic queue" : "printer application");
-    ASSERT_FALSE(sim->OutputAfter("preview ", kJobTimeoutMs).empty()) << cups.ErrorLog() << Log();
-    const std::vector<int> starts = BarStarts(ReadWholeFile(sim->File("record.bin")), 576);
-    ASSERT_EQ(starts.size(), expected.size()) << ::testing::PrintToString(starts);
-    for (size_t i = 0; i < starts.size(); ++i)
-      EXPECT_NEAR(starts[i], expected[i], 2) << "bar at " << barsMm[i] << " mm";
+
+  struct Case {
+    int roll;
+    const char* format;
+    Path path;
+  };
+  std::vector<Case> cases;
+  for (int roll = 0; roll < 2; ++roll)
+    for (const char* format : {"pdf", "png"})
+      for (Path path : {Path::kClassic, Path::kDriverless, Path::kApplication})
+        if (path != Path::kApplication || std::string(format) == "png")
+          cases.push_back({roll, format, path});
+  for (const auto& c : cases) {
+    const Roll& roll = kRolls[c.roll];
+    const std::string name = "zv" + std::to_string(roll.mm);
+    const char* pathName = c.path == Path::kClassic      ? "classic queue"
+                           : c.path == Path::kDriverless ? "driverless queue"
+                                                         : "printer application";
+    SCOPED_TRACE(std::to_string(roll.mm) + " mm " + c.format + " through the " + pathName);
+    const std::string document = dir_.File(name + "-ruler." + c.format);
+    if (std::string(c.format) == "pdf") {
+      ASSERT_TRUE(MakeRulerPdf(document, roll.widthPt, 283.46, roll.barsMm, error)) << error;
+    } else {
+      ASSERT_TRUE(MakeRulerPng(document, roll.dots, roll.marginMm, roll.barsMm, error)) << error;
+    }
+    int code = -1;
+    if (c.path == Path::kApplication) {
+      ASSERT_TRUE(GiveTo(document, uid_));
+      const ProgramResult submit = App({"submit", "-d", name, document});
+      ASSERT_EQ(submit.exitCode, 0) << submit.out << submit.err;
+    } else {
+      const std::string queue = name + (c.path == Path::kClassic ? "_classic" : "_driverless");
+      const std::string out = cups.Client({"lp", "-d", queue, document}, &code);
+      ASSERT_EQ(code, 0) << out;
+    }
+    SimProcess& sim = c.path == Path::kClassic ? *printers[c.roll].classic : *printers[c.roll].app;
+    int& sheets =
+        c.path == Path::kClassic ? printers[c.roll].classicSheets : printers[c.roll].appSheets;
+    char preview[32];
+    std::snprintf(preview, sizeof preview, "receipt-%04d.png", ++sheets);
+    ASSERT_TRUE(sim.WaitForOutput(preview, kJobTimeoutMs)) << cups.ErrorLog() << Log();
+    const std::vector<int> starts = BarStarts(ReadWholeFile(sim.File("record.bin")), roll.dots,
+                                              static_cast<size_t>(sheets - 1));
+    ASSERT_EQ(starts.size(), roll.barsMm.size()) << ::testing::PrintToString(starts);
+    for (size_t i = 0; i < starts.size(); ++i) {
+      EXPECT_NEAR(starts[i], DotOfMm(roll.barsMm[i], roll.marginMm), 2)
+          << "bar at " << roll.barsMm[i] << " mm";
+    }
   }
+
   // A custom length through the driverless queue: CUPS asks for 80 mm as 79.72 mm, which the
   // application takes.
-  out = cups.Client({"lp", "-d", "zv_driverless", "-o", "media=Custom.80x150mm", pdf}, &code);
+  TempDir pdfDir;
+  const std::string pdf = pdfDir.File("ruler.pdf");
+  ASSERT_TRUE(MakeRulerPdf(pdf, kRolls[1].widthPt, 283.46, kRolls[1].barsMm, error)) << error;
+  int code = -1;
+  const std::string out =
+      cups.Client({"lp", "-d", "zv80_driverless", "-o", "media=Custom.80x150mm", pdf}, &code);
   ASSERT_EQ(code, 0) << out;
-  EXPECT_TRUE(app.WaitForOutput("receipt-0002.png", kJobTimeoutMs)) << cups.ErrorLog() << Log();
+  char preview[32];
+  std::snprintf(preview, sizeof preview, "receipt-%04d.png", printers[1].appSheets + 1);
+  EXPECT_TRUE(printers[1].app->WaitForOutput(preview, kJobTimeoutMs)) << cups.ErrorLog() << Log();
 }
 
 // A landscape picture (384 x 240, a black square in its top left corner) prints upright at its

@@ -7,10 +7,9 @@
 // paths are the same at any size.
 //
 // The stream is written by libcups from the input: page headers whose every field comes from
-// the input (the sizes kept within the limits), each followed by rows from the input. Raw
-// streams are not fed to libcups here: a few bytes of header make libcups allocate gigabytes
-// for a row buffer before the filter sees the header, which only slows a run to a crawl (the
-// sanitizer fills shadow memory for them); libcups' parsing of raw streams is fuzzed by CUPS.
+// the input (the sizes kept within the limits), each followed by rows from the input, so
+// that every run reaches the page loop with any header values. Raw bytes go through the
+// filter's read path, its header guard included, in the target cups_raw_raster.
 //
 // The printer application hands the same core the rows PAPPL gives it: 1-bit black, 1-bit
 // luminance (inverted) and 8-bit grey, the forms this loop reaches through the headers too.

@@ -51,14 +51,14 @@ depends() {
 has libzorvane1 lib/libzorvane.so.1 "lib/libzorvane.so.$version"
 has libzorvane-dev include/zorvane/zorvane.h lib/libzorvane.so lib/pkgconfig/zorvane.pc \
   lib/cmake/zorvane/zorvaneConfig.cmake lib/cmake/zorvane/zorvaneTargets.cmake
-has zorvane-tools bin/zorvane bin/zorvane-sim share/man/man1/zorvane.1 \
-  share/man/man1/zorvane-sim.1 share/bash-completion/completions/zorvane
+has zorvane-tools bin/zorvane bin/zorvane-sim share/man/man1/zorvane.1.gz \
+  share/man/man1/zorvane-sim.1.gz share/bash-completion/completions/zorvane
 depends libzorvane1 'libc6' 'libqrencode4' 'libstdc\+\+6'
 depends libzorvane-dev "libzorvane1 \(= $version\)"
 depends zorvane-tools "libzorvane1 \(= $version\)" 'libc6'
 if [[ " ${packages[*]} " == *" duskforge "* ]]; then
-  has duskforge bin/duskforge bin/duskforge-cli share/man/man1/duskforge-cli.1 \
-    share/man/man1/duskforge.1 \
+  has duskforge bin/duskforge bin/duskforge-cli share/man/man1/duskforge-cli.1.gz \
+    share/man/man1/duskforge.1.gz \
     share/bash-completion/completions/duskforge-cli share/applications/duskforge.desktop \
     share/icons/hicolor/scalable/apps/duskforge.svg
   depends duskforge "libzorvane1 \(= $version\)" 'libqt5widgets5'
@@ -66,7 +66,7 @@ fi
 if [[ " ${packages[*]} " == *" printer-driver-zorvane "* ]]; then
   has printer-driver-zorvane lib/cups/filter/rastertozorvane lib/cups/backend/zorvane \
     share/ppd/zorvane/zv58.ppd share/ppd/zorvane/zv80.ppd bin/zorvane-printer-app \
-    share/man/man1/zorvane-printer-app.1
+    share/man/man1/zorvane-printer-app.1.gz
   depends printer-driver-zorvane "libzorvane1 \(= $version\)" 'libcups2' 'libpappl1'
   # CUPS runs a backend that others cannot execute as root (serial and USB devices need it).
   listing=$(dpkg-deb -c "$(deb printer-driver-zorvane)")
@@ -77,6 +77,27 @@ fi
 for package in "${packages[@]}"; do
   has "$package" "share/doc/$package/copyright" "share/doc/$package/changelog.Debian.gz"
 done
+# Manual pages are compressed with gzip -9n (no name or time stamp in the header) and hold
+# the page of the source tree unchanged.
+for package in "${packages[@]}"; do
+  if dpkg-deb -c "$(deb "$package")" | awk '{print $6}' | grep -E '/share/man/man[^/]*/[^/]*[^z]$'; then
+    echo "$package holds an uncompressed manual page"; exit 1
+  fi
+done
+man_root="$scratch/man"
+for package in "${packages[@]}"; do dpkg -x "$(deb "$package")" "$man_root"; done
+for page in tools/zorvane/zorvane.1 tools/zorvane-sim.1 app/cli/duskforge-cli.1 \
+            app/window/duskforge.1 tools/printer-app/zorvane-printer-app.1; do
+  packed="$man_root/usr/share/man/man1/$(basename "$page").gz"
+  [ -f "$packed" ] || continue  # a package this build does not make
+  # Bytes 3 to 8 of a gzip header: the flags (a stored name sets 0x08), the time stamp and
+  # the extra flags (2: the best compression, -9).
+  header=$(od -An -tx1 -j3 -N6 "$packed" | tr -d ' \n')
+  [ "$header" = 000000000002 ] || { echo "$packed is not gzip -n (header $header)"; exit 1; }
+  zcat "$packed" | cmp -s - "$source_dir/../../$page" ||
+    { echo "$packed is not $page"; exit 1; }
+done
+[ -f "$man_root/usr/share/man/man1/zorvane.1.gz" ] || { echo "no zorvane.1.gz"; exit 1; }
 dpkg-deb -I "$(deb libzorvane1)" shlibs | grep -q '^libzorvane 1 libzorvane1' ||
   { echo "libzorvane1 has no shlibs file naming itself"; exit 1; }
 # The library's package holds the library only; the development link is in -dev.

@@ -361,6 +361,16 @@ bool PrintPicture(pappl_job_t* job, pappl_device_t* device, void*) {
   return true;
 }
 
+// A document PAPPL could not type (application/octet-stream that is no format the printer
+// takes). PAPPL 1.3 accepts such a job and would abort it with no reason given; it ends at
+// once with document-format-error and says what the printer takes.
+bool RefuseUntypedDocument(pappl_job_t* job, pappl_device_t*, void*) {
+  return FailJob(job,
+                 "The document is in no format the printer takes (PNG, JPEG, PWG or Apple "
+                 "raster, or its own command stream)",
+                 true);
+}
+
 // The printer's own command stream (application/vnd.zorvane-receipt), sent unchanged.
 bool PrintRawFile(pappl_job_t* job, pappl_pr_options_t* options, pappl_device_t* device) {
   const GateKeeper gate(job);
@@ -482,6 +492,8 @@ const char* TypeOfDocument(const unsigned char* header, size_t size, void*) {
 void AddPictureFilters(pappl_system_t* system) {
   for (const char* format : {"image/png", "image/jpeg"})
     papplSystemAddMIMEFilter(system, format, kReceiptFormat, PrintPicture, nullptr);
+  papplSystemAddMIMEFilter(system, "application/octet-stream", kReceiptFormat,
+                           RefuseUntypedDocument, nullptr);
   papplSystemSetMIMECallback(system, TypeOfDocument, nullptr);
 }
 

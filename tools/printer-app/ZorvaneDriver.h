@@ -16,7 +16,8 @@ bool DriverCallback(pappl_system_t* system, const char* driverName, const char* 
                     void* context);
 
 // PNG and JPEG jobs decoded through the library instead of PAPPL's image path: a broken file
-// ends its job at once. Also types documents that are the printer's own command stream.
+// ends its job at once. Also types documents that are the printer's own command stream, and
+// ends a job whose document has no type the printer takes at once, with the reason.
 void AddPictureFilters(pappl_system_t* system);
 
 // The driver's own job options, for the `options` subcommand (PAPPL lists only the standard
