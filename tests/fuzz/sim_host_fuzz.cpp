@@ -6,7 +6,8 @@
 //  - every packet the receiver reports is a run of the input, inside its datagram, that
 //    rebuilds to the same bytes (the data check byte of a packet without data is not read);
 //  - every reply of the device is one whole packet with the device's head byte (or the boot
-//    loader's 'a'), and its images stay within the 64 MiB it accepts;
+//    loader's 'a'), and its images stay within the 64 MiB it accepts (the flash that, with
+//    a program address, also takes the ended download: within that much past the address);
 //  - the status replies have their forms (one status byte, the 7-byte print result, 8-byte
 //    status packets with their check), and a command split across reads is answered as if it
 //    came in one;
@@ -14,7 +15,7 @@
 //    whole packets taken out, and is the input itself when no start byte is in it.
 //
 // Input: a mode byte (bit 0: boot loader, bit 1: datagrams, bit 2: off-line, bit 3: paper
-// out), a piece-size byte (0: the whole stream at once, else 1 to 255 bytes a read), then the
+// out, bit 4: an ended download is stored in the flash, with a damaged byte), a piece-size byte (0: the whole stream at once, else 1 to 255 bytes a read), then the
 // stream.
 #include <algorithm>
 #include <cstddef>
@@ -34,6 +35,7 @@ using namespace zorvane::sim;
 namespace {
 
 constexpr size_t kLargestImage = 64u << 20;
+constexpr int64_t kProgramAddress = 0x1000;
 
 [[noreturn]] void Fail(const char* what, size_t position) {
   std::fprintf(stderr, "sim_host_fuzz: %s (at input byte %zu)\n", what, position);
@@ -78,9 +80,13 @@ void CheckReceiver(const uint8_t* stream, const std::vector<Piece>& pieces, bool
 }
 
 void CheckDevice(const uint8_t* stream, const std::vector<Piece>& pieces, bool datagrams,
-                 bool bootLoader) {
+                 bool bootLoader, bool storeProgram) {
   FirmwareSettings settings;
   settings.bootLoader = bootLoader;
+  if (storeProgram) {
+    settings.programAddress = kProgramAddress;
+    settings.damagedStoredByte = 5;
+  }
   FirmwareDevice device(settings);
   device.SetFlashImage(FirmwareDevice::PatternImage(4096));
   FirmwarePacketReceiver datagram;
@@ -102,7 +108,8 @@ void CheckDevice(const uint8_t* stream, const std::vector<Piece>& pieces, bool d
       }
     }
   }
-  if (device.ProgramImage().size() > kLargestImage || device.FlashImage().size() > kLargestImage) {
+  const size_t largestFlash = kLargestImage + (storeProgram ? kProgramAddress : 0);
+  if (device.ProgramImage().size() > kLargestImage || device.FlashImage().size() > largestFlash) {
     Fail("image grew past 64 MiB", 0);
   }
 }
@@ -176,7 +183,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, size_t size) {
   const std::vector<Piece> pieces = Pieces(length, input[1]);
 
   CheckReceiver(stream, pieces, datagrams);
-  CheckDevice(stream, pieces, datagrams, bootLoader);
+  CheckDevice(stream, pieces, datagrams, bootLoader, (mode & 16) != 0);
 
   MediaState media;
   media.paperOut = (mode & 8) != 0;
