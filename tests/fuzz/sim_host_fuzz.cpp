@@ -8,6 +8,8 @@
 //  - every reply of the device is one whole packet with the device's head byte (or the boot
 //    loader's 'a'), and its images stay within the 64 MiB it accepts (the flash that, with
 //    a program address, also takes the ended download: within that much past the address);
+//    streams that would have it store more than 64 KiB are left out of this check (see
+//    kLargestChecked), those it refuses are not;
 //  - the status replies have their forms (one status byte, the 7-byte print result, 8-byte
 //    status packets with their check), and a command split across reads is answered as if it
 //    came in one;
@@ -35,6 +37,9 @@ using namespace zorvane::sim;
 namespace {
 
 constexpr size_t kLargestImage = 64u << 20;
+// Images the device check takes: every download that ends is hashed, a megabyte costs a tenth
+// of a second under the sanitizers and coverage, and larger images take no other path.
+constexpr uint64_t kLargestChecked = 64u << 10;
 constexpr int64_t kProgramAddress = 0x1000;
 
 [[noreturn]] void Fail(const char* what, size_t position) {
@@ -55,10 +60,30 @@ std::vector<Piece> Pieces(size_t length, size_t pieceSize) {
   return pieces;
 }
 
+// Whether the device keeps a packet's data at its address: a program packet (even without
+// data), and data under a command it does not know.
+bool Stores(uint16_t cmd, uint16_t length) {
+  switch (cmd) {
+    case firmware::kWriteProgram: return true;
+    case firmware::kIdentify:
+    case firmware::kSetBaudrate:
+    case firmware::kReadFlash:
+    case firmware::kProgramBeginEnd:
+    case firmware::kQuery:
+    case firmware::kClearParameters:
+    case firmware::kSetBasicParameters:
+    case firmware::kSetBluetoothName:
+    case firmware::kSetSystemName: return false;
+    default: return length > 0;
+  }
+}
+
 // The receiver alone, byte by byte: each packet is the run of input that ends at the byte that
-// completed it, within the piece when every piece is a datagram of its own.
-void CheckReceiver(const uint8_t* stream, const std::vector<Piece>& pieces, bool datagrams) {
+// completed it, within the piece when every piece is a datagram of its own. Returns how far
+// into an image the packets that the device stores reach (when it accepts them).
+uint64_t CheckReceiver(const uint8_t* stream, const std::vector<Piece>& pieces, bool datagrams) {
   FirmwarePacketReceiver receiver;
+  uint64_t reach = 0;
   for (const Piece& piece : pieces) {
     if (datagrams) receiver.Reset();
     const size_t from = datagrams ? piece.at : 0;
@@ -75,8 +100,13 @@ void CheckReceiver(const uint8_t* stream, const std::vector<Piece>& pieces, bool
         if (k == 11 && receiver.DataLength() == 0) continue;
         if (rebuilt[k] != start[k]) Fail("packet is no run of the input", i);
       }
+      const uint64_t end = uint64_t{receiver.Para()} + receiver.DataLength();
+      if (Stores(receiver.Cmd(), receiver.DataLength()) && end <= kLargestImage) {
+        reach = std::max(reach, end);
+      }
     }
   }
+  return reach;
 }
 
 void CheckDevice(const uint8_t* stream, const std::vector<Piece>& pieces, bool datagrams,
@@ -182,8 +212,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, size_t size) {
   const size_t length = size - 2;
   const std::vector<Piece> pieces = Pieces(length, input[1]);
 
-  CheckReceiver(stream, pieces, datagrams);
-  CheckDevice(stream, pieces, datagrams, bootLoader, (mode & 16) != 0);
+  if (CheckReceiver(stream, pieces, datagrams) <= kLargestChecked) {
+    CheckDevice(stream, pieces, datagrams, bootLoader, (mode & 16) != 0);
+  }
 
   MediaState media;
   media.paperOut = (mode & 8) != 0;
