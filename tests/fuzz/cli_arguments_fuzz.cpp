@@ -60,7 +60,8 @@ const QStringList& PortsFiles() {
     for (int i = 0; i < kPortsFiles; ++i) {
       const std::string name = std::string(folder) + "/ports" + std::to_string(i);
       FILE* file = std::fopen(name.c_str(), "wb");
-      if (file == nullptr || std::fwrite(lines[i].data(), 1, lines[i].size(), file) != lines[i].size() ||
+      if (file == nullptr ||
+          std::fwrite(lines[i].data(), 1, lines[i].size(), file) != lines[i].size() ||
           std::fclose(file) != 0) {
         Fail("cannot write a ports file");
       }
@@ -131,9 +132,9 @@ bool EndsInside(const char (&field)[KTIOPortConfiguration::kTextSize]) {
 }
 
 void CheckPort(const KTIOPortConfiguration& port) {
-  for (const auto* field : {&port.displayName, &port.serialPortName, &port.networkAddress,
-                            &port.usbName, &port.parallelPortName, &port.filePath,
-                            &port.btSppAddress, &port.btBleAddress}) {
+  for (const auto* field :
+       {&port.displayName, &port.serialPortName, &port.networkAddress, &port.usbName,
+        &port.parallelPortName, &port.filePath, &port.btSppAddress, &port.btBleAddress}) {
     if (!EndsInside(*field)) Fail("port text without its end");
   }
   if (port.portType != kPortKindSerial && port.portType != kPortKindUdp &&

@@ -17,8 +17,8 @@
 //    whole packets taken out, and is the input itself when no start byte is in it.
 //
 // Input: a mode byte (bit 0: boot loader, bit 1: datagrams, bit 2: off-line, bit 3: paper
-// out, bit 4: an ended download is stored in the flash, with a damaged byte), a piece-size byte (0: the whole stream at once, else 1 to 255 bytes a read), then the
-// stream.
+// out, bit 4: an ended download is stored in the flash, with a damaged byte), a piece-size
+// byte (0: the whole stream at once, else 1 to 255 bytes a read), then the stream.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -64,7 +64,8 @@ std::vector<Piece> Pieces(size_t length, size_t pieceSize) {
 // data), and data under a command it does not know.
 bool Stores(uint16_t cmd, uint16_t length) {
   switch (cmd) {
-    case firmware::kWriteProgram: return true;
+    case firmware::kWriteProgram:
+      return true;
     case firmware::kIdentify:
     case firmware::kSetBaudrate:
     case firmware::kReadFlash:
@@ -73,8 +74,10 @@ bool Stores(uint16_t cmd, uint16_t length) {
     case firmware::kClearParameters:
     case firmware::kSetBasicParameters:
     case firmware::kSetBluetoothName:
-    case firmware::kSetSystemName: return false;
-    default: return length > 0;
+    case firmware::kSetSystemName:
+      return false;
+    default:
+      return length > 0;
   }
 }
 
@@ -122,9 +125,8 @@ void CheckDevice(const uint8_t* stream, const std::vector<Piece>& pieces, bool d
   FirmwarePacketReceiver datagram;
   for (const Piece& piece : pieces) {
     datagram.Reset();
-    const DeviceOutput output = datagrams
-                                    ? device.Receive(datagram, stream + piece.at, piece.size)
-                                    : device.Receive(stream + piece.at, piece.size);
+    const DeviceOutput output = datagrams ? device.Receive(datagram, stream + piece.at, piece.size)
+                                          : device.Receive(stream + piece.at, piece.size);
     for (const std::vector<uint8_t>& reply : output.replies) {
       if (bootLoader && reply.size() == 1 && reply[0] == 'a') continue;
       if (reply.size() < firmware::kHeaderSize || reply[1] != firmware::kDeviceSendhead) {
@@ -221,7 +223,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, size_t size) {
   StatusSettings settings;
   settings.offline = (mode & 4) != 0;
   settings.media = &media;
-  if (StatusReplies(stream, pieces, settings) != StatusReplies(stream, Pieces(length, 0), settings)) {
+  if (StatusReplies(stream, pieces, settings) !=
+      StatusReplies(stream, Pieces(length, 0), settings)) {
     Fail("status replies depend on the reads", 0);
   }
 

@@ -36,11 +36,16 @@ namespace {
 
 size_t AnswerSize(NetworkRequestResult::Kind kind, bool familyA) {
   switch (kind) {
-    case NetworkRequestResult::kSearch: return familyA ? 184 : 302;
-    case NetworkRequestResult::kSetAddress: return 37;
-    case NetworkRequestResult::kSetName: return 148;
-    case NetworkRequestResult::kConfirm: return 25;
-    case NetworkRequestResult::kIgnored: break;
+    case NetworkRequestResult::kSearch:
+      return familyA ? 184 : 302;
+    case NetworkRequestResult::kSetAddress:
+      return 37;
+    case NetworkRequestResult::kSetName:
+      return 148;
+    case NetworkRequestResult::kConfirm:
+      return 25;
+    case NetworkRequestResult::kIgnored:
+      break;
   }
   return 0;
 }
@@ -71,7 +76,8 @@ void Datagrams(const uint8_t* data, size_t size) {
     if (identity.name.size() > kLongestName || identity.name.find('\0') != std::string::npos) {
       Fail("name past its field");
     }
-    if ((result.kind == NetworkRequestResult::kConfirm) != (identity.confirmations != confirmations)) {
+    if ((result.kind == NetworkRequestResult::kConfirm) !=
+        (identity.confirmations != confirmations)) {
       Fail("confirmation counted wrongly");
     }
     if (result.kind == NetworkRequestResult::kIgnored) continue;
@@ -123,9 +129,15 @@ void Texts(const uint8_t* data, size_t size) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, size_t size) {
   if (size == 0) return 0;
   switch (input[0] % 3) {
-    case 0: Datagrams(input + 1, size - 1); break;
-    case 1: AirKiss(input + 1, size - 1); break;
-    default: Texts(input + 1, size - 1); break;
+    case 0:
+      Datagrams(input + 1, size - 1);
+      break;
+    case 1:
+      AirKiss(input + 1, size - 1);
+      break;
+    default:
+      Texts(input + 1, size - 1);
+      break;
   }
   return 0;
 }
