@@ -12,7 +12,7 @@
 // --ports-file names one of a few files the target writes itself, whatever the input says: the
 // fuzzer must not read the machine's files (a device would never end).
 //
-// Input: the arguments after the program's name, one a line.
+// Input: the arguments after the program's name, one a line (none when the input is empty).
 #include <QByteArray>
 #include <QDir>
 #include <QString>
@@ -36,9 +36,8 @@ namespace {
   std::abort();
 }
 
-// Port lists in a scratch folder, made once: one with several ports and comments, an empty
-// one, one with a line longer than any port field.
-// They go when the fuzzer ends.
+// Port lists in a scratch folder, made once and removed when the fuzzer ends: one with several
+// ports and comments, an empty one, one with a line longer than any port field.
 char scratch[] = "/tmp/cli_arguments_fuzz.XXXXXX";
 constexpr int kPortsFiles = 3;
 
@@ -52,13 +51,12 @@ const QStringList& PortsFiles() {
   static const QStringList files = [] {
     if (mkdtemp(scratch) == nullptr) Fail("cannot make a scratch folder");
     std::atexit(RemoveScratch);
-    const char* folder = scratch;
     const std::string lines[kPortsFiles] = {
         "# printers\nserial:/dev/ttyS0\n\n  udp:198.51.100.7:5100  \nusb:lp0\n/dev/ttyUSB1\n", "",
         "serial:" + std::string(400, 'x') + "\n"};
     QStringList names;
     for (int i = 0; i < kPortsFiles; ++i) {
-      const std::string name = std::string(folder) + "/ports" + std::to_string(i);
+      const std::string name = std::string(scratch) + "/ports" + std::to_string(i);
       FILE* file = std::fopen(name.c_str(), "wb");
       if (file == nullptr ||
           std::fwrite(lines[i].data(), 1, lines[i].size(), file) != lines[i].size() ||
@@ -84,6 +82,7 @@ bool NamesPortsFile(const QString& argument, int* equals) {
 
 QStringList Arguments(const uint8_t* data, size_t size) {
   QStringList arguments{QStringLiteral("duskforge-cli")};
+  if (size == 0) return arguments;
   const QList<QByteArray> lines =
       QByteArray(reinterpret_cast<const char*>(data), static_cast<int>(size)).split('\n');
   for (const QByteArray& line : lines)
