@@ -302,373 +302,477 @@ PrintParse ImageWidth(const std::string& path, int32_t asked, uint64_t paper, bo
   return PrintParse::kOk;
 }
 
+// Builds a job from the command's options: first the settings that hold for the whole job
+// (the port, how text is converted, how images print), then the blocks and formatting options
+// in the order given, each through its handler in kPrintTable.
+class PrintJobParser {
+ public:
+  PrintJobParser(const ParsedCommandLine& line, PrintJob& job, std::string& error)
+      : line_(line), job_(job), error_(error), builder_(job) {}
+
+  PrintParse Run();
+
+  // The block and formatting options; a setting's handler is null (read before the blocks).
+  struct Option {
+    const char* name;
+    bool takesValue;
+    bool single;  // given at most once
+    PrintParse (PrintJobParser::*block)(const std::string& value);
+  };
+  static const Option kTable[];
+
+ private:
+  static constexpr PrintParse kUsage = PrintParse::kUsageError;
+
+  bool Fail(const std::string& message) {
+    error_ = message;
+    return false;
+  }
+  bool Given(const char* name) const { return line_.Has(name); }
+  std::string ValueOf(const char* name) const { return line_.Value(name); }
+
+  bool Arguments();
+  bool Port();
+  bool ImageOptionsNeedAnImage();
+  bool Wait();
+  bool TextConversion();
+  bool ImageSettings();
+  // `text`, a value of `option`, as one of the names of `table`.
+  template <size_t N>
+  bool Named(const char* option, const std::string& text, const NamedValue (&table)[N],
+             const char* choices, int32_t& value);
+  PrintParse AddText(const std::string& what, const std::string& text, bool convert,
+                     PrintParse failure);
+
+  PrintParse Text(const std::string& value);
+  PrintParse File(const std::string& value);
+  PrintParse Image(const std::string& value);
+  PrintParse Barcode(const std::string& value);
+  PrintParse Qr(const std::string& value);
+  PrintParse FeedLines(const std::string& value);
+  PrintParse Cut(const std::string& value);
+  PrintParse Drawer(const std::string& value);
+  PrintParse Align(const std::string& value);
+  PrintParse Bold(const std::string& value);
+  PrintParse NoBold(const std::string& value);
+  PrintParse Underline(const std::string& value);
+  PrintParse NoUnderline(const std::string& value);
+  PrintParse Size(const std::string& value);
+  PrintParse Font(const std::string& value);
+  PrintParse Hri(const std::string& value);
+
+  const ParsedCommandLine& line_;
+  PrintJob& job_;
+  std::string& error_;
+  JobBuilder builder_;
+  Format format_;
+  // Settings of the whole job.
+  const Encoding* encoding_ = nullptr;
+  bool codePageGiven_ = false;
+  int forcedPage_ = 0;
+  int32_t method_ = 2;
+  int32_t form_ = kPlainForm;
+  uint64_t paperWidth_ = kDefaultPaperWidth;
+  bool fit_ = false;
+  int32_t width_ = 0;
+  // State while the blocks are built.
+  bool encodingSelected_ = false;
+  int32_t hri_ = kDefaultHri;
+};
+
+const PrintJobParser::Option PrintJobParser::kTable[] = {
+    {"--port", true, true, nullptr},
+    {"--baud", true, true, nullptr},
+    {"--text", true, false, &PrintJobParser::Text},
+    {"--file", true, false, &PrintJobParser::File},
+    {"--image", true, false, &PrintJobParser::Image},
+    {"--method", true, true, nullptr},
+    {"--raster-form", true, true, nullptr},
+    {"--width", true, true, nullptr},
+    {"--paper-width", true, true, nullptr},
+    {"--fit", false, false, nullptr},
+    {"--barcode", true, false, &PrintJobParser::Barcode},
+    {"--qr", true, false, &PrintJobParser::Qr},
+    {"--encoding", true, true, nullptr},
+    {"--codepage", true, true, nullptr},
+    {"--cut", false, false, &PrintJobParser::Cut},
+    {"--feed", true, false, &PrintJobParser::FeedLines},
+    {"--drawer", false, false, &PrintJobParser::Drawer},
+    {"--align", true, false, &PrintJobParser::Align},
+    {"--bold", false, false, &PrintJobParser::Bold},
+    {"--no-bold", false, false, &PrintJobParser::NoBold},
+    {"--underline", false, false, &PrintJobParser::Underline},
+    {"--no-underline", false, false, &PrintJobParser::NoUnderline},
+    {"--size", true, false, &PrintJobParser::Size},
+    {"--font", true, false, &PrintJobParser::Font},
+    {"--hri", true, false, &PrintJobParser::Hri},
+    {"--wait", false, false, nullptr},
+    {"--wait-ms", true, true, nullptr},
+    {"--force", false, false, nullptr},
+    {"--keep-printer-encoding", false, false, nullptr},
+};
+
+PrintParse PrintJobParser::Run() {
+  if (!Arguments() || !Port() || !ImageOptionsNeedAnImage() || !Wait() || !TextConversion() ||
+      !ImageSettings()) {
+    return kUsage;
+  }
+  // The elements print in the order they were given; formatting applies to what follows.
+  for (const GivenOption& given : line_.options) {
+    const Option* option = zvargs::FindOption(kTable, given.name);
+    if (option == nullptr || option->block == nullptr) continue;
+    const PrintParse result = (this->*option->block)(given.value);
+    if (result != PrintParse::kOk) return result;
+  }
+  if (job_.steps.empty()) {
+    Fail("nothing to print: give --text, --file, --image, --barcode, --qr, --feed, --cut or "
+         "--drawer");
+    return kUsage;
+  }
+  builder_.Restore();
+  return PrintParse::kOk;
+}
+
+bool PrintJobParser::Arguments() {
+  if (!line_.positional.empty()) {
+    return Fail("unexpected argument '" + line_.positional.front() + "'");
+  }
+  for (const Option& option : kTable) {
+    if (option.single && line_.Count(option.name) > 1) {
+      return Fail(std::string(option.name) + " is given more than once");
+    }
+  }
+  return true;
+}
+
+bool PrintJobParser::Port() {
+  if (!Given("--port")) {
+    return Fail("--port PORT is required (tcp:HOST, serial:DEVICE, usb:NAME, file:PATH, - ...)");
+  }
+  if (!ParsePortName(ValueOf("--port"), job_.port, error_)) return false;
+  if (Given("--baud")) {
+    uint64_t baud = 0;
+    if (job_.port.kind != PortKind::kSerial) return Fail("--baud is for serial ports only");
+    if (!ParseNumber(ValueOf("--baud"), 50, 4000000, baud)) {
+      return Fail("--baud: '" + ValueOf("--baud") + "' is not a rate from 50 to 4000000");
+    }
+    job_.baud = static_cast<uint32_t>(baud);
+  }
+  return true;
+}
+
+bool PrintJobParser::ImageOptionsNeedAnImage() {
+  if (Given("--image")) return true;
+  for (const char* option : {"--method", "--raster-form", "--width", "--fit"}) {
+    if (Given(option)) return Fail(std::string(option) + " sets how --image prints: give --image FILE too");
+  }
+  return true;
+}
+
+bool PrintJobParser::Wait() {
+  if (Given("--wait") || Given("--wait-ms")) {
+    if (!TakesReplies(job_.port.kind)) {
+      return Fail("--wait needs a printer that answers: a serial:, usb: or tcp: port");
+    }
+    uint64_t ms = kDefaultWaitMs;
+    if (Given("--wait-ms") && !ParseNumber(ValueOf("--wait-ms"), 1, 3600000, ms)) {
+      return Fail("--wait-ms: '" + ValueOf("--wait-ms") + "' is not a time from 1 to 3600000 ms");
+    }
+    job_.wait = true;
+    job_.waitMs = static_cast<uint32_t>(ms);
+  }
+  job_.checkState = TakesReplies(job_.port.kind) && !Given("--force");
+  return true;
+}
+
+// Text goes through a code page unless --encoding says otherwise: --text always, --file when
+// --codepage is given (a file may hold printer commands, sent as they are).
+bool PrintJobParser::TextConversion() {
+  if (Given("--encoding")) {
+    const std::string name = ValueOf("--encoding");
+    for (const Encoding& candidate : kEncodings) {
+      if (name == candidate.name) encoding_ = &candidate;
+    }
+    if (encoding_ == nullptr) {
+      return Fail("--encoding: '" + name + "' is not one of gbk, big5, euc-kr, shift-jis, utf-8");
+    }
+    if (!Given("--text") && !Given("--file")) {
+      return Fail("--encoding converts --text or --file: give one of them too");
+    }
+  }
+  if (Given("--keep-printer-encoding") && encoding_ == nullptr) {
+    return Fail("--keep-printer-encoding goes with --encoding");
+  }
+  codePageGiven_ = Given("--codepage");
+  if (!codePageGiven_) return true;
+  if (encoding_ != nullptr) return Fail("give --codepage or --encoding, not both");
+  const std::string value = ValueOf("--codepage");
+  uint64_t number = 0;
+  if (value != "auto" && (!ParseNumber(value, 1, 99999, number) ||
+                          !IsCodePage(forcedPage_ = static_cast<int>(number)))) {
+    return Fail("--codepage: '" + value + "' is not auto or one of " + CodePageNumbers());
+  }
+  return true;
+}
+
+template <size_t N>
+bool PrintJobParser::Named(const char* option, const std::string& text,
+                           const NamedValue (&table)[N], const char* choices, int32_t& value) {
+  const NamedValue* named = FindNamed(table, text);
+  if (named == nullptr) return Fail(std::string(option) + ": '" + text + "' is not " + choices);
+  value = named->value;
+  return true;
+}
+
+bool PrintJobParser::ImageSettings() {
+  if (Given("--method") &&
+      !Named("--method", ValueOf("--method"), kImageMethods, "one of threshold, matrix, diffusion", method_)) {
+    return false;
+  }
+  form_ = DefaultRasterForm();
+  if (Given("--raster-form") &&
+      !Named("--raster-form", ValueOf("--raster-form"), kRasterForms, "one of plain, run-length, jbig", form_)) {
+    return false;
+  }
+  if (Given("--paper-width") &&
+      !ParseNumber(ValueOf("--paper-width"), 8, kWidestImage, paperWidth_)) {
+    return Fail("--paper-width: '" + ValueOf("--paper-width") +
+                "' is not a width in dots from 8 to " + std::to_string(kWidestImage) +
+                " (384 for 58 mm paper, 576 for 80 mm)");
+  }
+  fit_ = Given("--fit");
+  if (Given("--width")) {
+    uint64_t dots = 0;
+    if (!ParseNumber(ValueOf("--width"), 1, kWidestImage, dots)) {
+      return Fail("--width: '" + ValueOf("--width") + "' is not a width in dots from 1 to " +
+                  std::to_string(kWidestImage) + " (384 for 58 mm paper, 576 for 80 mm)");
+    }
+    width_ = static_cast<int32_t>(dots);
+  }
+  return true;
+}
+
+// A text block: bytes as they are, converted to the chosen encoding or to a code page.
+PrintParse PrintJobParser::AddText(const std::string& what, const std::string& text,
+                                   bool convert, PrintParse failure) {
+  builder_.Apply(format_);
+  if (encoding_ != nullptr) {
+    auto wide = std::make_shared<std::u16string>();
+    size_t offset = 0;
+    if (!Utf8ToUtf16(text, *wide, offset)) {
+      error_ = what + " is not UTF-8 text (at byte " + std::to_string(offset) +
+               "); --encoding converts from UTF-8";
+      return failure;
+    }
+    if (!encodingSelected_ && !Given("--keep-printer-encoding")) {
+      // The printer is told which encoding the text comes in: multi-byte mode, then the
+      // encoding.
+      const int32_t code = encoding_->printerCode;
+      builder_.Call("the encoding selection", [code](RB_HANDLE h) {
+        return RB_Pos_SetMultiByteMode(h) == 1 && RB_Pos_SetMultiByteEncoding(h, code) == 1 ? 1
+                                                                                            : 0;
+      });
+    }
+    encodingSelected_ = true;
+    builder_.Converted(what, wide, encoding_->print, !text.empty() && text.back() == '\n');
+    return PrintParse::kOk;
+  }
+  if (!convert) {
+    builder_.Bytes(what, text);
+    return PrintParse::kOk;
+  }
+  CodePageText converted;
+  if (!ToCodePage(text, forcedPage_, converted, error_)) {
+    error_ = "cannot print " + what + ": it " + error_;
+    job_.hint = error_.find("not UTF-8") != std::string::npos
+                    ? "give the text in UTF-8; --file FILE sends a file's bytes as they are"
+                : forcedPage_ != 0
+                    ? "another --codepage, or leave it out to let zorvane choose"
+                    : "leave the character out, or --encoding utf-8 (or gbk, ...) for a "
+                      "printer with a multi-byte encoding that has it";
+    return PrintParse::kFileFailed;
+  }
+  builder_.SelectCodePage(converted.printerTable);
+  builder_.Bytes(what, converted.bytes);
+  return PrintParse::kOk;
+}
+
+PrintParse PrintJobParser::Text(const std::string& value) {
+  // A receipt printer prints a line when it ends: the text gets its line end.
+  const std::string text = value.empty() || value.back() != '\n' ? value + "\n" : value;
+  return AddText("the text", text, true, kUsage);
+}
+
+PrintParse PrintJobParser::File(const std::string& value) {
+  std::string contents;
+  if (!ReadWholeFile(value, kLargestTextFile, contents, error_)) {
+    error_ = "--file: " + error_;
+    return PrintParse::kFileFailed;
+  }
+  const std::string what = value == "-" ? "standard input" : "the file " + value;
+  const PrintParse result = AddText(what, contents, codePageGiven_, PrintParse::kFileFailed);
+  return result == kUsage ? PrintParse::kFileFailed : result;
+}
+
+PrintParse PrintJobParser::Image(const std::string& value) {
+  if (access(value.c_str(), R_OK) != 0) {
+    error_ = "--image: cannot read " + value + ": " + std::strerror(errno);
+    return PrintParse::kFileFailed;
+  }
+  // A FIFO or a device would make the library's read wait or never end.
+  if (const std::string problem = zvrender::InputFileProblem(value); !problem.empty()) {
+    error_ = "--image: " + problem;
+    return PrintParse::kFileFailed;
+  }
+  int32_t imageWidth = 0;
+  const PrintParse sized = ImageWidth(value, width_, paperWidth_, fit_, imageWidth, job_, error_);
+  if (sized != PrintParse::kOk) return sized;
+  builder_.Apply(format_);
+  builder_.BeforeSymbol();
+  auto path = std::make_shared<std::string>(value);
+  const int32_t method = method_, form = form_;
+  builder_.Call("the image " + value, [path, imageWidth, method, form](RB_HANDLE h) {
+    return RB_Pos_PrintRasterImageFromFile(h, imageWidth, 0, path->c_str(), method, form);
+  });
+  return PrintParse::kOk;
+}
+
+PrintParse PrintJobParser::Barcode(const std::string& value) {
+  const size_t colon = value.find(':');
+  const std::string typeName = value.substr(0, colon);
+  const BarcodeType* type = nullptr;
+  for (const BarcodeType& candidate : kBarcodeTypes) {
+    if (typeName == candidate.name) type = &candidate;
+  }
+  if (colon == std::string::npos || type == nullptr) {
+    error_ = "--barcode takes TYPE:DATA, TYPE one of " + BarcodeNames() + " (not '" + value + "')";
+    return kUsage;
+  }
+  auto data = std::make_shared<std::string>(value.substr(colon + 1));
+  if (RB_Barcode_GetBarcodeWidth(type->softwareType, 2, data->c_str()) <= 0) {
+    error_ = "--barcode: '" + *data + "' is not " + type->name + " data: it takes " +
+             type->takes + " (1 to 200 characters)";
+    return kUsage;
+  }
+  char expected = 0;
+  if (!CheckDigitMatches(typeName, *data, expected)) {
+    error_ = "--barcode " + value + ": wrong check digit " + data->back() + ", expected " +
+             expected + " (" + data->substr(0, data->size() - 1) + expected +
+             "; or leave the check digit out)";
+    return kUsage;
+  }
+  builder_.Apply(format_);
+  builder_.BeforeSymbol();
+  builder_.Hri(hri_);
+  if (type->printerType == 73) {
+    builder_.Call(
+        "the barcode",
+        [data](RB_HANDLE h) { return RB_Pos_PrintBarcode_Code128Auto(h, data->c_str()); }, true);
+  } else {
+    const int32_t printerType = type->printerType;
+    builder_.Call(
+        "the barcode",
+        [data, printerType](RB_HANDLE h) {
+          return RB_Pos_PrintBarcode(h, printerType, data->c_str());
+        },
+        true);
+  }
+  return PrintParse::kOk;
+}
+
+PrintParse PrintJobParser::Qr(const std::string& value) {
+  auto data = std::make_shared<std::string>(value);
+  if (data->empty() || RB_Qrcode_GetQrcodeWidth(data->c_str(), 0, 1) <= 0) {
+    error_ = "--qr: the data is empty or longer than a QR code holds at level M (2331 bytes)";
+    return kUsage;
+  }
+  builder_.Apply(format_);
+  builder_.BeforeSymbol();
+  builder_.Call("the QR code", [data](RB_HANDLE h) {
+    return RB_Pos_PrintQRCodeUseEpsonCmd(h, kQrModuleSize, kQrLevelM, data->c_str());
+  });
+  return PrintParse::kOk;
+}
+
+PrintParse PrintJobParser::FeedLines(const std::string& value) {
+  uint64_t lines = 0;
+  if (!ParseNumber(value, 1, 255, lines)) {
+    error_ = "--feed: '" + value + "' is not a number of lines from 1 to 255";
+    return kUsage;
+  }
+  const auto n = static_cast<int32_t>(lines);
+  builder_.Feed("the feed", [n](RB_HANDLE h) { return RB_Pos_FeedLine(h, n); });
+  return PrintParse::kOk;
+}
+
+PrintParse PrintJobParser::Cut(const std::string&) {
+  builder_.Feed("the feed before the cut",
+                [](RB_HANDLE h) { return RB_Pos_FeedLine(h, kCutFeedLines); });
+  builder_.Call("the cut", [](RB_HANDLE h) { return RB_Pos_FullCutPaper(h); });
+  return PrintParse::kOk;
+}
+
+PrintParse PrintJobParser::Drawer(const std::string&) {
+  builder_.Call("the drawer pulse", [](RB_HANDLE h) {
+    return RB_Pos_KickOutDrawer(h, 0, kDrawerPulseOn, kDrawerPulseOff);
+  });
+  return PrintParse::kOk;
+}
+
+PrintParse PrintJobParser::Align(const std::string& value) {
+  const bool named = Named("--align", value, kAlignments, "one of left, center, right", format_.align);
+  return named ? PrintParse::kOk : kUsage;
+}
+
+PrintParse PrintJobParser::Bold(const std::string&) {
+  format_.bold = 1;
+  return PrintParse::kOk;
+}
+
+PrintParse PrintJobParser::NoBold(const std::string&) {
+  format_.bold = 0;
+  return PrintParse::kOk;
+}
+
+PrintParse PrintJobParser::Underline(const std::string&) {
+  format_.underline = 1;
+  return PrintParse::kOk;
+}
+
+PrintParse PrintJobParser::NoUnderline(const std::string&) {
+  format_.underline = 0;
+  return PrintParse::kOk;
+}
+
+PrintParse PrintJobParser::Size(const std::string& value) {
+  const size_t x = value.find('x');
+  uint64_t w = 0, h = 0;
+  if (x == std::string::npos || !ParseNumber(value.substr(0, x), 1, 8, w) ||
+      !ParseNumber(value.substr(x + 1), 1, 8, h)) {
+    error_ = "--size: '" + value + "' is not WxH, each from 1 to 8 (2x2: twice as wide and tall)";
+    return kUsage;
+  }
+  format_.width = static_cast<int32_t>(w);
+  format_.height = static_cast<int32_t>(h);
+  return PrintParse::kOk;
+}
+
+PrintParse PrintJobParser::Font(const std::string& value) {
+  return Named("--font", value, kFonts, "a or b", format_.font) ? PrintParse::kOk : kUsage;
+}
+
+PrintParse PrintJobParser::Hri(const std::string& value) {
+  const bool named = Named("--hri", value, kHriPositions, "one of above, below, both, none", hri_);
+  return named ? PrintParse::kOk : kUsage;
+}
+
 }  // namespace
 
-const std::vector<OptionRule> kPrintOptions = {
-    {"--port", true},
-    {"--baud", true},
-    {"--text", true},
-    {"--file", true},
-    {"--image", true},
-    {"--method", true},
-    {"--raster-form", true},
-    {"--width", true},
-    {"--paper-width", true},
-    {"--fit", false},
-    {"--barcode", true},
-    {"--qr", true},
-    {"--encoding", true},
-    {"--codepage", true},
-    {"--cut", false},
-    {"--feed", true},
-    {"--drawer", false},
-    {"--align", true},
-    {"--bold", false},
-    {"--no-bold", false},
-    {"--underline", false},
-    {"--no-underline", false},
-    {"--size", true},
-    {"--font", true},
-    {"--hri", true},
-    {"--wait", false},
-    {"--wait-ms", true},
-    {"--force", false},
-    {"--keep-printer-encoding", false},
-};
+const std::vector<OptionRule> kPrintOptions = zvargs::RulesOf(PrintJobParser::kTable);
 
 PrintParse ParsePrintJob(const ParsedCommandLine& line, PrintJob& job, std::string& error) {
   job = PrintJob{};
-  const PrintParse usage = PrintParse::kUsageError;
-  if (!line.positional.empty()) {
-    error = "unexpected argument '" + line.positional.front() + "'";
-    return usage;
-  }
-  for (const char* single : {"--port", "--baud", "--method", "--raster-form", "--width",
-                             "--paper-width", "--encoding", "--codepage", "--wait-ms"}) {
-    if (line.Count(single) > 1) {
-      error = std::string(single) + " is given more than once";
-      return usage;
-    }
-  }
-  if (!line.Has("--port")) {
-    error = "--port PORT is required (tcp:HOST, serial:DEVICE, usb:NAME, file:PATH, - ...)";
-    return usage;
-  }
-  if (!ParsePortName(line.Value("--port"), job.port, error)) return usage;
-  if (line.Has("--baud")) {
-    uint64_t baud = 0;
-    if (job.port.kind != PortKind::kSerial) {
-      error = "--baud is for serial ports only";
-      return usage;
-    }
-    if (!ParseNumber(line.Value("--baud"), 50, 4000000, baud)) {
-      error = "--baud: '" + line.Value("--baud") + "' is not a rate from 50 to 4000000";
-      return usage;
-    }
-    job.baud = static_cast<uint32_t>(baud);
-  }
-  if ((line.Has("--method") || line.Has("--raster-form") || line.Has("--width") ||
-       line.Has("--fit")) &&
-      !line.Has("--image")) {
-    error = std::string(line.Has("--method")        ? "--method"
-                        : line.Has("--raster-form") ? "--raster-form"
-                        : line.Has("--width")       ? "--width"
-                                                    : "--fit") +
-            " sets how --image prints: give --image FILE too";
-    return usage;
-  }
-  if (line.Has("--wait") || line.Has("--wait-ms")) {
-    if (!TakesReplies(job.port.kind)) {
-      error = "--wait needs a printer that answers: a serial:, usb: or tcp: port";
-      return usage;
-    }
-    uint64_t ms = kDefaultWaitMs;
-    if (line.Has("--wait-ms") && !ParseNumber(line.Value("--wait-ms"), 1, 3600000, ms)) {
-      error = "--wait-ms: '" + line.Value("--wait-ms") + "' is not a time from 1 to 3600000 ms";
-      return usage;
-    }
-    job.wait = true;
-    job.waitMs = static_cast<uint32_t>(ms);
-  }
-  job.checkState = TakesReplies(job.port.kind) && !line.Has("--force");
-
-  const Encoding* encoding = nullptr;
-  if (line.Has("--encoding")) {
-    const std::string name = line.Value("--encoding");
-    for (const Encoding& candidate : kEncodings) {
-      if (name == candidate.name) encoding = &candidate;
-    }
-    if (encoding == nullptr) {
-      error = "--encoding: '" + name + "' is not one of gbk, big5, euc-kr, shift-jis, utf-8";
-      return usage;
-    }
-    if (!line.Has("--text") && !line.Has("--file")) {
-      error = "--encoding converts --text or --file: give one of them too";
-      return usage;
-    }
-  }
-  if (line.Has("--keep-printer-encoding") && encoding == nullptr) {
-    error = "--keep-printer-encoding goes with --encoding";
-    return usage;
-  }
-  // Text goes through a code page unless --encoding says otherwise: --text always, --file when
-  // --codepage is given (a file may hold printer commands, sent as they are).
-  const bool codePageGiven = line.Has("--codepage");
-  int forcedPage = 0;
-  if (codePageGiven) {
-    if (encoding != nullptr) {
-      error = "give --codepage or --encoding, not both";
-      return usage;
-    }
-    const std::string value = line.Value("--codepage");
-    uint64_t number = 0;
-    if (value != "auto" && (!ParseNumber(value, 1, 99999, number) ||
-                            !IsCodePage(forcedPage = static_cast<int>(number)))) {
-      error = "--codepage: '" + value + "' is not auto or one of " + CodePageNumbers();
-      return usage;
-    }
-  }
-  int32_t method = 2;
-  if (line.Has("--method")) {
-    const NamedValue* named = FindNamed(kImageMethods, line.Value("--method"));
-    if (named == nullptr) {
-      error =
-          "--method: '" + line.Value("--method") + "' is not one of threshold, matrix, diffusion";
-      return usage;
-    }
-    method = named->value;
-  }
-  int32_t form = line.Has("--raster-form") ? kPlainForm : DefaultRasterForm();
-  if (line.Has("--raster-form")) {
-    const NamedValue* named = FindNamed(kRasterForms, line.Value("--raster-form"));
-    if (named == nullptr) {
-      error = "--raster-form: '" + line.Value("--raster-form") +
-              "' is not one of plain, run-length, jbig";
-      return usage;
-    }
-    form = named->value;
-  }
-  uint64_t paperWidth = kDefaultPaperWidth;
-  if (line.Has("--paper-width") &&
-      !ParseNumber(line.Value("--paper-width"), 8, kWidestImage, paperWidth)) {
-    error = "--paper-width: '" + line.Value("--paper-width") +
-            "' is not a width in dots from 8 to " + std::to_string(kWidestImage) +
-            " (384 for 58 mm paper, 576 for 80 mm)";
-    return usage;
-  }
-  const bool fit = line.Has("--fit");
-  int32_t width = 0;
-  if (line.Has("--width")) {
-    uint64_t dots = 0;
-    if (!ParseNumber(line.Value("--width"), 1, kWidestImage, dots)) {
-      error = "--width: '" + line.Value("--width") + "' is not a width in dots from 1 to " +
-              std::to_string(kWidestImage) + " (384 for 58 mm paper, 576 for 80 mm)";
-      return usage;
-    }
-    width = static_cast<int32_t>(dots);
-  }
-
-  JobBuilder builder(job);
-  Format format;
-  bool encodingSelected = false;
-  int32_t hri = kDefaultHri;
-  // A text block: bytes as they are, converted to the chosen encoding or to a code page.
-  auto addText = [&](const std::string& what, const std::string& text, bool convert,
-                     PrintParse failure) {
-    builder.Apply(format);
-    if (encoding != nullptr) {
-      auto wide = std::make_shared<std::u16string>();
-      size_t offset = 0;
-      if (!Utf8ToUtf16(text, *wide, offset)) {
-        error = what + " is not UTF-8 text (at byte " + std::to_string(offset) +
-                "); --encoding converts from UTF-8";
-        return failure;
-      }
-      if (!encodingSelected && !line.Has("--keep-printer-encoding")) {
-        // The printer is told which encoding the text comes in: multi-byte mode, then the
-        // encoding.
-        const int32_t code = encoding->printerCode;
-        builder.Call("the encoding selection", [code](RB_HANDLE h) {
-          return RB_Pos_SetMultiByteMode(h) == 1 && RB_Pos_SetMultiByteEncoding(h, code) == 1 ? 1
-                                                                                              : 0;
-        });
-      }
-      encodingSelected = true;
-      builder.Converted(what, wide, encoding->print, !text.empty() && text.back() == '\n');
-      return PrintParse::kOk;
-    }
-    if (!convert) {
-      builder.Bytes(what, text);
-      return PrintParse::kOk;
-    }
-    CodePageText converted;
-    if (!ToCodePage(text, forcedPage, converted, error)) {
-      error = "cannot print " + what + ": it " + error;
-      job.hint = error.find("not UTF-8") != std::string::npos
-                     ? "give the text in UTF-8; --file FILE sends a file's bytes as they are"
-                 : forcedPage != 0
-                     ? "another --codepage, or leave it out to let zorvane choose"
-                     : "leave the character out, or --encoding utf-8 (or gbk, ...) for a "
-                       "printer with a multi-byte encoding that has it";
-      return PrintParse::kFileFailed;
-    }
-    builder.SelectCodePage(converted.printerTable);
-    builder.Bytes(what, converted.bytes);
-    return PrintParse::kOk;
-  };
-
-  // The elements print in the order they were given; formatting applies to what follows.
-  for (const GivenOption& option : line.options) {
-    const std::string& value = option.value;
-    const std::string& name = option.name;
-    if (name == "--text") {
-      // A receipt printer prints a line when it ends: the text gets its line end.
-      const std::string text = value.empty() || value.back() != '\n' ? value + "\n" : value;
-      const PrintParse result = addText("the text", text, true, usage);
-      if (result != PrintParse::kOk) return result;
-    } else if (name == "--file") {
-      std::string contents;
-      if (!ReadWholeFile(value, kLargestTextFile, contents, error)) {
-        error = "--file: " + error;
-        return PrintParse::kFileFailed;
-      }
-      const std::string what = value == "-" ? "standard input" : "the file " + value;
-      const PrintParse result = addText(what, contents, codePageGiven, PrintParse::kFileFailed);
-      if (result != PrintParse::kOk) return result == usage ? PrintParse::kFileFailed : result;
-    } else if (name == "--image") {
-      if (access(value.c_str(), R_OK) != 0) {
-        error = "--image: cannot read " + value + ": " + std::strerror(errno);
-        return PrintParse::kFileFailed;
-      }
-      // A FIFO or a device would make the library's read wait or never end.
-      if (const std::string problem = zvrender::InputFileProblem(value); !problem.empty()) {
-        error = "--image: " + problem;
-        return PrintParse::kFileFailed;
-      }
-      int32_t imageWidth = 0;
-      const PrintParse sized = ImageWidth(value, width, paperWidth, fit, imageWidth, job, error);
-      if (sized != PrintParse::kOk) return sized;
-      builder.Apply(format);
-      builder.BeforeSymbol();
-      auto path = std::make_shared<std::string>(value);
-      builder.Call("the image " + value, [path, imageWidth, method, form](RB_HANDLE h) {
-        return RB_Pos_PrintRasterImageFromFile(h, imageWidth, 0, path->c_str(), method, form);
-      });
-    } else if (name == "--barcode") {
-      const size_t colon = value.find(':');
-      const std::string typeName = value.substr(0, colon);
-      const BarcodeType* type = nullptr;
-      for (const BarcodeType& candidate : kBarcodeTypes) {
-        if (typeName == candidate.name) type = &candidate;
-      }
-      if (colon == std::string::npos || type == nullptr) {
-        error =
-            "--barcode takes TYPE:DATA, TYPE one of " + BarcodeNames() + " (not '" + value + "')";
-        return usage;
-      }
-      auto data = std::make_shared<std::string>(value.substr(colon + 1));
-      if (RB_Barcode_GetBarcodeWidth(type->softwareType, 2, data->c_str()) <= 0) {
-        error = "--barcode: '" + *data + "' is not " + type->name + " data: it takes " +
-                type->takes + " (1 to 200 characters)";
-        return usage;
-      }
-      char expected = 0;
-      if (!CheckDigitMatches(typeName, *data, expected)) {
-        error = "--barcode " + value + ": wrong check digit " + data->back() + ", expected " +
-                expected + " (" + data->substr(0, data->size() - 1) + expected +
-                "; or leave the check digit out)";
-        return usage;
-      }
-      builder.Apply(format);
-      builder.BeforeSymbol();
-      builder.Hri(hri);
-      if (type->printerType == 73) {
-        builder.Call(
-            "the barcode",
-            [data](RB_HANDLE h) { return RB_Pos_PrintBarcode_Code128Auto(h, data->c_str()); },
-            true);
-      } else {
-        const int32_t printerType = type->printerType;
-        builder.Call(
-            "the barcode",
-            [data, printerType](RB_HANDLE h) {
-              return RB_Pos_PrintBarcode(h, printerType, data->c_str());
-            },
-            true);
-      }
-    } else if (name == "--qr") {
-      auto data = std::make_shared<std::string>(value);
-      if (data->empty() || RB_Qrcode_GetQrcodeWidth(data->c_str(), 0, 1) <= 0) {
-        error = "--qr: the data is empty or longer than a QR code holds at level M (2331 bytes)";
-        return usage;
-      }
-      builder.Apply(format);
-      builder.BeforeSymbol();
-      builder.Call("the QR code", [data](RB_HANDLE h) {
-        return RB_Pos_PrintQRCodeUseEpsonCmd(h, kQrModuleSize, kQrLevelM, data->c_str());
-      });
-    } else if (name == "--feed") {
-      uint64_t lines = 0;
-      if (!ParseNumber(value, 1, 255, lines)) {
-        error = "--feed: '" + value + "' is not a number of lines from 1 to 255";
-        return usage;
-      }
-      const auto n = static_cast<int32_t>(lines);
-      builder.Feed("the feed", [n](RB_HANDLE h) { return RB_Pos_FeedLine(h, n); });
-    } else if (name == "--cut") {
-      builder.Feed("the feed before the cut",
-                   [](RB_HANDLE h) { return RB_Pos_FeedLine(h, kCutFeedLines); });
-      builder.Call("the cut", [](RB_HANDLE h) { return RB_Pos_FullCutPaper(h); });
-    } else if (name == "--drawer") {
-      builder.Call("the drawer pulse", [](RB_HANDLE h) {
-        return RB_Pos_KickOutDrawer(h, 0, kDrawerPulseOn, kDrawerPulseOff);
-      });
-    } else if (name == "--align") {
-      const NamedValue* named = FindNamed(kAlignments, value);
-      if (named == nullptr) {
-        error = "--align: '" + value + "' is not one of left, center, right";
-        return usage;
-      }
-      format.align = named->value;
-    } else if (name == "--bold" || name == "--no-bold") {
-      format.bold = name == "--bold" ? 1 : 0;
-    } else if (name == "--underline" || name == "--no-underline") {
-      format.underline = name == "--underline" ? 1 : 0;
-    } else if (name == "--size") {
-      const size_t x = value.find('x');
-      uint64_t w = 0, h = 0;
-      if (x == std::string::npos || !ParseNumber(value.substr(0, x), 1, 8, w) ||
-          !ParseNumber(value.substr(x + 1), 1, 8, h)) {
-        error =
-            "--size: '" + value + "' is not WxH, each from 1 to 8 (2x2: twice as wide and tall)";
-        return usage;
-      }
-      format.width = static_cast<int32_t>(w);
-      format.height = static_cast<int32_t>(h);
-    } else if (name == "--font") {
-      const NamedValue* named = FindNamed(kFonts, value);
-      if (named == nullptr) {
-        error = "--font: '" + value + "' is not a or b";
-        return usage;
-      }
-      format.font = named->value;
-    } else if (name == "--hri") {
-      const NamedValue* named = FindNamed(kHriPositions, value);
-      if (named == nullptr) {
-        error = "--hri: '" + value + "' is not one of above, below, both, none";
-        return usage;
-      }
-      hri = named->value;
-    }
-  }
-  if (job.steps.empty()) {
-    error =
-        "nothing to print: give --text, --file, --image, --barcode, --qr, --feed, --cut or "
-        "--drawer";
-    return usage;
-  }
-  builder.Restore();
-  return PrintParse::kOk;
+  return PrintJobParser(line, job, error).Run();
 }
 
 int RunPrint(const PrintJob& job) {
