@@ -27,6 +27,8 @@ const char kUsage[] =
     "\"ready udp ADDR:PORT\", \"ready discovery\", \"ready airkiss\" on stdout once each serves,\n"
     "and a line for every setting taken (\"set-ip ...\", \"set-name NAME\", \"confirm\",\n"
     "\"airkiss ssid=NAME password=PASS\"); logs to stderr; stops on SIGTERM or SIGINT.\n"
+    "An option takes its value as the next argument or after '=' (--tcp=9100). Numbers are\n"
+    "decimal, or hexadecimal after 0x; a leading zero is still decimal (08 is eight).\n"
     "\n"
     "Network:\n"
     "  --bind ADDR           local IPv4 address of the TCP and UDP ports (default 127.0.0.1)\n"

@@ -24,7 +24,11 @@ const char kToolHelp[] =
     "Options of every command:\n"
     "  --verbose        the library's diagnostic lines on stderr\n"
     "  --version        show the tool's and the library's versions\n"
-    "  -h, --help       show this text, or the command's\n";
+    "  -h, --help       show this text, or the command's\n"
+    "\n"
+    "An option takes its value as the next argument or after '=' (--port=tcp:192.168.1.50);\n"
+    "'--' ends the options. Numbers are decimal, or hexadecimal after 0x; a leading zero is\n"
+    "still decimal (--feed 010 feeds ten lines).\n";
 
 const char kExitStatusHelp[] =
     "Exit status:\n"
