@@ -106,16 +106,8 @@ class Parser {
 
     CliParsedOptions given;
     QString name;
-    switch (ParseCliOptions(arguments.mid(1), OptionSpecs(), &given, &name)) {
-      case CliOptionError::Unknown:
-        return Fail(QStringLiteral("unknown option '%1'").arg(name));
-      case CliOptionError::MissingValue:
-        return Fail(QStringLiteral("%1 needs a value").arg(name));
-      case CliOptionError::UnexpectedValue:
-        return Fail(QStringLiteral("%1 takes no value").arg(name));
-      case CliOptionError::None:
-        break;
-    }
+    const CliOptionError parsed = ParseCliOptions(arguments.mid(1), OptionSpecs(), &given, &name);
+    if (parsed != CliOptionError::None) return Fail(CliOptionErrorText(parsed, name));
     for (const QString& option : given.names) {
       const OptionRule* rule = nullptr;
       for (const OptionRule& candidate : Options()) {
@@ -434,7 +426,7 @@ ParseResult ParseCliArguments(const QStringList& arguments, CliJob* job, QString
 }
 
 QString CliUsageText() {
-  return QStringLiteral(
+  const QString commands = QStringLiteral(
       "usage: duskforge-cli COMMAND --port PORT [options] [arguments]\n"
       "       duskforge-cli list-ports [--json]\n"
       "       duskforge-cli --version\n"
@@ -475,9 +467,8 @@ QString CliUsageText() {
       "        answered; status 1 when none did\n"
       "  list-ports\n"
       "        list the serial, parallel and USB printer ports present, one a line: the kind\n"
-      "        (serial, parallel, usb), a tab and the name\n") +
-         NetUsageText() +
-         QStringLiteral(
+      "        (serial, parallel, usb), a tab and the name\n");
+  const QString ports = QStringLiteral(
       "\n"
       "PORT:\n"
       "  serial:DEVICE    a serial line, opened at the start baud rate: an absolute path (a\n"
@@ -556,4 +547,5 @@ QString CliUsageText() {
       "  5  --verify: the data read back differs from the file, or could not be read back\n"
       "  130  ended by SIGINT (Ctrl-C), 143  ended by SIGTERM; the port is closed first. A\n"
       "     second signal ends the program at once\n");
+  return commands + NetUsageText() + ports;
 }

@@ -65,3 +65,17 @@ CliOptionError ParseCliOptions(const QStringList& arguments, const QList<CliOpti
   parsed->positional = parser.positionalArguments();
   return CliOptionError::None;
 }
+
+QString CliOptionErrorText(CliOptionError error, const QString& given) {
+  switch (error) {
+    case CliOptionError::Unknown:
+      return QStringLiteral("unknown option '%1'").arg(given);
+    case CliOptionError::MissingValue:
+      return QStringLiteral("%1 needs a value").arg(given);
+    case CliOptionError::UnexpectedValue:
+      return QStringLiteral("%1 takes no value").arg(given);
+    case CliOptionError::None:
+      break;
+  }
+  return QString();
+}

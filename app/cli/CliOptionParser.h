@@ -15,7 +15,7 @@ struct CliOptionSpec {
 };
 
 struct CliParsedOptions {
-  QStringList names;                 // "--port", in the order given, repeated ones again
+  QStringList names;                  // "--port", in the order given, repeated ones again
   QMap<QString, QStringList> values;  // every value of an option, in order ("1" for a flag)
   QStringList positional;
 };
@@ -26,3 +26,7 @@ enum class CliOptionError { None, Unknown, MissingValue, UnexpectedValue };
 // error, `given` is the option as written ("-v", "--json", "--port").
 CliOptionError ParseCliOptions(const QStringList& arguments, const QList<CliOptionSpec>& specs,
                                CliParsedOptions* parsed, QString* given);
+
+// The message for an error of ParseCliOptions: "unknown option '-v'", "--port needs a value",
+// "--json takes no value".
+QString CliOptionErrorText(CliOptionError error, const QString& given);

@@ -67,16 +67,13 @@ bool ParseNet(const QStringList& arguments, NetArguments* out) {
   out->command = arguments.at(1);
   CliParsedOptions given;
   QString name;
-  switch (ParseCliOptions(arguments.mid(1), OptionsOf().value(out->command), &given, &name)) {
-    case CliOptionError::Unknown:
-      return Fail(QStringLiteral("%1 is not an option of %2").arg(name, out->command));
-    case CliOptionError::MissingValue:
-      return Fail(QStringLiteral("%1 needs a value").arg(name));
-    case CliOptionError::UnexpectedValue:
-      return Fail(QStringLiteral("%1 takes no value").arg(name));
-    case CliOptionError::None:
-      break;
+  const CliOptionError parsed =
+      ParseCliOptions(arguments.mid(1), OptionsOf().value(out->command), &given, &name);
+  // Every command has options of its own: one that is not its own is named as such.
+  if (parsed == CliOptionError::Unknown) {
+    return Fail(QStringLiteral("%1 is not an option of %2").arg(name, out->command));
   }
+  if (parsed != CliOptionError::None) return Fail(CliOptionErrorText(parsed, name));
   for (const QString& option : given.names)
     out->options.insert(option, given.values.value(option).last());
   out->positional = given.positional;

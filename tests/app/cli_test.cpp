@@ -260,15 +260,16 @@ TEST(CliArgumentsTest, NumbersFollowTheSharedGrammar) {
 
     CliJob job;
     QString error;
-    const ParseResult result = ParseCliArguments(
-        {"duskforge-cli", "test", "--port", "/dev/ttyS0", "--pktcount", QString::fromLatin1(c.text)},
-        &job, &error);
+    const ParseResult result = ParseCliArguments({"duskforge-cli", "test", "--port", "/dev/ttyS0",
+                                                  "--pktcount", QString::fromLatin1(c.text)},
+                                                 &job, &error);
     if (c.valid) {
       ASSERT_EQ(result, ParseResult::Run) << error.toStdString();
       EXPECT_EQ(job.proto.pktcount, c.value);
     } else {
       EXPECT_EQ(result, ParseResult::UsageError);
-      EXPECT_TRUE(error.contains(QStringLiteral("--pktcount: '%1'").arg(QString::fromLatin1(c.text))))
+      EXPECT_TRUE(
+          error.contains(QStringLiteral("--pktcount: '%1'").arg(QString::fromLatin1(c.text))))
           << error.toStdString();
     }
   }
@@ -292,7 +293,8 @@ TEST(CliArgumentsTest, OptionsAreSplitLikeEveryToolSplitsThem) {
     SCOPED_TRACE(c.arguments.join(' ').toStdString());
     CliJob job;
     QString error;
-    const ParseResult result = ParseCliArguments(QStringList{"duskforge-cli"} + c.arguments, &job, &error);
+    const ParseResult result =
+        ParseCliArguments(QStringList{"duskforge-cli"} + c.arguments, &job, &error);
     if (c.error == nullptr) {
       EXPECT_EQ(result, ParseResult::Run) << error.toStdString();
     } else {
@@ -313,8 +315,9 @@ TEST(CliArgumentsTest, HelpKeepsItsSectionsInOrder) {
   EXPECT_LT(network, port);
   EXPECT_LT(port, exit);
   EXPECT_EQ(help.count("Exit status"), 1);
-  EXPECT_FALSE(help.mid(exit).contains("1  the job failed: no reply, a transfer failed, a file "
-                                       "could not be read or written,\n     or it was interrupted"));
+  EXPECT_FALSE(
+      help.mid(exit).contains("1  the job failed: no reply, a transfer failed, a file "
+                              "could not be read or written,\n     or it was interrupted"));
 }
 
 TEST(CliOutputTest, ProgressSuffix) {

@@ -154,7 +154,9 @@ TEST(HelpTest, EachCommandListsOnlyItsOwnExitStatuses) {
     std::vector<std::string> absent;
   };
   const std::vector<StatusCase> cases = {
-      {"print", {"  3  the port", "  4  the printer is out of paper"}, {"  130", "nothing in the input"}},
+      {"print",
+       {"  3  the port", "  4  the printer is out of paper"},
+       {"  130", "nothing in the input"}},
       {"status", {"  3  the port", "  8  the printer is offline", "  130"}, {"--wait"}},
       {"preview", {"  1  failed: INPUT"}, {"  3  ", "  4  ", "  130"}},
   };

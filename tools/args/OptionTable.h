@@ -7,6 +7,7 @@
 // that a later option can never change what an old command line means.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 

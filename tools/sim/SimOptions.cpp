@@ -125,7 +125,9 @@ struct Value {
   // The USB identifiers say only that the value is bad.
   bool UsbNumber(uint32_t& field, uint64_t highest) const {
     uint64_t n = 0;
-    if (!zvargs::ParseNumber(text, 0, highest, n)) return Fail("bad value for " + option + ": " + text);
+    if (!zvargs::ParseNumber(text, 0, highest, n)) {
+      return Fail("bad value for " + option + ": " + text);
+    }
     field = static_cast<uint32_t>(n);
     return true;
   }
@@ -221,23 +223,28 @@ const SimOption kOptions[] = {
        o.serial.checkLineSpeed = false;
        return true;
      }},
-    {"--line-rate", false, [](SimOptions& o, const Value&) { return Set(o.serial.paceAtLineRate); }},
+    {"--line-rate", false,
+     [](SimOptions& o, const Value&) { return Set(o.serial.paceAtLineRate); }},
     {"--once", false, [](SimOptions& o, const Value&) { return Set(o.serial.exitWhenHostCloses); }},
     {"--record", true, [](SimOptions& o, const Value& v) { return v.Text(o.recordPath); }},
     {"--hangup-after", true,
-     [](SimOptions& o, const Value& v) { return v.Number(o.serial.hangupAfterBytes, 0, UINT64_MAX); }},
+     [](SimOptions& o, const Value& v) {
+       return v.Number(o.serial.hangupAfterBytes, 0, UINT64_MAX);
+     }},
     // Previews
     {"--preview-dir", true,
      [](SimOptions& o, const Value& v) { return v.NonEmpty(o.preview.dir, "a folder"); }},
     {"--preview-width", true,
      [](SimOptions& o, const Value& v) { return v.Number(o.preview.dotWidth, 8, 4096); }},
-    {"--preview-font", true, [](SimOptions& o, const Value& v) { return v.Text(o.preview.fontPath); }},
+    {"--preview-font", true,
+     [](SimOptions& o, const Value& v) { return v.Text(o.preview.fontPath); }},
     {"--preview-idle", true,
      [](SimOptions& o, const Value& v) { return v.Number(o.preview.idleMs, 1, kLongestMs); }},
     // Firmware
     {"--identification", true,
      [](SimOptions& o, const Value& v) { return v.Text(o.firmware.identification); }},
-    {"--battery", true, [](SimOptions& o, const Value& v) { return v.Text(o.firmware.batteryText); }},
+    {"--battery", true,
+     [](SimOptions& o, const Value& v) { return v.Text(o.firmware.batteryText); }},
     {"--serial-number", true,
      [](SimOptions& o, const Value& v) { return v.Text(o.firmware.serialNumber); }},
     {"--flash-image", true, [](SimOptions& o, const Value& v) { return v.Text(o.flashImagePath); }},
@@ -253,7 +260,8 @@ const SimOption kOptions[] = {
      [](SimOptions& o, const Value& v) {
        return v.Number(o.firmware.damagedStoredByte, 0, kLargestFlash);
      }},
-    {"--boot-loader", false, [](SimOptions& o, const Value&) { return Set(o.firmware.bootLoader); }},
+    {"--boot-loader", false,
+     [](SimOptions& o, const Value&) { return Set(o.firmware.bootLoader); }},
     // Status
     {"--status-interval", true,
      [](SimOptions& o, const Value& v) {
@@ -284,8 +292,10 @@ const SimOption kOptions[] = {
      [](SimOptions& o, const Value& v) { return v.Number(o.faults.delayMs, 0, kLongestMs); }},
     // USB printer
     {"--usb-fixture", true, [](SimOptions& o, const Value& v) { return v.Text(o.usb.root); }},
-    {"--usb-vid", true, [](SimOptions& o, const Value& v) { return v.UsbNumber(o.usb.vid, 0xFFFF); }},
-    {"--usb-pid", true, [](SimOptions& o, const Value& v) { return v.UsbNumber(o.usb.pid, 0xFFFF); }},
+    {"--usb-vid", true,
+     [](SimOptions& o, const Value& v) { return v.UsbNumber(o.usb.vid, 0xFFFF); }},
+    {"--usb-pid", true,
+     [](SimOptions& o, const Value& v) { return v.UsbNumber(o.usb.pid, 0xFFFF); }},
     {"--usb-interface", true,
      [](SimOptions& o, const Value& v) { return v.UsbNumber(o.usb.interfaceNumber, 99); }},
     {"--usb-product", true, [](SimOptions& o, const Value& v) { return v.Text(o.usb.product); }},
@@ -301,7 +311,8 @@ bool CheckTogether(SimOptions& options, std::string& error) {
     error = "a USB fixture needs --link PATH";
     return false;
   }
-  if (options.usb.Wanted()) options.serial.checkLineSpeed = false;  // a USB printer has no line rate
+  if (options.usb.Wanted())
+    options.serial.checkLineSpeed = false;  // a USB printer has no line rate
   if (options.linkPath.empty() && !options.network.Any()) {
     error = "give --link PATH or a network listener (--tcp, --udp, --discovery, --airkiss)";
     return false;

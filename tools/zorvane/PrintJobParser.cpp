@@ -219,7 +219,6 @@ class JobBuilder {
   bool afterFeed_ = false;  // the last step fed paper
 };
 
-
 bool TakesReplies(PortKind kind) {
   return kind == PortKind::kSerial || kind == PortKind::kUsb || kind == PortKind::kTcp;
 }
@@ -258,7 +257,6 @@ PrintParse ImageWidth(const std::string& path, int32_t asked, uint64_t paper, bo
                       " dots wide) is scaled to the paper's " + std::to_string(paper) + " dots");
   return PrintParse::kOk;
 }
-
 
 // Builds a job from the command's options: first the settings that hold for the whole job
 // (the port, how text is converted, how images print), then the blocks and formatting options
@@ -383,8 +381,9 @@ PrintParse PrintJobParser::Run() {
     if (result != PrintParse::kOk) return result;
   }
   if (job_.steps.empty()) {
-    Fail("nothing to print: give --text, --file, --image, --barcode, --qr, --feed, --cut or "
-         "--drawer");
+    Fail(
+        "nothing to print: give --text, --file, --image, --barcode, --qr, --feed, --cut or "
+        "--drawer");
     return kUsage;
   }
   builder_.Restore();
@@ -422,7 +421,8 @@ bool PrintJobParser::Port() {
 bool PrintJobParser::ImageOptionsNeedAnImage() {
   if (Given("--image")) return true;
   for (const char* option : {"--method", "--raster-form", "--width", "--fit"}) {
-    if (Given(option)) return Fail(std::string(option) + " sets how --image prints: give --image FILE too");
+    if (Given(option))
+      return Fail(std::string(option) + " sets how --image prints: give --image FILE too");
   }
   return true;
 }
@@ -483,13 +483,13 @@ bool PrintJobParser::Named(const char* option, const std::string& text,
 }
 
 bool PrintJobParser::ImageSettings() {
-  if (Given("--method") &&
-      !Named("--method", ValueOf("--method"), kImageMethods, "one of threshold, matrix, diffusion", method_)) {
+  if (Given("--method") && !Named("--method", ValueOf("--method"), kImageMethods,
+                                  "one of threshold, matrix, diffusion", method_)) {
     return false;
   }
   form_ = DefaultRasterForm();
-  if (Given("--raster-form") &&
-      !Named("--raster-form", ValueOf("--raster-form"), kRasterForms, "one of plain, run-length, jbig", form_)) {
+  if (Given("--raster-form") && !Named("--raster-form", ValueOf("--raster-form"), kRasterForms,
+                                       "one of plain, run-length, jbig", form_)) {
     return false;
   }
   if (Given("--paper-width") &&
@@ -511,8 +511,8 @@ bool PrintJobParser::ImageSettings() {
 }
 
 // A text block: bytes as they are, converted to the chosen encoding or to a code page.
-PrintParse PrintJobParser::AddText(const std::string& what, const std::string& text,
-                                   bool convert, PrintParse failure) {
+PrintParse PrintJobParser::AddText(const std::string& what, const std::string& text, bool convert,
+                                   PrintParse failure) {
   builder_.Apply(format_);
   if (encoding_ != nullptr) {
     auto wide = std::make_shared<std::u16string>();
@@ -527,8 +527,7 @@ PrintParse PrintJobParser::AddText(const std::string& what, const std::string& t
       // encoding.
       const int32_t code = encoding_->printerCode;
       builder_.Call("the encoding selection", [code](RB_HANDLE h) {
-        return RB_Pos_SetMultiByteMode(h) == 1 && RB_Pos_SetMultiByteEncoding(h, code) == 1 ? 1
-                                                                                            : 0;
+        return RB_Pos_SetMultiByteMode(h) == 1 && RB_Pos_SetMultiByteEncoding(h, code) == 1 ? 1 : 0;
       });
     }
     encodingSelected_ = true;
@@ -608,8 +607,8 @@ PrintParse PrintJobParser::Barcode(const std::string& value) {
   }
   auto data = std::make_shared<std::string>(value.substr(colon + 1));
   if (RB_Barcode_GetBarcodeWidth(type->softwareType, 2, data->c_str()) <= 0) {
-    error_ = "--barcode: '" + *data + "' is not " + type->name + " data: it takes " +
-             type->takes + " (1 to 200 characters)";
+    error_ = "--barcode: '" + *data + "' is not " + type->name + " data: it takes " + type->takes +
+             " (1 to 200 characters)";
     return kUsage;
   }
   char expected = 0;
@@ -678,7 +677,8 @@ PrintParse PrintJobParser::Drawer(const std::string&) {
 }
 
 PrintParse PrintJobParser::Align(const std::string& value) {
-  const bool named = Named("--align", value, kAlignments, "one of left, center, right", format_.align);
+  const bool named =
+      Named("--align", value, kAlignments, "one of left, center, right", format_.align);
   return named ? PrintParse::kOk : kUsage;
 }
 
