@@ -89,16 +89,14 @@ bool ParseCommandLine(const std::vector<std::string>& arguments,
     const std::string given = at < argc ? NamePart(argv[static_cast<size_t>(at)]) : std::string();
     const OptionRule* rule = c == '?' || c == ':' ? ruleOf(optopt) : ruleOf(c);
     // An abbreviation, or a letter inside "-ox", is not the option's whole name.
-    if (rule == nullptr || given != rule->name || (c == '?' && rule->takesValue)) {
+    if (rule == nullptr || given != rule->name) {
       error = "unknown option '" + given + "'";
       return false;
     }
-    if (c == ':') {
-      error = std::string(rule->name) + " needs a value";
-      return false;
-    }
-    if (c == '?') {
-      error = given + " takes no value";
+    // glibc answers a flag given a value with '?', MinGW-w64's getopt_long (BSD's) with ':'
+    // as for a missing value: the rule says which it was.
+    if (c == '?' || c == ':') {
+      error = std::string(rule->name) + (rule->takesValue ? " needs a value" : " takes no value");
       return false;
     }
     parsed.options.push_back({rule->name, rule->takesValue && optarg != nullptr ? optarg : ""});
