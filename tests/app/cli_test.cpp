@@ -519,8 +519,8 @@ TEST(CliProgramTest, UsageErrorsAndHelp) {
   }
 }
 
-// The network commands split their options the same way; their usage errors come before any
-// broadcast, and --help shows the one help text.
+// The network commands and list-ports split their options the same way; their usage errors
+// come before any broadcast, and --help shows the one help text.
 TEST(CliProgramTest, NetworkCommandUsageErrorsAndHelp) {
   const struct {
     QStringList arguments;
@@ -532,6 +532,9 @@ TEST(CliProgramTest, NetworkCommandUsageErrorsAndHelp) {
       {{"discover", "--timeout", "010x"}, "--timeout: '010x' is not a number of milliseconds"},
       {{"set-name", "00-11-22-AA-BB-CC", "--dhcp", "x"}, "--dhcp is not an option of set-name"},
       {{"confirm", "00-11-22-AA-BB-CC", "--wait=-1"}, "--wait: '-1'"},
+      {{"list-ports", "--json=1"}, "--json takes no value"},
+      {{"list-ports", "--bogus"}, "list-ports takes no argument '--bogus'"},
+      {{"list-ports", "--json", "extra"}, "list-ports takes no argument 'extra'"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.arguments.join(' ').toStdString());
