@@ -59,6 +59,11 @@ foreach(folder util io printer page nojbig enum handle status proto win)
   zv_add_windows_test_folder(${folder})
 endforeach()
 zv_add_windows_test_folder(image ${CMAKE_CURRENT_SOURCE_DIR}/image/ImageFixtures.cpp)
+# The tools' option parser is portable C++ over getopt_long: MinGW-w64's must split a command
+# line as glibc's does.
+zv_add_windows_test_folder(args ${PROJECT_SOURCE_DIR}/tools/args/NumberText.cpp
+  ${PROJECT_SOURCE_DIR}/tools/args/OptionTable.cpp)
+target_include_directories(zorvane_args_tests PRIVATE ${PROJECT_SOURCE_DIR}/tools/args)
 target_sources(zorvane_nojbig_tests PRIVATE ${PROJECT_SOURCE_DIR}/src/printer/image/JbigCodec.cpp
   ${PROJECT_SOURCE_DIR}/src/exports/rb_image_jbig.cpp)
 target_compile_definitions(zorvane_nojbig_tests PRIVATE ZORVANE_WITH_JBIG=0)

@@ -7,6 +7,8 @@
 #include <cstring>
 
 #include "BareSerialPort.h"
+#include "CliOptionParser.h"
+#include "NetCommands.h"
 
 namespace {
 
@@ -38,6 +40,14 @@ const QList<OptionRule>& Options() {
       {"--json", {}, true},
   };
   return options;
+}
+
+// The options as the command-line parser takes them.
+QList<CliOptionSpec> OptionSpecs() {
+  QList<CliOptionSpec> specs;
+  for (const OptionRule& rule : Options())
+    specs.append({rule.name, rule.flag});
+  return specs;
 }
 
 const QMap<QString, CliCommand>& Commands() {
@@ -94,45 +104,22 @@ class Parser {
     }
     job_->command = Commands().value(commandName);
 
-    QStringList positional;
-    bool optionsEnded = false;
-    for (int i = 2; i < arguments.size(); ++i) {
-      const QString argument = arguments.at(i);
-      if (optionsEnded || !argument.startsWith(QLatin1String("--"))) {
-        if (!optionsEnded && argument.startsWith(QLatin1Char('-')) && argument.size() > 1) {
-          return Fail(QStringLiteral("unknown option '%1'").arg(argument));
-        }
-        positional << argument;
-        continue;
-      }
-      if (argument == QLatin1String("--")) {
-        optionsEnded = true;
-        continue;
-      }
-      const int equals = argument.indexOf(QLatin1Char('='));
-      const QString name = equals < 0 ? argument : argument.left(equals);
+    CliParsedOptions given;
+    QString name;
+    const CliOptionError parsed = ParseCliOptions(arguments.mid(1), OptionSpecs(), &given, &name);
+    if (parsed != CliOptionError::None) return Fail(CliOptionErrorText(parsed, name));
+    for (const QString& option : given.names) {
       const OptionRule* rule = nullptr;
       for (const OptionRule& candidate : Options()) {
-        if (name == QLatin1String(candidate.name)) rule = &candidate;
+        if (option == QLatin1String(candidate.name)) rule = &candidate;
       }
-      if (rule == nullptr) return Fail(QStringLiteral("unknown option '%1'").arg(name));
       if (!rule->commands.isEmpty() && !rule->commands.contains(job_->command)) {
-        return Fail(QStringLiteral("%1 is not an option of %2").arg(name, commandName));
+        return Fail(QStringLiteral("%1 is not an option of %2").arg(option, commandName));
       }
-      QString value;
-      if (rule->flag) {
-        if (equals >= 0) return Fail(QStringLiteral("%1 takes no value").arg(name));
-        value = QStringLiteral("1");
-      } else if (equals >= 0) {
-        value = argument.mid(equals + 1);
-      } else if (i + 1 < arguments.size()) {
-        value = arguments.at(++i);
-      } else {
-        return Fail(QStringLiteral("%1 needs a value").arg(name));
-      }
-      values_.insert(name, value);
-      if (name == QLatin1String("--port")) portTexts_ << value;
+      values_.insert(option, given.values.value(option).last());
     }
+    portTexts_ = given.values.value(QStringLiteral("--port"));
+    const QStringList& positional = given.positional;
 
     commandName_ = commandName;
     return Protocol() && Ports() && CommandArguments(commandName, positional) && Checks();
@@ -439,7 +426,7 @@ ParseResult ParseCliArguments(const QStringList& arguments, CliJob* job, QString
 }
 
 QString CliUsageText() {
-  return QStringLiteral(
+  const QString commands = QStringLiteral(
       "usage: duskforge-cli COMMAND --port PORT [options] [arguments]\n"
       "       duskforge-cli list-ports [--json]\n"
       "       duskforge-cli --version\n"
@@ -480,7 +467,8 @@ QString CliUsageText() {
       "        answered; status 1 when none did\n"
       "  list-ports\n"
       "        list the serial, parallel and USB printer ports present, one a line: the kind\n"
-      "        (serial, parallel, usb), a tab and the name\n"
+      "        (serial, parallel, usb), a tab and the name\n");
+  const QString ports = QStringLiteral(
       "\n"
       "PORT:\n"
       "  serial:DEVICE    a serial line, opened at the start baud rate: an absolute path (a\n"
@@ -550,8 +538,8 @@ QString CliUsageText() {
       "\n"
       "Exit status:\n"
       "  0  the job succeeded\n"
-      "  1  the job failed: no reply, a transfer failed, a file could not be read or written,\n"
-      "     or it was interrupted\n"
+      "  1  the job failed: no reply, a transfer failed, a file could not be read or written;\n"
+      "     a network command got no answer (discover: no printer) or was interrupted\n"
       "  2  usage error\n"
       "  3  the port could not be opened\n"
       "  4  update --strict: the image was sent but the printer did not confirm the end of\n"
@@ -559,4 +547,5 @@ QString CliUsageText() {
       "  5  --verify: the data read back differs from the file, or could not be read back\n"
       "  130  ended by SIGINT (Ctrl-C), 143  ended by SIGTERM; the port is closed first. A\n"
       "     second signal ends the program at once\n");
+  return commands + NetUsageText() + ports;
 }

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "CliOptionParser.h"
 #include "CliRunner.h"
 #include "PortList.h"
 #include "zorvane/zorvane.h"
@@ -91,14 +92,22 @@ QStringList ListPortLines() {
 }
 
 int RunListPorts(const QStringList& arguments) {
-  const bool json = arguments.size() == 3 && arguments.at(2) == QLatin1String("--json");
-  if (arguments.size() > 2 && !json) {
-    std::fprintf(stderr,
-                 "duskforge-cli: list-ports takes no argument '%s'\n"
-                 "Try 'duskforge-cli --help' for more information.\n",
-                 arguments.at(2).toLocal8Bit().constData());
+  CliParsedOptions given;
+  QString name;
+  const CliOptionError parsed =
+      ParseCliOptions(arguments.mid(1), {{"--json", true}}, &given, &name);
+  QString problem = CliOptionErrorText(parsed, name);
+  if (parsed == CliOptionError::Unknown ||
+      (parsed == CliOptionError::None && !given.positional.isEmpty())) {
+    problem = QStringLiteral("list-ports takes no argument '%1'")
+                  .arg(parsed == CliOptionError::Unknown ? name : given.positional.first());
+  }
+  if (!problem.isEmpty()) {
+    std::fprintf(stderr, "duskforge-cli: %s\nTry 'duskforge-cli --help' for more information.\n",
+                 problem.toLocal8Bit().constData());
     return kExitUsage;
   }
+  const bool json = given.names.contains(QStringLiteral("--json"));
   const std::vector<ListedPort> ports = ListPorts();
   const QStringList lines = ListPortLines();
   for (size_t i = 0; i < ports.size(); ++i) {

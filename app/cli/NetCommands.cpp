@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "CliArguments.h"
+#include "CliOptionParser.h"
 #include "CliRunner.h"
 #include "Console.h"
 #include "PrintableText.h"
@@ -39,13 +40,14 @@ struct NetArguments {
   QMap<QString, QString> options;  // "--dhcp" has the value "1"
 };
 
-const QMap<QString, QStringList>& OptionsOf() {
-  static const QMap<QString, QStringList> options = {
-      {"discover", {"--timeout", "--json"}},
-      {"set-ip", {"--dhcp", "--local", "--wait", "--total"}},
-      {"set-name", {"--local", "--wait", "--total"}},
-      {"confirm", {"--local", "--wait", "--total"}},
-      {"airkiss", {"--timeout"}},
+// Each command's options; `true` marks a flag.
+const QMap<QString, QList<CliOptionSpec>>& OptionsOf() {
+  static const QMap<QString, QList<CliOptionSpec>> options = {
+      {"discover", {{"--timeout", false}, {"--json", true}}},
+      {"set-ip", {{"--dhcp", true}, {"--local", false}, {"--wait", false}, {"--total", false}}},
+      {"set-name", {{"--local", false}, {"--wait", false}, {"--total", false}}},
+      {"confirm", {{"--local", false}, {"--wait", false}, {"--total", false}}},
+      {"airkiss", {{"--timeout", false}}},
   };
   return options;
 }
@@ -63,35 +65,18 @@ int Usage(const QString& message) {
 
 bool ParseNet(const QStringList& arguments, NetArguments* out) {
   out->command = arguments.at(1);
-  const QStringList allowed = OptionsOf().value(out->command);
-  for (int i = 2; i < arguments.size(); ++i) {
-    const QString argument = arguments.at(i);
-    if (!argument.startsWith(QLatin1String("--")) || argument == QLatin1String("--")) {
-      if (argument == QLatin1String("--")) {
-        out->positional += arguments.mid(i + 1);
-        break;
-      }
-      out->positional << argument;
-      continue;
-    }
-    const int equals = argument.indexOf(QLatin1Char('='));
-    const QString name = equals < 0 ? argument : argument.left(equals);
-    if (!allowed.contains(name)) {
-      return Fail(QStringLiteral("%1 is not an option of %2").arg(name, out->command));
-    }
-    if (name == QLatin1String("--dhcp") || name == QLatin1String("--json")) {
-      if (equals >= 0) return Fail(QStringLiteral("%1 takes no value").arg(name));
-      out->options.insert(name, QStringLiteral("1"));
-      continue;
-    }
-    if (equals >= 0) {
-      out->options.insert(name, argument.mid(equals + 1));
-    } else if (i + 1 < arguments.size()) {
-      out->options.insert(name, arguments.at(++i));
-    } else {
-      return Fail(QStringLiteral("%1 needs a value").arg(name));
-    }
+  CliParsedOptions given;
+  QString name;
+  const CliOptionError parsed =
+      ParseCliOptions(arguments.mid(1), OptionsOf().value(out->command), &given, &name);
+  // Every command has options of its own: one that is not its own is named as such.
+  if (parsed == CliOptionError::Unknown) {
+    return Fail(QStringLiteral("%1 is not an option of %2").arg(name, out->command));
   }
+  if (parsed != CliOptionError::None) return Fail(CliOptionErrorText(parsed, name));
+  for (const QString& option : given.names)
+    out->options.insert(option, given.values.value(option).last());
+  out->positional = given.positional;
   return true;
 }
 
@@ -385,6 +370,13 @@ bool IsNetCommand(const QString& name) {
 }
 
 int RunNetCommand(const QStringList& arguments) {
+  for (const QString& argument : arguments.mid(2)) {
+    if (argument == QLatin1String("--")) break;
+    if (argument == QLatin1String("--help") || argument == QLatin1String("-h")) {
+      std::fputs(CliUsageText().toLocal8Bit().constData(), stdout);
+      return kExitSuccess;
+    }
+  }
   NetArguments args;
   if (arguments.size() < 2 || !ParseNet(arguments, &args)) return kExitUsage;
   if (args.command == QLatin1String("discover")) return Discover(args);
@@ -417,7 +409,5 @@ QString NetUsageText() {
       "        give a Wi-Fi printer the network SSID by AirKiss; the password is read from the\n"
       "        first line of standard input (an empty line for none); default 60000 ms\n"
       "  --local A sends from the local address A; --wait MS is how long to wait for an answer\n"
-      "  before sending again (default 500), --total MS bounds the command (default 5000).\n"
-      "  Exit status: 0 the printer answered (discover: at least one printer), 1 no answer or\n"
-      "  interrupted, 2 usage error.\n");
+      "  before sending again (default 500), --total MS bounds the command (default 5000).\n");
 }

@@ -13,5 +13,5 @@ bool IsNetCommand(const QString& name);
 // exit status: 0 success, 1 no answer or failure (or interrupted), 2 usage error.
 int RunNetCommand(const QStringList& arguments);
 
-// The part of --help that describes them.
+// The part of --help that describes them (CliUsageText holds it).
 QString NetUsageText();

@@ -60,7 +60,7 @@ int main(int argc, char** argv) {
   QString error;
   switch (ParseCliArguments(arguments, &job, &error)) {
     case ParseResult::Help:
-      std::fputs((CliUsageText() + NetUsageText()).toLocal8Bit().constData(), stdout);
+      std::fputs(CliUsageText().toLocal8Bit().constData(), stdout);
       return kExitSuccess;
     case ParseResult::UsageError:
       std::fprintf(stderr, "duskforge-cli: %s\nTry 'duskforge-cli --help' for more information.\n",

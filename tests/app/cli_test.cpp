@@ -15,6 +15,7 @@
 #include "CliArguments.h"
 #include "CliOutput.h"
 #include "WorkerHarness.h"
+#include "support/NumberGrammarCases.h"
 #include "support/SimProcess.h"
 #include "support/TempDir.h"
 #include "support/UdpFirmwareDevice.h"
@@ -246,6 +247,79 @@ TEST(CliArgumentsTest, Numbers) {
   }
 }
 
+// The tools' one number grammar (no octal: 010 is ten, 08 is eight), in ParseCliNumber and
+// through a command line's option.
+TEST(CliArgumentsTest, NumbersFollowTheSharedGrammar) {
+  for (const zorvane::test::NumberGrammarCase& c : zorvane::test::NumberGrammarCases()) {
+    SCOPED_TRACE(std::string("'") + c.text + "'");
+    uint64_t value = 0;
+    EXPECT_EQ(ParseCliNumber(QString::fromLatin1(c.text), 255, &value), c.valid);
+    if (c.valid) {
+      EXPECT_EQ(value, c.value);
+    }
+
+    CliJob job;
+    QString error;
+    const ParseResult result = ParseCliArguments({"duskforge-cli", "test", "--port", "/dev/ttyS0",
+                                                  "--pktcount", QString::fromLatin1(c.text)},
+                                                 &job, &error);
+    if (c.valid) {
+      ASSERT_EQ(result, ParseResult::Run) << error.toStdString();
+      EXPECT_EQ(job.proto.pktcount, c.value);
+    } else {
+      EXPECT_EQ(result, ParseResult::UsageError);
+      EXPECT_TRUE(
+          error.contains(QStringLiteral("--pktcount: '%1'").arg(QString::fromLatin1(c.text))))
+          << error.toStdString();
+    }
+  }
+}
+
+TEST(CliArgumentsTest, OptionsAreSplitLikeEveryToolSplitsThem) {
+  const struct {
+    QStringList arguments;
+    const char* error;  // null: parses
+  } cases[] = {
+      {{"test", "--port=/dev/ttyS0", "--retries=3"}, nullptr},
+      {{"test", "--port", "/dev/ttyS0", "--json", "--json"}, nullptr},
+      {{"test", "--port", "/dev/ttyS0", "--retries"}, "--retries needs a value"},
+      {{"test", "--port", "/dev/ttyS0", "--json=yes"}, "--json takes no value"},
+      {{"test", "--port", "/dev/ttyS0", "--retrie", "3"}, "unknown option '--retrie'"},
+      {{"test", "--port", "/dev/ttyS0", "-x"}, "unknown option '-x'"},
+      {{"test", "--port", "/dev/ttyS0", "-"}, "unexpected argument '-'"},
+      {{"test", "--port", "/dev/ttyS0", "--", "--json"}, "unexpected argument '--json'"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arguments.join(' ').toStdString());
+    CliJob job;
+    QString error;
+    const ParseResult result =
+        ParseCliArguments(QStringList{"duskforge-cli"} + c.arguments, &job, &error);
+    if (c.error == nullptr) {
+      EXPECT_EQ(result, ParseResult::Run) << error.toStdString();
+    } else {
+      EXPECT_EQ(result, ParseResult::UsageError);
+      EXPECT_TRUE(error.contains(c.error)) << error.toStdString();
+    }
+  }
+}
+
+// One text: the network commands among the commands, then one list of exit statuses.
+TEST(CliArgumentsTest, HelpKeepsItsSectionsInOrder) {
+  const QString help = CliUsageText();
+  const int commands = help.indexOf("\nCommands:\n");
+  const int network = help.indexOf("\nNetwork commands");
+  const int port = help.indexOf("\nPORT:\n");
+  const int exit = help.indexOf("\nExit status:\n");
+  EXPECT_LT(commands, network);
+  EXPECT_LT(network, port);
+  EXPECT_LT(port, exit);
+  EXPECT_EQ(help.count("Exit status"), 1);
+  EXPECT_FALSE(
+      help.mid(exit).contains("1  the job failed: no reply, a transfer failed, a file "
+                              "could not be read or written,\n     or it was interrupted"));
+}
+
 TEST(CliOutputTest, ProgressSuffix) {
   EXPECT_EQ(ProgressSuffix(0, 600, -1), " [........................] -- B/s, --:-- left");
   EXPECT_EQ(ProgressSuffix(300, 600, 100), " [############............] 100 B/s, 00:03 left");
@@ -443,6 +517,35 @@ TEST(CliProgramTest, UsageErrorsAndHelp) {
                            "0x",         "HH:mm:ss.zzz", "Exit status"}) {
     EXPECT_TRUE(help.out.contains(word)) << word;
   }
+}
+
+// The network commands and list-ports split their options the same way; their usage errors
+// come before any broadcast, and --help shows the one help text.
+TEST(CliProgramTest, NetworkCommandUsageErrorsAndHelp) {
+  const struct {
+    QStringList arguments;
+    const char* said;
+  } cases[] = {
+      {{"discover", "--bogus"}, "--bogus is not an option of discover"},
+      {{"discover", "--json=1"}, "--json takes no value"},
+      {{"discover", "--timeout"}, "--timeout needs a value"},
+      {{"discover", "--timeout", "010x"}, "--timeout: '010x' is not a number of milliseconds"},
+      {{"set-name", "00-11-22-AA-BB-CC", "--dhcp", "x"}, "--dhcp is not an option of set-name"},
+      {{"confirm", "00-11-22-AA-BB-CC", "--wait=-1"}, "--wait: '-1'"},
+      {{"list-ports", "--json=1"}, "--json takes no value"},
+      {{"list-ports", "--bogus"}, "list-ports takes no argument '--bogus'"},
+      {{"list-ports", "--json", "extra"}, "list-ports takes no argument 'extra'"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arguments.join(' ').toStdString());
+    const CliRun run = RunCli(c.arguments);
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_TRUE(run.err.contains(c.said)) << run.err.toStdString();
+  }
+  const CliRun help = RunCli({"discover", "--help"});
+  EXPECT_EQ(help.exitCode, 0);
+  EXPECT_EQ(help.out, CliUsageText());
 }
 
 // ---- safeguards -----------------------------------------------------------------------------

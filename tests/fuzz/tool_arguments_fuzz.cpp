@@ -1,12 +1,13 @@
-// The zorvane tool's command lines: the option splitter, the number and port-name parsers and
-// the print, preview and status commands' job parsers, on any arguments. A print job that
+// The tools' command lines: the shared option splitter, the number and port-name parsers, the
+// zorvane tool's print, preview and status job parsers and the simulator's option table, on
+// any arguments. A print job that
 // parses is then built into a memory buffer, as the tool builds it before a port opens, so
 // the values that got through reach the library's command builders. Options that name files
 // (--file, --image, --font) are left out: the fuzzer would otherwise read whatever file it
 // happens to name.
 //
 // Input: the command's arguments, one a line; the first line picks the command (its first
-// byte: print, preview or status).
+// byte: print, preview or status; a first line "sim" picks the simulator).
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -18,6 +19,7 @@
 #include "PortName.h"
 #include "PreviewCommand.h"
 #include "PrintCommand.h"
+#include "SimOptions.h"
 #include "StatusCommand.h"
 #include "zorvane/zorvane.h"
 
@@ -63,6 +65,7 @@ void RunPrint(const ParsedCommandLine& line) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0 || size > 4096) return 0;
   std::vector<std::string> arguments = Lines(data, size);
+  const bool simulator = arguments.front() == "sim";
   const char command = arguments.front().empty() ? 'p' : arguments.front()[0];
   arguments.erase(arguments.begin());
   for (const std::string& argument : arguments)
@@ -80,6 +83,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)CheckDigitMatches("upce", argument, expected);
   }
 
+  if (simulator) {
+    zorvane::sim::SimOptions options;
+    std::string error;
+    const zorvane::sim::SimParse parsed = zorvane::sim::ParseSimOptions(arguments, options, error);
+    if (parsed == zorvane::sim::SimParse::kUsageError && error.empty()) std::abort();
+    return 0;
+  }
   const std::vector<OptionRule>& rules = command % 3 == 0   ? kPrintOptions
                                          : command % 3 == 1 ? kPreviewOptions
                                                             : kStatusOptions;

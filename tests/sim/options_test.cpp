@@ -2,9 +2,12 @@
 // themselves are taken.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "SimOptions.h"
+#include "support/NumberGrammarCases.h"
 #include "support/SimProcess.h"
 
 namespace zorvane {
@@ -50,6 +53,86 @@ TEST(OptionRangeTest, TakesTheBounds) {
   EXPECT_EQ(sim.Stop(), 0);
   SimProcess slow({"--baud", "50"});
   EXPECT_TRUE(slow.Ready()) << slow.Log();
+}
+
+// The simulator's numbers follow the tools' one grammar (no octal: 08 is eight), through its
+// own option table.
+TEST(SimOptionsTest, NumbersFollowTheSharedGrammar) {
+  for (const test::NumberGrammarCase& c : test::NumberGrammarCases()) {
+    SCOPED_TRACE(std::string("--error-bits '") + c.text + "'");
+    sim::SimOptions options;
+    std::string error;
+    const sim::SimParse result =
+        sim::ParseSimOptions({"--tcp", "0", "--error-bits", c.text}, options, error);
+    if (c.valid) {
+      ASSERT_EQ(result, sim::SimParse::kRun) << error;
+      EXPECT_EQ(options.status.errorBits, c.value);
+    } else {
+      EXPECT_EQ(result, sim::SimParse::kUsageError);
+      EXPECT_NE(error.find("--error-bits"), std::string::npos) << error;
+    }
+  }
+}
+
+TEST(SimOptionsTest, TheTableFillsTheSettings) {
+  sim::SimOptions options;
+  std::string error;
+  ASSERT_EQ(sim::ParseSimOptions({"--link", "/tmp/p", "--report-level=08", "--usb-vid", "010",
+                                  "--usb-fixture", "/tmp/u", "--name=Counter 2", "--rt-status",
+                                  "0x16,018,0,255", "--drop-replies", "0.25", "--once"},
+                                 options, error),
+            sim::SimParse::kRun)
+      << error;
+  EXPECT_EQ(options.linkPath, "/tmp/p");
+  EXPECT_EQ(options.status.reportLevel, 8);
+  EXPECT_EQ(options.usb.vid, 10u);
+  EXPECT_EQ(options.usb.root, "/tmp/u");
+  EXPECT_FALSE(options.serial.checkLineSpeed);  // a USB printer has no line rate
+  EXPECT_TRUE(options.serial.exitWhenHostCloses);
+  EXPECT_EQ(options.network.identity.name, "Counter 2");
+  const uint8_t expected[4] = {0x16, 18, 0, 255};
+  EXPECT_TRUE(std::equal(expected, expected + 4, options.status.realTimeStatus));
+  EXPECT_DOUBLE_EQ(options.faults.dropReplies, 0.25);
+}
+
+TEST(SimOptionsTest, UsageErrorsSayWhatIsWrong) {
+  const struct {
+    std::vector<std::string> arguments;
+    sim::SimParse result;
+    const char* error;
+  } cases[] = {
+      {{}, sim::SimParse::kUsageError, "give --link PATH or a network listener"},
+      {{"--tcp", "0", "--bogus"}, sim::SimParse::kUsageError, "unknown option '--bogus'"},
+      {{"--tcp", "0", "--lin", "x"}, sim::SimParse::kUsageError, "unknown option '--lin'"},
+      {{"--tcp"}, sim::SimParse::kUsageError, "--tcp needs a value"},
+      {{"--tcp", "0", "--once=1"}, sim::SimParse::kUsageError, "--once takes no value"},
+      {{"--tcp", "0", "stray"}, sim::SimParse::kUsageError, "unexpected argument 'stray'"},
+      {{"--tcp", "70000"},
+       sim::SimParse::kUsageError,
+       "--tcp takes a value of 0..65535, not 70000"},
+      {{"--tcp", "0", "--usb-fixture", "/tmp/u"}, sim::SimParse::kUsageError, "needs --link PATH"},
+      {{"--tcp", "0", "--usb-pid", "0x10000"},
+       sim::SimParse::kUsageError,
+       "bad value for --usb-pid"},
+      {{"--tcp", "0", "--drop-replies", "1.5"}, sim::SimParse::kUsageError, "bad share"},
+      {{"--tcp", "70000", "-h"}, sim::SimParse::kHelp, ""},
+      {{"--tcp", "0", "--", "--help"}, sim::SimParse::kUsageError, "unexpected argument '--help'"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.error);
+    sim::SimOptions options;
+    std::string error;
+    EXPECT_EQ(sim::ParseSimOptions(c.arguments, options, error), c.result);
+    EXPECT_NE(error.find(c.error), std::string::npos) << error;
+  }
+}
+
+TEST(SimOptionsTest, HelpKeepsItsSectionsApart) {
+  const std::string help = sim::SimUsageText();
+  for (const char* heading : {"\nNetwork:\n", "\nSerial line:\n", "\nPreviews:\n", "\nFirmware:\n",
+                              "\nStatus:\n", "\nFaults (reproducible):\n", "\nUSB printer"}) {
+    EXPECT_NE(help.find(heading), std::string::npos) << heading;
+  }
 }
 
 }  // namespace

@@ -146,6 +146,31 @@ TEST(HelpTest, EveryCommandHasItsHelpOnStdout) {
   }
 }
 
+// A command's help lists the exit statuses that command can end with, and no others.
+TEST(HelpTest, EachCommandListsOnlyItsOwnExitStatuses) {
+  struct StatusCase {
+    std::string command;
+    std::vector<std::string> listed;
+    std::vector<std::string> absent;
+  };
+  const std::vector<StatusCase> cases = {
+      {"print",
+       {"  3  the port", "  4  the printer is out of paper"},
+       {"  130", "nothing in the input"}},
+      {"status", {"  3  the port", "  8  the printer is offline", "  130"}, {"--wait"}},
+      {"preview", {"  1  failed: INPUT"}, {"  3  ", "  4  ", "  130"}},
+  };
+  for (const StatusCase& c : cases) {
+    const ToolResult result = RunTool({c.command, "--help"});
+    ASSERT_EQ(result.status, 0) << c.command;
+    const std::string statuses = result.out.substr(result.out.find("Exit status:"));
+    for (const std::string& text : c.listed)
+      EXPECT_NE(statuses.find(text), std::string::npos) << c.command << ": " << text;
+    for (const std::string& text : c.absent)
+      EXPECT_EQ(statuses.find(text), std::string::npos) << c.command << ": " << text;
+  }
+}
+
 TEST(HelpTest, VersionNamesToolAndLibrary) {
   const ToolResult result = RunTool({"--version"});
   EXPECT_EQ(result.status, 0);

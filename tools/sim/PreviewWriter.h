@@ -13,18 +13,12 @@
 #include <vector>
 
 #include "FirmwarePacketFilter.h"
+#include "PreviewSettings.h"
 #include "PrintSink.h"
 #include "ReceiptRenderer.h"
 #include "ServeLoop.h"
 
 namespace zorvane::sim {
-
-struct PreviewSettings {
-  std::string dir;
-  int dotWidth = 576;
-  std::string fontPath;   // empty: the system's unifont
-  int64_t idleMs = 2000;  // a sheet without a cut ends after this much silence
-};
 
 class PreviewWriter : public PrintSink, public Service {
  public:

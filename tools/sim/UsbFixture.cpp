@@ -1,8 +1,6 @@
 #include "UsbFixture.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
@@ -11,21 +9,6 @@ namespace zorvane::sim {
 namespace {
 
 namespace fs = std::filesystem;
-
-[[noreturn]] void BadValue(const std::string& option, const std::string& text) {
-  std::fprintf(stderr, "zorvane-sim: bad value for %s: %s\n", option.c_str(), text.c_str());
-  std::exit(2);
-}
-
-uint32_t Number(const std::string& option, const char* text, uint32_t limit) {
-  char* end = nullptr;
-  errno = 0;
-  const unsigned long long value = std::strtoull(text, &end, 0);
-  if (errno != 0 || end == text || *end != '\0' || text[0] == '-' || value > limit) {
-    BadValue(option, text);
-  }
-  return static_cast<uint32_t>(value);
-}
 
 std::string Format(const char* format, unsigned value) {
   char text[32];
@@ -72,26 +55,6 @@ const char kUsbFixtureUsage[] =
     "                        is composite)\n"
     "  --usb-product TEXT    product string (default Zorvane Simulator)\n"
     "  --usb-serial TEXT     serial-number string (default SIM0001)\n";
-
-bool TakeUsbFixtureOption(const std::string& option, const std::function<const char*()>& value,
-                          UsbFixtureOptions& options) {
-  if (option == "--usb-fixture") {
-    options.root = value();
-  } else if (option == "--usb-vid") {
-    options.vid = Number(option, value(), 0xFFFF);
-  } else if (option == "--usb-pid") {
-    options.pid = Number(option, value(), 0xFFFF);
-  } else if (option == "--usb-interface") {
-    options.interfaceNumber = Number(option, value(), 99);
-  } else if (option == "--usb-product") {
-    options.product = value();
-  } else if (option == "--usb-serial") {
-    options.serial = value();
-  } else {
-    return false;
-  }
-  return true;
-}
 
 bool WriteUsbFixture(const UsbFixtureOptions& options, const std::string& printerEnd,
                      std::vector<std::string>& names, std::string& error) {

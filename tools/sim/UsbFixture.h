@@ -5,7 +5,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,12 +24,8 @@ struct UsbFixtureOptions {
   bool Wanted() const { return !root.empty(); }
 };
 
+// The --usb-* options' part of --help (the options are in SimOptions.cpp's table).
 extern const char kUsbFixtureUsage[];
-
-// Takes one of the --usb-* options (reading its value through `value`); false for any other
-// option. Exits with a usage error for a bad value.
-bool TakeUsbFixtureOption(const std::string& option, const std::function<const char*()>& value,
-                          UsbFixtureOptions& options);
 
 // Writes the printer's entry for the pty `printerEnd` (a free bus and a free lpN are taken)
 // and returns the names it can be opened by: vendor/product, product/serial, device path.

@@ -3,14 +3,12 @@
 #include <sys/signalfd.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "AirKissReceiver.h"
 #include "DiscoveryResponder.h"
@@ -25,6 +23,7 @@
 #include "Recorder.h"
 #include "SerialSimulator.h"
 #include "ServeLoop.h"
+#include "SimOptions.h"
 #include "StatusResponder.h"
 #include "TcpPrintServer.h"
 #include "UdpFirmwareServer.h"
@@ -34,89 +33,7 @@ namespace {
 
 using namespace zorvane::sim;
 
-const char kUsage[] =
-    "usage: zorvane-sim [--link PATH] [--bind ADDR] [--tcp PORT] [--udp PORT] [--discovery]\n"
-    "                   [--airkiss] [--mac MAC] [--name NAME] [--ip ADDR] [options]\n"
-    "\n"
-    "Plays a printer on a pseudo-terminal whose printer end appears at PATH (open PATH as a\n"
-    "serial port) and on the network. PATH must not exist (a dangling link that a killed\n"
-    "simulator left there is replaced). At least one of --link, --tcp, --udp, --discovery,\n"
-    "--airkiss is needed. Prints \"ready PATH\", \"ready tcp ADDR:PORT\",\n"
-    "\"ready udp ADDR:PORT\", \"ready discovery\", \"ready airkiss\" on stdout once each serves,\n"
-    "and a line for every setting taken (\"set-ip ...\", \"set-name NAME\", \"confirm\",\n"
-    "\"airkiss ssid=NAME password=PASS\"); logs to stderr; stops on SIGTERM or SIGINT.\n"
-    "\n"
-    "Network:\n"
-    "  --bind ADDR           local IPv4 address of the TCP and UDP ports (default 127.0.0.1)\n"
-    "  --tcp PORT            raw-print TCP port: print data, status requests and reports\n"
-    "                        (0 picks a free port)\n"
-    "  --udp PORT            firmware protocol over UDP, answered to the sender (0: free port)\n"
-    "  --discovery           answer network searches (UDP 3289 and 22222 on all interfaces) and\n"
-    "                        the address, name and confirm commands\n"
-    "  --airkiss             take AirKiss Wi-Fi provisioning on UDP 10000\n"
-    "  --mac AA:BB:CC:DD:EE:FF  the printer's MAC address (default 02:00:5A:56:00:01)\n"
-    "  --name NAME           the printer's network name, at most 127 bytes (default ZV-SIM58)\n"
-    "  --ip ADDR             the address reported in search answers (default: the --bind one)\n"
-    "Serial line:\n"
-    "  --baud N              the device's baud rate at start (default 9600); bytes the host\n"
-    "                        sends at another rate are lost, as on a real line\n"
-    "  --any-line-speed      take bytes whatever rate the host set\n"
-    "  --line-rate           pace every byte in both directions at the line's baud rate\n"
-    "                        (10 bit times per byte)\n"
-    "  --once                stop when the host closes the port after having opened it\n"
-    "  --record FILE         write every byte received (serial line and TCP) to FILE\n"
-    "Previews:\n"
-    "  --preview-dir DIR     draw every receipt or label received (serial line, TCP, UDP,\n"
-    "                        USB) as DIR/receipt-0001.png, receipt-0002.png, ... (numbers go\n"
-    "                        on after those already in DIR) and print \"preview PATH\" as each\n"
-    "                        appears. Each connection is drawn on its own; firmware-protocol\n"
-    "                        packets are not print data. A sheet ends with a cut or a printed\n"
-    "                        label, when the host goes away or is silent for --preview-idle\n"
-    "                        and is at most 32000 dots long (longer ones are cut there);\n"
-    "                        each is written as it ends\n"
-    "  --preview-width DOTS  the paper's printable width (default 576; 384 for 58 mm)\n"
-    "  --preview-font FILE   a GNU Unifont .hex file (default: the system's unifont)\n"
-    "  --preview-idle MS     silence that ends a sheet without a cut (default 2000)\n"
-    "Firmware:\n"
-    "  --identification TEXT the identification reply (default contains PaketSize:1024)\n"
-    "  --battery TEXT        the battery-level reply (default 87%)\n"
-    "  --serial-number TEXT  the serial-number reply\n"
-    "  --flash-image FILE    flash contents (default: a generated pattern)\n"
-    "  --flash-pattern SIZE  size of the generated flash pattern (default 65536)\n"
-    "  --program-out FILE    write each downloaded program image to FILE\n"
-    "  --program-address A   store each downloaded program image in the flash at A, where\n"
-    "                        flash reads find it\n"
-    "  --damage-stored-byte N  change byte N of the image stored at --program-address\n"
-    "  --boot-loader         answer a raw 'a' with 'a'\n"
-    "Status:\n"
-    "  --status-interval MS  status report period in status-report mode (default 1000)\n"
-    "  --report-level N      the report level sent in status reports (default 2)\n"
-    "  --error-bits N        error status sent in status reports (default 0); print\n"
-    "                        results are not confirmed while it is not 0\n"
-    "  --info-bits N         info status sent in status reports (default 0)\n"
-    "  --rt-status A,B,C,D   answers to the real-time status requests 1..4\n"
-    "                        (default 0x16,0x12,0x12,0x12)\n"
-    "  --dots-per-mm N       dots per millimetre reported (default 8)\n"
-    "  --offline             the printer is off-line: nothing is printed\n"
-    "  --status-silent       answer no status request and send no status report\n"
-    "  --control PATH        make a FIFO at PATH (it must not exist) that takes one word a line:\n"
-    "                        paper-out, paper-in, cover-open, cover-closed; each is announced\n"
-    "                        as \"media WORD\" on stdout. Without paper or with the cover open\n"
-    "                        the printer is off-line: the real-time status says so (printer\n"
-    "                        status 0x08; off-line cause 0x20 paper, 0x04 cover; paper status\n"
-    "                        0x60), status reports carry the off-line cause as error status,\n"
-    "                        print results are not confirmed and received data is not printed"
-    "Faults (reproducible):\n"
-    "  --seed N              seed of the fault generator (default 1)\n"
-    "  --drop-replies SHARE  lose this share of replies (0..1)\n"
-    "  --corrupt-bytes SHARE change this share of reply bytes (0..1)\n"
-    "  --delay-replies MS    send every reply MS milliseconds late\n"
-    "  --hangup-after BYTES  hang up the serial line after receiving BYTES bytes\n";
-
-constexpr uint64_t kLowestBaud = 50;
-constexpr uint64_t kHighestBaud = 4000000;
 constexpr uint64_t kLargestFlash = 64u << 20;
-constexpr uint64_t kLongestMs = 3600000;
 
 void Log(const std::string& line) {
   std::fprintf(stderr, "zorvane-sim: %s\n", line.c_str());
@@ -127,18 +44,6 @@ void Announce(const std::string& line) {
   std::printf("%s\n", line.c_str());
   std::fflush(stdout);
 }
-
-struct NetworkOptions {
-  Ipv4 bind = {127, 0, 0, 1};
-  int tcpPort = -1;  // -1: not served
-  int udpPort = -1;
-  bool discovery = false;
-  bool airkiss = false;
-  bool ipGiven = false;
-  NetworkIdentity identity;
-
-  bool Any() const { return tcpPort >= 0 || udpPort >= 0 || discovery || airkiss; }
-};
 
 // A request the simulator will not carry out, such as replacing a file it did not make.
 [[noreturn]] void Refuse(const std::string& message) {
@@ -158,185 +63,32 @@ bool ReadFlashImage(const std::string& path, std::vector<uint8_t>& image) {
 }
 
 [[noreturn]] void UsageError(const std::string& message) {
-  std::fprintf(stderr, "zorvane-sim: %s\n\n%s", message.c_str(), kUsage);
+  std::fprintf(stderr, "zorvane-sim: %s\n\n%s", message.c_str(), SimUsageText().c_str());
   std::exit(2);
-}
-
-bool ParseUnsigned(const char* text, uint64_t& value) {
-  char* end = nullptr;
-  errno = 0;
-  value = std::strtoull(text, &end, 0);
-  return errno == 0 && end != text && *end == '\0' && text[0] != '-';
-}
-
-// Four comma-separated numbers of 0..255.
-bool ParseByteList(const char* text, uint8_t out[4]) {
-  std::string list = text;
-  size_t at = 0;
-  for (int k = 0; k < 4; ++k) {
-    const size_t comma = k < 3 ? list.find(',', at) : list.size();
-    if (comma == std::string::npos) return false;
-    uint64_t n = 0;
-    if (!ParseUnsigned(list.substr(at, comma - at).c_str(), n) || n > 255) return false;
-    out[k] = static_cast<uint8_t>(n);
-    at = comma + 1;
-  }
-  return true;
-}
-
-bool ParseShare(const char* text, double& value) {
-  char* end = nullptr;
-  value = std::strtod(text, &end);
-  return end != text && *end == '\0' && value >= 0.0 && value <= 1.0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  SerialOptions serial;
-  FirmwareSettings firmware;
-  FaultSettings faults;
-  StatusSettings status;
-  std::string flashImagePath;
-  std::string linkPath;
-  std::string recordPath;
-  std::string controlPath;
-  NetworkOptions network;
-  uint64_t flashPatternSize = 65536;
-  UsbFixtureOptions usb;
-  PreviewSettings preview;
-
-  for (int i = 1; i < argc; ++i) {
-    const std::string option = argv[i];
-    auto value = [&]() -> const char* {
-      if (i + 1 >= argc) UsageError(option + " needs a value");
-      return argv[++i];
-    };
-    auto number = [&](uint64_t lowest, uint64_t highest) {
-      const char* text = value();
-      uint64_t n = 0;
-      if (!ParseUnsigned(text, n)) UsageError("bad number for " + option + ": " + text);
-      if (n < lowest || n > highest) {
-        UsageError(option + " takes a value of " + std::to_string(lowest) + ".." +
-                   std::to_string(highest) + ", not " + text);
-      }
-      return n;
-    };
-    auto byteValue = [&]() { return static_cast<uint8_t>(number(0, 255)); };
-    auto share = [&]() {
-      const char* text = value();
-      double s = 0;
-      if (!ParseShare(text, s)) UsageError("bad share for " + option + " (0..1): " + text);
-      return s;
-    };
-    if (option == "--help" || option == "-h") {
-      std::printf("%s%s", kUsage, kUsbFixtureUsage);
+  SimOptions options;
+  std::string parseError;
+  switch (ParseSimOptions(std::vector<std::string>(argv + 1, argv + argc), options, parseError)) {
+    case SimParse::kHelp:
+      std::printf("%s", SimUsageText().c_str());
       return 0;
-    } else if (option == "--link") {
-      linkPath = value();
-    } else if (option == "--bind") {
-      if (!ParseIpv4(value(), network.bind)) UsageError("--bind takes an IPv4 address");
-    } else if (option == "--tcp") {
-      network.tcpPort = static_cast<int>(number(0, 65535));
-    } else if (option == "--udp") {
-      network.udpPort = static_cast<int>(number(0, 65535));
-    } else if (option == "--discovery") {
-      network.discovery = true;
-    } else if (option == "--airkiss") {
-      network.airkiss = true;
-    } else if (option == "--mac") {
-      if (!ParseMac(value(), network.identity.mac)) {
-        UsageError("--mac takes six hexadecimal pairs: AA:BB:CC:DD:EE:FF");
-      }
-    } else if (option == "--name") {
-      network.identity.name = value();
-      if (network.identity.name.size() > kLongestName) {
-        UsageError("--name takes at most 127 bytes");
-      }
-    } else if (option == "--ip") {
-      if (!ParseIpv4(value(), network.identity.address)) {
-        UsageError("--ip takes an IPv4 address");
-      }
-      network.ipGiven = true;
-    } else if (option == "--baud") {
-      serial.baudrate = static_cast<uint32_t>(number(kLowestBaud, kHighestBaud));
-    } else if (option == "--any-line-speed") {
-      serial.checkLineSpeed = false;
-    } else if (option == "--line-rate") {
-      serial.paceAtLineRate = true;
-    } else if (option == "--once") {
-      serial.exitWhenHostCloses = true;
-    } else if (option == "--record") {
-      recordPath = value();
-    } else if (option == "--preview-dir") {
-      preview.dir = value();
-      if (preview.dir.empty()) UsageError("--preview-dir takes a folder");
-    } else if (option == "--preview-width") {
-      preview.dotWidth = static_cast<int>(number(8, 4096));
-    } else if (option == "--preview-font") {
-      preview.fontPath = value();
-    } else if (option == "--preview-idle") {
-      preview.idleMs = static_cast<int64_t>(number(1, kLongestMs));
-    } else if (option == "--identification") {
-      firmware.identification = value();
-    } else if (option == "--battery") {
-      firmware.batteryText = value();
-    } else if (option == "--serial-number") {
-      firmware.serialNumber = value();
-    } else if (option == "--flash-image") {
-      flashImagePath = value();
-    } else if (option == "--flash-pattern") {
-      flashPatternSize = number(0, kLargestFlash);
-    } else if (option == "--program-out") {
-      firmware.programOutputPath = value();
-    } else if (option == "--program-address") {
-      firmware.programAddress = static_cast<int64_t>(number(0, kLargestFlash));
-    } else if (option == "--damage-stored-byte") {
-      firmware.damagedStoredByte = static_cast<int64_t>(number(0, kLargestFlash));
-    } else if (option == "--boot-loader") {
-      firmware.bootLoader = true;
-    } else if (option == "--status-interval") {
-      status.reportIntervalMs = static_cast<uint32_t>(number(1, kLongestMs));
-    } else if (option == "--report-level") {
-      status.reportLevel = static_cast<uint16_t>(number(0, 65535));
-    } else if (option == "--error-bits") {
-      status.errorBits = byteValue();
-    } else if (option == "--info-bits") {
-      status.infoBits = byteValue();
-    } else if (option == "--dots-per-mm") {
-      status.dotsPerMm = byteValue();
-    } else if (option == "--offline") {
-      status.offline = true;
-    } else if (option == "--status-silent") {
-      status.silent = true;
-    } else if (option == "--control") {
-      controlPath = value();
-      if (controlPath.empty()) UsageError("--control takes a path");
-    } else if (option == "--rt-status") {
-      if (!ParseByteList(value(), status.realTimeStatus)) {
-        UsageError("--rt-status takes four bytes of 0..255: A,B,C,D");
-      }
-    } else if (option == "--seed") {
-      faults.seed = number(0, UINT64_MAX);
-    } else if (option == "--drop-replies") {
-      faults.dropReplies = share();
-    } else if (option == "--corrupt-bytes") {
-      faults.corruptBytes = share();
-    } else if (option == "--delay-replies") {
-      faults.delayMs = static_cast<uint32_t>(number(0, kLongestMs));
-    } else if (TakeUsbFixtureOption(option, value, usb)) {
-    } else if (option == "--hangup-after") {
-      serial.hangupAfterBytes = number(0, UINT64_MAX);
-    } else {
-      UsageError("unknown option " + option);
-    }
+    case SimParse::kUsageError:
+      UsageError(parseError);
+    case SimParse::kRun:
+      break;
   }
-  if (usb.Wanted() && linkPath.empty()) UsageError("a USB fixture needs --link PATH");
-  if (usb.Wanted()) serial.checkLineSpeed = false;  // a USB printer has no line rate
-  if (linkPath.empty() && !network.Any()) {
-    UsageError("give --link PATH or a network listener (--tcp, --udp, --discovery, --airkiss)");
-  }
-  if (!network.ipGiven) network.identity.address = network.bind;
+  SerialOptions& serial = options.serial;
+  FirmwareSettings& firmware = options.firmware;
+  StatusSettings& status = options.status;
+  NetworkOptions& network = options.network;
+  const std::string& linkPath = options.linkPath;
+  const std::string& flashImagePath = options.flashImagePath;
+  const UsbFixtureOptions& usb = options.usb;
+  const PreviewSettings& preview = options.preview;
   LinkPublisher link(linkPath);
   if (!linkPath.empty()) {
     const std::string refusal = link.Refusal();
@@ -351,7 +103,7 @@ int main(int argc, char** argv) {
     }
     device.SetFlashImage(std::move(image));
   } else {
-    device.SetFlashImage(FirmwareDevice::PatternImage(flashPatternSize));
+    device.SetFlashImage(FirmwareDevice::PatternImage(options.flashPatternSize));
   }
   device.log = [](const std::string& line) {
     Log(line);
@@ -371,11 +123,11 @@ int main(int argc, char** argv) {
   }
 
   Recorder recorder;
-  if (!recordPath.empty() && !recorder.Open(recordPath)) {
-    Log("cannot open the record file " + recordPath);
+  if (!options.recordPath.empty() && !recorder.Open(options.recordPath)) {
+    Log("cannot open the record file " + options.recordPath);
     return 1;
   }
-  FaultInjector injector(faults);
+  FaultInjector injector(options.faults);
   MediaState media;
   status.media = &media;
   StatusResponder responder(status);
@@ -396,8 +148,8 @@ int main(int argc, char** argv) {
   // An off-line printer prints nothing, so it draws nothing either.
   MediaGate printGate(media, status.offline ? nullptr : previews.get(), Log);
   MediaControl control(media, Log, Announce);
-  if (!controlPath.empty()) {
-    if (!control.Start(controlPath, error)) {
+  if (!options.controlPath.empty()) {
+    if (!control.Start(options.controlPath, error)) {
       Log("control: " + error);
       return 1;
     }

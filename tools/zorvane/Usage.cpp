@@ -24,7 +24,11 @@ const char kToolHelp[] =
     "Options of every command:\n"
     "  --verbose        the library's diagnostic lines on stderr\n"
     "  --version        show the tool's and the library's versions\n"
-    "  -h, --help       show this text, or the command's\n";
+    "  -h, --help       show this text, or the command's\n"
+    "\n"
+    "An option takes its value as the next argument or after '=' (--port=tcp:192.168.1.50);\n"
+    "'--' ends the options. Numbers are decimal, or hexadecimal after 0x; a leading zero is\n"
+    "still decimal (--feed 010 feeds ten lines).\n";
 
 const char kExitStatusHelp[] =
     "Exit status:\n"
@@ -44,6 +48,45 @@ const char kExitStatusHelp[] =
     "     When several hold: 7 before 6, 5, 4 and 8.\n"
     "  130  ended by SIGINT (Ctrl-C), 143  ended by SIGTERM (status --watch closes the port\n"
     "     first; a second signal ends it at once)\n";
+
+// Each command's --help lists only the statuses that command can end with.
+const char kPrintExitStatusHelp[] =
+    "Exit status:\n"
+    "  0  done\n"
+    "  1  failed: the printer did not take the data, did not confirm the print (--wait) or\n"
+    "     closed the connection, a file could not be read, standard output could not be\n"
+    "     written, text has a character the printer cannot print\n"
+    "  2  usage error\n"
+    "  3  the port could not be opened (or nothing listens at a udp: port)\n"
+    "  4 to 8  the printer cannot print (asked before anything is sent):\n"
+    "  4  the printer is out of paper\n"
+    "  5  the printer's cover is open\n"
+    "  6  the printer's cutter failed (paper jam)\n"
+    "  7  the printer has an unrecoverable error\n"
+    "  8  the printer is offline for another reason (feed button, a recoverable error)\n"
+    "     When several hold: 7 before 6, 5, 4 and 8.\n";
+
+const char kStatusExitStatusHelp[] =
+    "Exit status:\n"
+    "  0  the printer can print\n"
+    "  1  the printer did not answer, or closed the connection during --watch\n"
+    "  2  usage error\n"
+    "  3  the port could not be opened, or the printer did not answer in status-report mode\n"
+    "  4  the printer is out of paper\n"
+    "  5  the printer's cover is open\n"
+    "  6  the printer's cutter failed (paper jam)\n"
+    "  7  the printer has an unrecoverable error\n"
+    "  8  the printer is offline for another reason (feed button, a recoverable error)\n"
+    "     When several hold: 7 before 6, 5, 4 and 8.\n"
+    "  130  --watch ended by SIGINT (Ctrl-C), 143  by SIGTERM (the port is closed first; a\n"
+    "     second signal ends it at once)\n";
+
+const char kPreviewExitStatusHelp[] =
+    "Exit status:\n"
+    "  0  done\n"
+    "  1  failed: INPUT could not be read or is empty, a picture could not be written,\n"
+    "     nothing in the input prints\n"
+    "  2  usage error\n";
 
 const char kPrintHelp[] =
     "usage: zorvane print --port PORT [BLOCK | FORMAT]... [options]\n"

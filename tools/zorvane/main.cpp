@@ -32,11 +32,11 @@ int UsageError(const std::string& command, const std::string& message) {
 
 void ShowHelp(const std::string& command) {
   if (command == "print") {
-    std::printf("%s%s\n%s", kPrintHelp, kPortFormsHelp, kExitStatusHelp);
+    std::printf("%s%s\n%s", kPrintHelp, kPortFormsHelp, kPrintExitStatusHelp);
   } else if (command == "status") {
-    std::printf("%s\n%s", kStatusHelp, kExitStatusHelp);
+    std::printf("%s\n%s", kStatusHelp, kStatusExitStatusHelp);
   } else if (command == "preview") {
-    std::printf("%s\n%s", kPreviewHelp, kExitStatusHelp);
+    std::printf("%s\n%s", kPreviewHelp, kPreviewExitStatusHelp);
   } else {
     std::printf("%s\nPORT:\n%s\n%s", kToolHelp, kPortFormsHelp, kExitStatusHelp);
   }
