@@ -81,8 +81,10 @@ class ReceiptRenderer {
   std::vector<Bitmap> TakeSheets();
   const std::vector<RenderProblem>& Problems() const;
 
- private:
+  // The decoder's state (RendererState.h), which the command table's handlers work on.
   struct State;
+
+ private:
   std::unique_ptr<State> state_;
 };
 

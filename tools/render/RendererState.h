@@ -73,12 +73,7 @@ struct ReceiptRenderer::State {
 
   void Consume(const std::uint8_t* data, std::size_t size, bool atEnd);
   std::size_t Step(const std::uint8_t* p, std::size_t n);
-  std::size_t Escape(const std::uint8_t* p, std::size_t n);
-  std::size_t GroupSeparator(const std::uint8_t* p, std::size_t n);
-  std::size_t FileSeparator(const std::uint8_t* p, std::size_t n);
-  std::size_t UnitSeparator(const std::uint8_t* p, std::size_t n);
   std::size_t LabelCommand(const std::uint8_t* p, std::size_t n);
-  std::size_t RealTime(const std::uint8_t* p, std::size_t n);
   std::size_t Text(const std::uint8_t* p, std::size_t n);
   // A payload of `size` bytes after a header of `header` bytes: its total length, or
   // kNeedMore; an oversized payload starts skipping and consumes the header alone.
