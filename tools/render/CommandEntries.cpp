@@ -44,9 +44,23 @@ std::uint64_t CutLength(RenderState&, Command c) {
   return CutFeeds(c[2]) ? 4 : 3;
 }
 
-// GS k m n d1 ... dn
+// GS k m d1 ... dk NUL (m 0 to 6) or GS k m n d1 ... dn. Types 0 to 6 come in both forms:
+// the data of those symbologies are printable characters, so a first byte below 20 is the
+// length of the counted form (the form the library sends), anything else starts the data of
+// the NUL-terminated form.
+constexpr std::size_t kMaxTerminatedBarcode = 255;
+
+bool TerminatedBarcode(Command c) {
+  return c[2] <= 6 && c.size > 3 && c[3] >= 0x20;
+}
+
 std::uint64_t BarcodeLength(RenderState&, Command c) {
-  return 4 + static_cast<std::uint64_t>(c[3]);
+  if (c.size < 4) return kNeedMore;
+  if (!TerminatedBarcode(c)) return 4 + static_cast<std::uint64_t>(c[3]);
+  const std::size_t limit = std::min(c.size, 3 + kMaxTerminatedBarcode + 1);
+  const void* zero = std::memchr(c.bytes + 3, 0, limit - 3);
+  if (zero) return static_cast<const std::uint8_t*>(zero) - c.bytes + 1;
+  return limit < 3 + kMaxTerminatedBarcode + 1 ? kNeedMore : 3;  // no end: the header alone
 }
 
 // GS v 0 m xL xH yL yH d1 ... dk: x bytes per row, y rows.
@@ -140,8 +154,16 @@ void NativeQrCode(RenderState& s, Command c) {  // GS k a v e nL nH d1 ... dn
   }
 }
 
-void Barcode(RenderState& s, Command c) {  // GS k m n d1 ... dn
-  s.Barcode(c[2], std::string(reinterpret_cast<const char*>(c.bytes + 4), c.size - 4));
+void Barcode(RenderState& s, Command c) {  // GS k m [n] d1 ... dk [NUL]
+  const auto* data = reinterpret_cast<const char*>(c.bytes);
+  if (c.size == 3) {
+    s.Report("barcode data without its terminating NUL in the first " +
+             std::to_string(kMaxTerminatedBarcode) + " bytes");
+  } else if (TerminatedBarcode(c)) {
+    s.Barcode(c[2], std::string(data + 3, c.size - 4));
+  } else {
+    s.Barcode(c[2], std::string(data + 4, c.size - 4));
+  }
 }
 
 void RasterStrip(RenderState& s, Command c) {  // GS v 0 m xL xH yL yH d1 ... dk
@@ -328,7 +350,7 @@ const CommandEntry kEntries[] = {
     {Prefix(GS, '^'), "GS ^ r t m", Fixed(5), Nothing},  // run a macro
     {Prefix(GS, 'V'), "GS V m [n]", Measured(3, CutLength), Cut},
     {Prefix(GS, 'k', 'a'), "GS k a v e nL nH d1 ... dn", Counted(7, 5, 2), NativeQrCode},
-    {Prefix(GS, 'k'), "GS k m n d1 ... dn", Measured(4, BarcodeLength), Barcode},
+    {Prefix(GS, 'k'), "GS k m [n] d1 ... dk [NUL]", Measured(3, BarcodeLength), Barcode},
     {Prefix(GS, 'v', '0'), "GS v 0 m xL xH yL yH d1 ... dk", Measured(8, RasterStripLength),
      RasterStrip},
     {Prefix(GS, 'v'), "GS v m", Fixed(2),
