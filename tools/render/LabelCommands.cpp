@@ -53,10 +53,15 @@ std::size_t ReceiptRenderer::State::LabelCommand(const std::uint8_t* p, std::siz
     }
     case 0x31: {
       if (n < 3) return kNeedMore;
-      if (p[2] == 0x01) {  // PDF417: drawn as a labelled box
+      if (p[2] == 0x01) {  // PDF417: x y at 6 and 8; the five parameters are not read
         used = Terminated(12, p, n, &text);
         if (used != kNeedMore && used > 12) {
-          printer->LabelDraw(printer->Placeholder(200, 60, "PDF417"), Le16(p + 6), Le16(p + 8));
+          Pdf417Request request;
+          request.moduleWidth = 2;
+          std::string problem;
+          const Bitmap symbol = DrawPdf417(text, request, &problem, options.dotWidth);
+          if (!problem.empty()) Report(problem);
+          if (!symbol.dots.empty()) printer->LabelDraw(symbol, Le16(p + 6), Le16(p + 8));
         }
         return used;
       }

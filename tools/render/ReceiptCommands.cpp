@@ -160,33 +160,42 @@ void ReceiptRenderer::State::StoredSymbol(const std::uint8_t* payload, std::size
         return;  // model and size queries: nothing to draw
     }
   }
-  if (kind == 0x30) {  // PDF417: a labelled box of about the symbol's size
+  if (kind == 0x30) {  // PDF417
     switch (function) {
       case 0x41:
-        pdfColumns = arg;
+        pdf.columns = arg;
         return;
       case 0x42:
-        pdfRows = arg;
+        pdf.rows = arg;
         return;
       case 0x43:
-        pdfModule = std::clamp<int>(arg, 1, 8);
+        pdf.moduleWidth = std::clamp<int>(arg, 1, 8);
         return;
       case 0x44:
-        pdfRowHeight = std::clamp<int>(arg, 1, 8);
+        pdf.rowHeight = std::clamp<int>(arg, 1, 8);
+        return;
+      case 0x45:  // by level (30, then 30 to 38) or by ratio (31, then the ratio in tenths)
+        pdf.level = arg == 0x30 && size > 3 && payload[3] >= 0x30 && payload[3] <= 0x38
+                        ? payload[3] - 0x30
+                        : -1;
+        return;
+      case 0x46:
+        pdf.truncated = arg & 1;
         return;
       case 0x50:
         pdfData.assign(reinterpret_cast<const char*>(payload) + std::min<std::size_t>(3, size),
                        size - std::min<std::size_t>(3, size));
         return;
       case 0x51: {
-        const int columns = pdfColumns > 0 ? pdfColumns : 4;
-        const int rows = pdfRows > 0 ? pdfRows : 10;
-        printer->PlaceBlock(printer->Placeholder((columns * 17 + 69) * pdfModule,
-                                                 rows * pdfRowHeight * pdfModule, "PDF417"),
-                            0);
+        Bitmap symbol = DrawPdf417(pdfData, pdf, &problem, options.dotWidth);
+        if (!problem.empty()) Report(problem);
+        if (!symbol.dots.empty()) printer->PlaceBlock(symbol, 0);
         return;
       }
+      case 0x52:  // size query: nothing to draw
+        return;
       default:
+        Report("PDF417 function " + Hex(function) + " is not known");
         return;
     }
   }

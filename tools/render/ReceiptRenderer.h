@@ -13,7 +13,9 @@
 //   modes print each dot 3 rows tall, the single-density modes each column twice.
 // - Barcodes (1D 6B t n data, t 0 to 8 or 65 to 73) and QR codes (1D 6B 61 v e n data, e 1 to 4
 //   for L, M, Q, H) use the barcode unit width as module width; readable text (1D 48) in font
-//   1D 66 is centred above or below. PDF417 is drawn as a labelled box. The double QR code
+//   1D 66 is centred above or below. PDF417 (1D 28 6B, symbol 30) is drawn with its columns,
+//   rows, module width, row height, level and truncation; 0 leaves columns, rows or level to
+//   the data. The double QR code
 //   (1F 51 02 s ...): s is the module size; per symbol the position is its left dot, the first
 //   one-byte parameter sent its level (0 L to 3 H) and the second its version (0: smallest).
 // - Page mode: the vertical position is the baseline of text (3 dots above the cell bottom),
@@ -21,7 +23,9 @@
 //   1 to 3 turn the page by 270, 180 and 90 degrees when it prints.
 // - Label mode: text 1A 54 p3 = character height in dots (below 24: the small font; 48 and up:
 //   scaled) and p4 style bits (1 bold, 2 underline, 4 white on black); barcode 1A 30 p3 type,
-//   p5 unit width, p6 height; QR 1A 31 00 p3 version, p4 level (1 to 4), p5 module size.
+//   p5 unit width, p6 height; QR 1A 31 00 p3 version, p4 level (1 to 4), p5 module size;
+//   PDF417 1A 31 01 with rows, columns and level chosen from the data, 2-dot modules, rows 3
+//   modules tall (its five parameters are not read).
 //   Label text decodes like receipt text (the code page, or the selected multi-byte encoding).
 //   Colour 0 clears dots, any other prints. The label prints as a sheet of the paper's width.
 #pragma once

@@ -11,6 +11,7 @@
 
 #include "Printer.h"
 #include "ReceiptRenderer.h"
+#include "Symbols.h"
 #include "TextDecoder.h"
 #include "Unifont.h"
 
@@ -111,7 +112,7 @@ struct ReceiptRenderer::State {
   int qrModule = 3;
   int qrLevel = 0;
   std::string qrData;
-  int pdfColumns = 0, pdfRows = 0, pdfModule = 3, pdfRowHeight = 3;
+  Pdf417Request pdf;
   std::string pdfData;
   Bitmap graphics;
 };
