@@ -123,6 +123,24 @@ void SelectFsPrintMode(RenderState& s, Command c) {  // FS ! n
   style.underline = c[2] & 0x80 ? 1 : 0;
 }
 
+// FS ( C function 30: 1 (or '1') single-byte text in the code page, 2 (or '2') UTF-8.
+void SelectCharacterEncoding(RenderState& s, Command c) {
+  if (c.size < 7 || c[5] != 0x30) {
+    s.Report("FS ( C function " + (c.size > 5 ? Hex(c[5]) : std::string("without a number")) +
+             " is not known");
+    return;
+  }
+  const int m = DigitOrValue(c[6]);
+  if (m == 1) {
+    s.multiByte = false;
+  } else if (m == 2) {
+    s.multiByte = true;
+    s.encoding = MultiByteEncoding::kUtf8;
+  } else {
+    s.Report("character encoding " + std::to_string(m) + " is not known");
+  }
+}
+
 void Cut(RenderState& s, Command c) {  // GS V m [n]
   const std::uint8_t mode = c[2];
   if (mode == 0 || mode == 1 || mode == 0x30 || mode == 0x31) {
@@ -289,6 +307,7 @@ const CommandEntry kEntries[] = {
      }},
     {Prefix(ESC, 'D'), "ESC D n1 ... nk NUL", Measured(2, TabPositionsLength), Nothing},
     {Prefix(ESC, '*'), "ESC * m nL nH d1 ... dk", Measured(5, ColumnImageLength), ColumnImage},
+    {Prefix(ESC, '(', 'A'), "ESC ( A pL pH n m t1 t2", Counted(5, 3, 2), Nothing},  // buzzer
     {Prefix(ESC, '('), "ESC ( fn pL pH ...", Counted(5, 3, 2), FunctionSkipped},
 
     // FS: multi-byte characters.
@@ -311,6 +330,8 @@ const CommandEntry kEntries[] = {
      }},
     {Prefix(FS, 'p'), "FS p n m", Fixed(4),
      [](RenderState& s, Command) { s.Report("stored image not drawn"); }},
+    {Prefix(FS, '(', 'A'), "FS ( A pL pH fn m", Counted(5, 3, 2), Nothing},  // multi-byte font
+    {Prefix(FS, '(', 'C'), "FS ( C pL pH fn m ...", Counted(5, 3, 2), SelectCharacterEncoding},
     {Prefix(FS, '('), "FS ( fn pL pH ...", Counted(5, 3, 2), FunctionSkipped},
 
     // GS: character size, barcodes and symbols, images, print area, cutting.

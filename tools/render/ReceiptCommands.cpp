@@ -156,8 +156,12 @@ void ReceiptRenderer::State::StoredSymbol(const std::uint8_t* payload, std::size
         }
         return;
       }
+      case 0x41:  // model
+      case 0x52:  // size query
+        return;
       default:
-        return;  // model and size queries: nothing to draw
+        Report("QR function " + Hex(function) + " is not known");
+        return;
     }
   }
   if (kind == 0x30) {  // PDF417
@@ -199,7 +203,14 @@ void ReceiptRenderer::State::StoredSymbol(const std::uint8_t* payload, std::size
         return;
     }
   }
-  Report("symbol kind " + Hex(kind) + " is not known");
+  // Other symbols (MaxiCode, GS1 DataBar, composite, Aztec, DataMatrix): their settings and
+  // data take their bytes; printing one is reported.
+  static const char* const kOtherSymbols[] = {"MaxiCode", "GS1 DataBar", "composite symbol",
+                                              "Aztec code", "DataMatrix"};
+  if (function != 0x51) return;
+  const std::string name =
+      kind >= 0x32 && kind <= 0x36 ? kOtherSymbols[kind - 0x32] : "symbol kind " + Hex(kind);
+  Report(name + " not drawn");
 }
 
 void ReceiptRenderer::State::Graphics(const std::uint8_t* payload, std::size_t size) {
