@@ -116,6 +116,13 @@ void SelectMultiByteEncoding(RenderState& s, Command c) {  // ESC 9 n
   }
 }
 
+void SelectCodePage(RenderState& s, Command c) {  // ESC t n
+  s.codePage = c[2];
+  if (!TextDecoder::KnowsCodePage(c[2])) {
+    s.Report("code page " + std::to_string(c[2]) + " is not known: its text is read as 437");
+  }
+}
+
 void SelectFsPrintMode(RenderState& s, Command c) {  // FS ! n
   TextStyle& style = s.printer->style;
   style.widthScale = c[2] & 0x04 ? 2 : 1;
@@ -276,7 +283,7 @@ const CommandEntry kEntries[] = {
     {Prefix(ESC, ' '), "ESC SP n", Fixed(3),
      [](RenderState& s, Command c) { s.printer->style.asciiRightSpacing = c[2]; }},
     {Prefix(ESC, '9'), "ESC 9 n", Fixed(3), SelectMultiByteEncoding},
-    {Prefix(ESC, 't'), "ESC t n", Fixed(3), [](RenderState& s, Command c) { s.codePage = c[2]; }},
+    {Prefix(ESC, 't'), "ESC t n", Fixed(3), SelectCodePage},
     {Prefix(ESC, 'd'), "ESC d n", Fixed(3),
      [](RenderState& s, Command c) { s.printer->FeedLines(c[2]); }},
     {Prefix(ESC, 'J'), "ESC J n", Fixed(3),

@@ -4,9 +4,13 @@
 // library only through the public header, to draw barcode symbols.
 //
 // Where the command bytes leave a meaning to the printer, this printer does the following:
-// - Text: single bytes in code page 437 (1B 74 n selects 2 = 850, 3 = 860, 4 = 863, 5 = 865,
-//   16 = 1252, 17 = 866, 18 = 852, 19 = 858); after 1C 26 the multi-byte encoding of 1B 39 n:
-//   0 GBK, 1 UTF-8, 2 BIG5, 3 Shift-JIS, 4 EUC-KR. Glyphs come from GNU Unifont, sampled by
+// - Text: single bytes in code page 437 (1B 74 n selects 1 = katakana, 2 = 850, 3 = 860,
+//   4 = 863, 5 = 865, 11 = 851, 13 = 857, 14 = 737, 15 = ISO 8859-7, 16 = 1252, 17 = 866,
+//   18 = 852, 19 = 858, 33 = 775, 34 = 855, 35 = 861, 36 = 862, 37 = 864, 38 = 869,
+//   39 = ISO 8859-2, 40 = ISO 8859-15, 44 = 1125, 45 to 52 = 1250 to 1258, 53 = RK1048;
+//   others are reported and read as 437); 1C 28 43 function 30 selects UTF-8 (2) or single
+//   bytes (1); after 1C 26 the multi-byte encoding of 1B 39 n: 0 GBK, 1 UTF-8, 2 BIG5,
+//   3 Shift-JIS, 4 EUC-KR. Glyphs come from GNU Unifont, sampled by
 //   nearest neighbour: 8-dot glyphs to 12 x 24 (font 0) or 9 x 17 (font 1), 16-dot glyphs to
 //   24 x 24 or 18 x 17. Lines feed by the line height (default 32) or the tallest character.
 // - Column bit images (1B 2A m: 0, 1, 32, 33) take their place in the text line; the 8-dot
