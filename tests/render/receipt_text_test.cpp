@@ -161,7 +161,8 @@ TEST(ReceiptText, TurnedAndInvertedCharacters) {
         Render(Bytes("\x1b\x7b\x01"
                      "F\n"));
     ASSERT_EQ(1u, sheets.size());
-    EXPECT_EQ(Turned(glyph, 2).dots, Region(sheets[0], 0, 0, 12, 24));
+    // The whole line is turned: its first character ends at the right edge of the paper.
+    EXPECT_EQ(Turned(glyph, 2).dots, Region(sheets[0], 576 - 12, 0, 12, 24));
   }
   {
     const auto sheets =

@@ -74,7 +74,6 @@ Bitmap Printer::StyledCell(char32_t codePoint, const TextStyle& s) {
     Blit(glyph, shifted, 0, 0);
   }
   if (s.rotated) glyph = Rotate(glyph, 1);
-  if (s.upsideDown) glyph = Rotate(glyph, 2);
   glyph = Enlarge(glyph, s.widthScale, s.heightScale);
   const int left = (wide ? s.kanjiLeftSpacing : 0) * s.widthScale;
   const int right = (wide ? s.kanjiRightSpacing : s.asciiRightSpacing) * s.widthScale;
@@ -119,7 +118,11 @@ void Printer::DrawOnSheet(const Bitmap& block, int x, int y) {
 }
 
 void Printer::Character(char32_t codePoint) {
-  InlineCell(StyledCell(codePoint, style));
+  Bitmap cell = StyledCell(codePoint, style);
+  // Receipt mode turns the whole line when it prints; page mode turns the page instead, and
+  // an upside-down character there is turned where it stands.
+  if (page_.active && style.upsideDown) cell = Rotate(cell, 2);
+  InlineCell(std::move(cell));
 }
 
 void Printer::InlineCell(Bitmap cell) {
@@ -130,6 +133,7 @@ void Printer::InlineCell(Bitmap cell) {
     return;
   }
   if (!line_.empty() && lineX_ + cell.width > AreaWidth()) PrintLine(0, true);
+  if (line_.empty()) lineUpsideDown_ = style.upsideDown;
   LineItem item;
   item.x = lineX_;
   lineX_ += cell.width;
@@ -148,8 +152,18 @@ void Printer::PrintLine(int feed, bool useLineFeed) {
     int offset = 0;
     if (alignment == 1) offset = std::max(0, (AreaWidth() - used) / 2);
     if (alignment == 2) offset = std::max(0, AreaWidth() - used);
-    for (const auto& item : line_) {
-      DrawOnSheet(item.cell, AreaLeft() + offset + item.x, y_ + tallest - item.cell.height);
+    if (lineUpsideDown_) {
+      // Upside down, the printer turns the whole line within the print area: the line reads
+      // from right to left with every glyph turned, and its cells hang from the top.
+      Bitmap lineBitmap = MakeBitmap(AreaWidth(), tallest);
+      for (const auto& item : line_) {
+        Blit(lineBitmap, item.cell, offset + item.x, tallest - item.cell.height);
+      }
+      DrawOnSheet(Rotate(lineBitmap, 2), AreaLeft(), y_);
+    } else {
+      for (const auto& item : line_) {
+        DrawOnSheet(item.cell, AreaLeft() + offset + item.x, y_ + tallest - item.cell.height);
+      }
     }
   }
   const int advance = useLineFeed ? std::max(lineSpacing, tallest) : feed;
