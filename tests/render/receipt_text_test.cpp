@@ -91,7 +91,8 @@ INSTANTIATE_TEST_SUITE_P(
                    100 + (200 - 12) / 2, 0, 12, 24, 1, 1, 32},
         LayoutCase{"AbsolutePosition", std::string("\x1b\x24\x2c\x01", 4), 300, 0, 12, 24, 1, 1,
                    32},
-        LayoutCase{"DoubleWidthTripleHeight", "\x1d\x21\x12", 0, 0, 12, 24, 2, 3, 72},
+        // A first line taller than the line spacing has the spacing's 8 spare dots above it.
+        LayoutCase{"DoubleWidthTripleHeight", "\x1d\x21\x12", 0, 8, 12, 24, 2, 3, 80},
         LayoutCase{"LineSpacing50", "\x1b\x33\x32", 0, 0, 12, 24, 1, 1, 50},
         LayoutCase{"LineSpacingBelowCharacter", "\x1b\x33\x0a", 0, 0, 12, 24, 1, 1, 24},
         LayoutCase{"FeedDotsFirst", "\x1b\x4a\x07", 0, 7, 12, 24, 1, 1, 39},

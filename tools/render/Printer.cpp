@@ -7,7 +7,8 @@
 namespace zvrender {
 namespace {
 
-constexpr int kBaselineOffset = 3;  // dots between a character's baseline and its cell bottom
+constexpr int kStandardCellHeight = 24;  // font 0 at its normal size
+constexpr int kBaselineOffset = 3;       // dots between a character's baseline and its cell bottom
 constexpr int kDefaultPageHeight = 1000;
 constexpr int kTabColumns = 8;
 constexpr std::size_t kMaxCachedGlyphs = 20000;
@@ -128,6 +129,10 @@ void Printer::Character(char32_t codePoint) {
 void Printer::InlineCell(Bitmap cell) {
   if (page_.active) {
     Bitmap& canvas = PageCanvas();
+    // A line that would rise above the top of the page moves down until it fits, so that the
+    // first line of a page prints whole whatever its size.
+    const int top = page_.penY + kBaselineOffset - cell.height;
+    if (top < 0) page_.penY -= top;
     Blit(canvas, cell, page_.penX, page_.penY + kBaselineOffset - cell.height);
     page_.penX += cell.width;
     return;
@@ -147,6 +152,12 @@ void Printer::PrintLine(int feed, bool useLineFeed) {
   for (const auto& item : line_) {
     tallest = std::max(tallest, item.cell.height);
     used = std::max(used, item.x + item.cell.width);
+  }
+  // A first line taller than the line spacing (enlarged text) would start at the sheet's
+  // very edge with the accents of its capitals; it gets the room above that the line spacing
+  // leaves between ordinary lines.
+  if (y_ == 0 && !line_.empty() && tallest > lineSpacing) {
+    y_ = std::max(0, lineSpacing - kStandardCellHeight);
   }
   if (!line_.empty()) {
     int offset = 0;

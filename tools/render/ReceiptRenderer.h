@@ -12,7 +12,11 @@
 //   bytes (1); after 1C 26 the multi-byte encoding of 1B 39 n: 0 GBK, 1 UTF-8, 2 BIG5,
 //   3 Shift-JIS, 4 EUC-KR. Glyphs come from GNU Unifont, sampled by
 //   nearest neighbour: 8-dot glyphs to 12 x 24 (font 0) or 9 x 17 (font 1), 16-dot glyphs to
-//   24 x 24 or 18 x 17. Lines feed by the line height (default 32) or the tallest character.
+//   24 x 24 or 18 x 17. Lines feed by the line height (default 32) or the tallest character;
+//   a sheet's first line taller than the line height starts below the 8 spare dots of the
+//   line height over the 24-dot cell (line height - 24), so its accents have paper above
+//   them. An upside-down line (1B 7B 1, as its first character found it) is turned as a
+//   whole within the print area.
 // - Column bit images (1B 2A m: 0, 1, 32, 33) take their place in the text line; the 8-dot
 //   modes print each dot 3 rows tall, the single-density modes each column twice.
 // - Barcodes (1D 6B t n data, t 0 to 8 or 65 to 73) and QR codes (1D 6B 61 v e n data, e 1 to 4
@@ -22,7 +26,8 @@
 //   the data. The double QR code
 //   (1F 51 02 s ...): s is the module size; per symbol the position is its left dot, the first
 //   one-byte parameter sent its level (0 L to 3 H) and the second its version (0: smallest).
-// - Page mode: the vertical position is the baseline of text (3 dots above the cell bottom),
+// - Page mode: the vertical position is the baseline of text (3 dots above the cell bottom;
+//   text that would rise above the page's top moves down until it fits),
 //   the bottom row of barcode bars and of stored graphics, the top row of QR codes. Directions
 //   1 to 3 turn the page by 270, 180 and 90 degrees when it prints.
 // - Label mode: text 1A 54 p3 = character height in dots (below 24: the small font; 48 and up:
