@@ -35,6 +35,18 @@ std::uint64_t TabPositionsLength(RenderState&, Command c) {
   return limit < 2 + 33 ? kNeedMore : 2 + 32;
 }
 
+// ESC & y c1 c2, then per character from c1 to c2 its width x and y x x bytes of columns.
+std::uint64_t UserCharactersLength(RenderState&, Command c) {
+  const std::size_t height = c[2];
+  if (c[4] < c[3]) return 5;  // no characters
+  std::uint64_t end = 5;
+  for (int code = c[3]; code <= c[4]; ++code) {
+    if (c.size <= end) return kNeedMore;
+    end += 1 + height * c[static_cast<std::size_t>(end)];
+  }
+  return end;
+}
+
 // GS V m [n]: the feed-and-cut forms carry a feed amount.
 bool CutFeeds(std::uint8_t mode) {
   return mode == 0x41 || mode == 0x42 || mode == 0x61 || mode == 0x62 || mode == 0x67 ||
@@ -299,7 +311,10 @@ const CommandEntry kEntries[] = {
     {Prefix(ESC, 'U'), "ESC U n", Fixed(3), Nothing},    // unidirectional printing
     {Prefix(ESC, '='), "ESC = n", Fixed(3), Nothing},    // peripheral device
     {Prefix(ESC, '%'), "ESC % n", Fixed(3), Nothing},    // user-defined characters on or off
-    {Prefix(ESC, 'r'), "ESC r n", Fixed(3), Nothing},    // print colour
+    {Prefix(ESC, 'r'), "ESC r n", Fixed(3),
+     [](RenderState& s, Command c) {
+       if (DigitOrValue(c[2]) & 1) s.Report("second print colour drawn in black");
+     }},
     {Prefix(ESC, '?'), "ESC ? n", Fixed(3), Nothing},    // cancel a user-defined character
     {Prefix(ESC, 'c'), "ESC c x n", Fixed(4), Nothing},  // paper sensors and panel buttons
     {Prefix(ESC, '$'), "ESC $ nL nH", Fixed(4),
@@ -311,6 +326,10 @@ const CommandEntry kEntries[] = {
     {Prefix(ESC, 'W'), "ESC W xL xH yL yH dxL dxH dyL dyH", Fixed(10),
      [](RenderState& s, Command c) {
        s.printer->SetPageArea(c.Le16At(2), c.Le16At(4), c.Le16At(6), c.Le16At(8));
+     }},
+    {Prefix(ESC, '&'), "ESC & y c1 c2 [x1 d1 ... d(y x x1)] ...", Measured(5, UserCharactersLength),
+     [](RenderState& s, Command) {
+       s.Report("user-defined characters not drawn: the font's glyphs print");
      }},
     {Prefix(ESC, 'D'), "ESC D n1 ... nk NUL", Measured(2, TabPositionsLength), Nothing},
     {Prefix(ESC, '*'), "ESC * m nL nH d1 ... dk", Measured(5, ColumnImageLength), ColumnImage},
@@ -364,7 +383,8 @@ const CommandEntry kEntries[] = {
     {Prefix(GS, 'T'), "GS T n", Fixed(3), Nothing},  // print position to the line start
     {Prefix(GS, 'b'), "GS b n", Fixed(3), Nothing},  // smoothing
     {Prefix(GS, 'E'), "GS E n", Fixed(3), Nothing},  // print density
-    {Prefix(GS, '/'), "GS / m", Fixed(3), Nothing},  // print the downloaded bit image
+    {Prefix(GS, '/'), "GS / m", Fixed(3),
+     [](RenderState& s, Command) { s.Report("downloaded bit image not drawn"); }},
     {Prefix(GS, 'j'), "GS j n", Fixed(3), Nothing},  // automatic ink status back
     {Prefix(GS, 'L'), "GS L nL nH", Fixed(4),
      [](RenderState& s, Command c) { s.printer->leftMargin = c.Le16At(2); }},
@@ -375,7 +395,8 @@ const CommandEntry kEntries[] = {
     {Prefix(GS, '\\'), "GS \\ nL nH", Fixed(4),
      [](RenderState& s, Command c) { s.printer->MoveY(static_cast<std::int16_t>(c.Le16At(2))); }},
     {Prefix(GS, 'P'), "GS P x y", Fixed(4), Nothing},    // motion units
-    {Prefix(GS, '^'), "GS ^ r t m", Fixed(5), Nothing},  // run a macro
+    {Prefix(GS, '^'), "GS ^ r t m", Fixed(5),
+     [](RenderState& s, Command) { s.Report("macro not run: its commands were drawn once, as sent"); }},
     {Prefix(GS, 'V'), "GS V m [n]", Measured(3, CutLength), Cut},
     {Prefix(GS, 'k', 'a'), "GS k a v e nL nH d1 ... dn", Counted(7, 5, 2), NativeQrCode},
     {Prefix(GS, 'k'), "GS k m [n] d1 ... dk [NUL]", Measured(3, BarcodeLength), Barcode},
@@ -394,7 +415,8 @@ const CommandEntry kEntries[] = {
     {Prefix(GS, '(', 'L'), "GS ( L pL pH m fn ...", Counted(5, 3, 2),
      [](RenderState& s, Command c) { s.Graphics(c.bytes + 5, c.size - 5); }},
     // Settings and queries: nothing to draw.
-    {Prefix(GS, '(', 'A'), "GS ( A pL pH n m", Counted(5, 3, 2), Nothing},       // test print
+    {Prefix(GS, '(', 'A'), "GS ( A pL pH n m", Counted(5, 3, 2),
+     [](RenderState& s, Command) { s.Report("test print not drawn"); }},
     {Prefix(GS, '(', 'C'), "GS ( C pL pH m fn ...", Counted(5, 3, 2), Nothing},  // user memory
     {Prefix(GS, '(', 'D'), "GS ( D pL pH m ...", Counted(5, 3, 2), Nothing},   // real-time commands
     {Prefix(GS, '(', 'E'), "GS ( E pL pH fn ...", Counted(5, 3, 2), Nothing},  // user setup
@@ -404,7 +426,8 @@ const CommandEntry kEntries[] = {
     {Prefix(GS, '(', 'M'), "GS ( M pL pH fn m", Counted(5, 3, 2), Nothing},       // printer values
     {Prefix(GS, '(', 'N'), "GS ( N pL pH fn m", Counted(5, 3, 2), Nothing},    // character colour
     {Prefix(GS, '(', 'P'), "GS ( P pL pH fn ...", Counted(5, 3, 2), Nothing},  // page area
-    {Prefix(GS, '(', 'Q'), "GS ( Q pL pH fn ...", Counted(5, 3, 2), Nothing},  // drawing
+    {Prefix(GS, '(', 'Q'), "GS ( Q pL pH fn ...", Counted(5, 3, 2),
+     [](RenderState& s, Command) { s.Report("GS ( Q line and rectangle drawing not drawn"); }},
     {Prefix(GS, '(', 'z'), "GS ( z pL pH fn ...", Counted(5, 3, 2), Nothing},  // paper layout
     {Prefix(GS, '('), "GS ( fn pL pH ...", Counted(5, 3, 2), FunctionSkipped},
     {Prefix(GS, '*'), "GS * x y d1 ... dk", Measured(4, DownloadedImageLength),
@@ -433,8 +456,10 @@ const CommandEntry kEntries[] = {
     {Prefix(DLE, 0x05), "DLE ENQ n", Fixed(3), Nothing},
     {Prefix(DLE, 0x14), "DLE DC4 fn m t", Fixed(5), Nothing},
     {Prefix(DC2, 'T'), "DC2 T", Fixed(2),
-     [](RenderState& s,
-        Command) { s.printer->PlaceBlock(s.printer->Placeholder(240, 48, "SELF-TEST"), 0); }},
+     [](RenderState& s, Command) {
+       s.printer->PlaceBlock(s.printer->Placeholder(240, 48, "SELF-TEST"), 0);
+       s.Report("self-test page drawn as a labelled box");
+     }},
     {Prefix(DC2, '#'), "DC2 # n", Fixed(3), Nothing},  // print density
 };
 
