@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -103,6 +104,37 @@ std::vector<std::string> ReadSymbols(const Bitmap& sheet) {
     if (!line.empty()) lines.push_back(line);
   }
   return lines;
+}
+
+std::vector<std::string> ReadSymbolsWithZxing(const Bitmap& sheet) {
+  int found = -1;
+  RunCommand("command -v ZXingReader >/dev/null 2>&1", &found);
+  if (found != 0) {
+    ADD_FAILURE() << "ZXingReader (package zxing-cpp-tools) is needed to read the rendered symbols";
+    return {};
+  }
+  zorvane::test::TempDir dir;
+  const std::string path = dir.File("sheet.png");
+  std::string error;
+  if (!WritePng(sheet, path, &error)) {
+    ADD_FAILURE() << error;
+    return {};
+  }
+  // One line per symbol: PATH FORMAT "text".
+  std::vector<std::string> symbols;
+  std::istringstream in(RunCommand("ZXingReader -1 " + path + " 2>/dev/null"));
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind(path + " ", 0) != 0) continue;
+    const std::string rest = line.substr(path.size() + 1);
+    const std::size_t space = rest.find(' ');
+    if (space == std::string::npos) continue;
+    std::string text = rest.substr(space + 1);
+    if (text.size() >= 2 && text.front() == '"' && text.back() == '"')
+      text = text.substr(1, text.size() - 2);
+    symbols.push_back(rest.substr(0, space) + ":" + text);
+  }
+  std::sort(symbols.begin(), symbols.end());
+  return symbols;
 }
 
 std::vector<std::uint8_t> UnpackRows(const std::vector<std::uint8_t>& bits, int stride, int width,
