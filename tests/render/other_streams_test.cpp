@@ -6,6 +6,7 @@
 // line with the plain line turned by half a turn.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <utility>
@@ -40,6 +41,18 @@ Bytes StoredSymbol(const Bytes& payload) {
   return out;
 }
 
+// No problem when `expected` is empty, else one problem whose text holds `expected`.
+void ExpectOneProblemOrNone(const std::vector<RenderProblem>& problems,
+                            const std::string& expected) {
+  if (expected.empty()) {
+    EXPECT_TRUE(problems.empty()) << Describe(problems);
+  } else if (problems.size() != 1u) {
+    ADD_FAILURE() << "one problem expected:\n" << Describe(problems);
+  } else {
+    EXPECT_NE(std::string::npos, problems[0].what.find(expected)) << Describe(problems);
+  }
+}
+
 // Centred, unit width 3, bars 80 dots: sizes every reader takes.
 const Bytes kSymbolSetup = {0x1B, 0x61, 0x01, 0x1D, 0x77, 0x03, 0x1D, 0x68, 0x50};
 // GS k a: a QR code of "after" in the native form, then two line feeds.
@@ -63,12 +76,7 @@ TEST_P(OtherStreamsSymbols, ReadBack) {
   const SymbolCase& c = GetParam();
   std::vector<RenderProblem> problems;
   const auto sheets = Render(c.stream, &problems);
-  if (c.problem.empty()) {
-    EXPECT_TRUE(problems.empty()) << Describe(problems);
-  } else {
-    ASSERT_EQ(1u, problems.size()) << Describe(problems);
-    EXPECT_NE(std::string::npos, problems[0].what.find(c.problem)) << Describe(problems);
-  }
+  ExpectOneProblemOrNone(problems, c.problem);
   ASSERT_EQ(1u, sheets.size());
   EXPECT_EQ(c.symbols, ReadSymbolsWithZxing(sheets[0]));
 }
@@ -274,12 +282,7 @@ TEST_P(OtherStreamsSkipped, LeaveOnlyTheText) {
   const SkippedCase& c = GetParam();
   std::vector<RenderProblem> problems;
   const auto drawn = Render(Join({c.before, Text("OK\n")}), &problems);
-  if (c.problem.empty()) {
-    EXPECT_TRUE(problems.empty()) << Describe(problems);
-  } else {
-    ASSERT_EQ(1u, problems.size()) << Describe(problems);
-    EXPECT_NE(std::string::npos, problems[0].what.find(c.problem)) << Describe(problems);
-  }
+  ExpectOneProblemOrNone(problems, c.problem);
   const auto reference = Render(Text("OK\n"));
   ASSERT_EQ(1u, drawn.size());
   ASSERT_EQ(1u, reference.size());
@@ -396,14 +399,14 @@ TEST(OtherStreams, PageModeFirstLineIsWhole) {
 }
 
 TEST(OtherStreams, EveryCommandIsNamedOnceByItsFamily) {
-  std::size_t count = 0;
-  const CommandEntry* entries = CommandEntries(&count);
-  ASSERT_GT(count, 100u);
+  const std::vector<const CommandEntry*> entries = AllCommands();
+  ASSERT_GT(entries.size(), 100u);
   const std::vector<std::pair<std::uint8_t, std::string>> families = {
-      {0x1B, "ESC "}, {0x1C, "FS "}, {0x1D, "GS "}, {0x1F, "US "}, {0x10, "DLE "}, {0x12, "DC2 "}};
+      {0x1B, "ESC "}, {0x1C, "FS "},  {0x1D, "GS "}, {0x1F, "US "},
+      {0x10, "DLE "}, {0x12, "DC2 "}, {0x1A, "SUB "}};
   std::set<std::string> prefixes;
-  for (std::size_t i = 0; i < count; ++i) {
-    const CommandEntry& e = entries[i];
+  for (const CommandEntry* entry : entries) {
+    const CommandEntry& e = *entry;
     const std::string prefix(e.prefix.bytes, e.prefix.bytes + e.prefix.length);
     EXPECT_TRUE(prefixes.insert(prefix).second) << e.name << ": a second entry of its prefix";
     bool named = false;
@@ -411,9 +414,19 @@ TEST(OtherStreams, EveryCommandIsNamedOnceByItsFamily) {
       named = named || (e.prefix.bytes[0] == family.first &&
                         std::string(e.name).rfind(family.second, 0) == 0);
     EXPECT_TRUE(named) << e.name << " does not start with its family's name";
-    // The table finds each entry by its own prefix (and a byte that starts no longer one).
+    // The table finds each entry by its own prefix and a byte that starts no longer one.
     std::vector<std::uint8_t> start(e.prefix.bytes, e.prefix.bytes + e.prefix.length);
-    start.push_back(0xFF);
+    int next = 0;
+    for (; next < 256; ++next) {
+      start.push_back(static_cast<std::uint8_t>(next));
+      const bool longer = std::any_of(entries.begin(), entries.end(), [&](const CommandEntry* o) {
+        return o->prefix.length > e.prefix.length &&
+               std::equal(start.begin(), start.end(), o->prefix.bytes);
+      });
+      if (!longer) break;
+      start.pop_back();
+    }
+    ASSERT_LT(next, 256) << e.name;
     bool needMore = true;
     EXPECT_EQ(&e, FindCommand(start.data(), start.size(), &needMore)) << e.name;
     EXPECT_FALSE(needMore) << e.name;

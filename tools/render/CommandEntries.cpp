@@ -3,7 +3,6 @@
 // Commands that only change a printer setting the drawing does not show take their bytes and
 // do nothing.
 #include <algorithm>
-#include <cstring>
 
 #include "CommandTable.h"
 #include "RasterForms.h"
@@ -69,10 +68,7 @@ bool TerminatedBarcode(Command c) {
 std::uint64_t BarcodeLength(RenderState&, Command c) {
   if (c.size < 4) return kNeedMore;
   if (!TerminatedBarcode(c)) return 4 + static_cast<std::uint64_t>(c[3]);
-  const std::size_t limit = std::min(c.size, 3 + kMaxTerminatedBarcode + 1);
-  const void* zero = std::memchr(c.bytes + 3, 0, limit - 3);
-  if (zero) return static_cast<const std::uint8_t*>(zero) - c.bytes + 1;
-  return limit < 3 + kMaxTerminatedBarcode + 1 ? kNeedMore : 3;  // no end: the header alone
+  return TerminatedLength(c, 3, kMaxTerminatedBarcode);
 }
 
 // GS v 0 m xL xH yL yH d1 ... dk: x bytes per row, y rows.
@@ -465,9 +461,8 @@ const CommandEntry kEntries[] = {
 
 }  // namespace
 
-const CommandEntry* CommandEntries(std::size_t* count) {
-  *count = sizeof kEntries / sizeof kEntries[0];
-  return kEntries;
+CommandList ReceiptCommandTable() {
+  return CommandList{kEntries, sizeof kEntries / sizeof kEntries[0]};
 }
 
 }  // namespace zvrender

@@ -2,6 +2,7 @@
 #include "CommandTable.h"
 
 #include <algorithm>
+#include <cstring>
 #include <unordered_map>
 #include <vector>
 
@@ -12,11 +13,9 @@ namespace {
 class CommandIndex {
  public:
   CommandIndex() {
-    std::size_t count = 0;
-    const CommandEntry* entries = CommandEntries(&count);
-    for (std::size_t i = 0; i < count; ++i) {
-      const CommandPrefix& prefix = entries[i].prefix;
-      slots_[Key(prefix.bytes[0], prefix.bytes[1])].push_back(&entries[i]);
+    for (const CommandEntry* entry : AllCommands()) {
+      const CommandPrefix& prefix = entry->prefix;
+      slots_[Key(prefix.bytes[0], prefix.bytes[1])].push_back(entry);
     }
     for (auto& entry : slots_) {
       auto& slot = entry.second;
@@ -53,6 +52,22 @@ std::uint64_t LittleEndian(const std::uint8_t* p, std::size_t bytes) {
 }
 
 }  // namespace
+
+std::vector<const CommandEntry*> AllCommands() {
+  std::vector<const CommandEntry*> all;
+  for (const CommandList& list : {ReceiptCommandTable(), LabelCommandTable()}) {
+    for (std::size_t i = 0; i < list.count; ++i)
+      all.push_back(&list.entries[i]);
+  }
+  return all;
+}
+
+std::uint64_t TerminatedLength(Command c, std::size_t header, std::size_t limit) {
+  const std::size_t end = std::min(c.size, header + limit + 1);
+  const void* zero = std::memchr(c.bytes + header, 0, end - header);
+  if (zero) return static_cast<std::uint64_t>(static_cast<const std::uint8_t*>(zero) - c.bytes) + 1;
+  return end < header + limit + 1 ? kNeedMore : header;
+}
 
 const CommandEntry* FindCommand(const std::uint8_t* p, std::size_t n, bool* needMore) {
   *needMore = false;

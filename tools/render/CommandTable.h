@@ -1,4 +1,4 @@
-// The receipt and page mode commands the renderer knows, one entry each: the bytes that start
+// The commands the renderer knows, one entry each: the bytes that start
 // it, its name as the printer's manuals write it, how long it is, and what it does. The
 // decoder finds the entry of the longest prefix that matches, waits until the whole command
 // has arrived, and hands it to the entry's handler.
@@ -6,7 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <initializer_list>
+#include <vector>
 
 #include "RendererState.h"
 
@@ -76,8 +76,23 @@ struct CommandEntry {
   void (*handle)(RenderState& state, Command c);
 };
 
-// The whole table, in the order of the manuals' families (ESC, FS, GS, US, DLE, DC2).
-const CommandEntry* CommandEntries(std::size_t* count);
+struct CommandList {
+  const CommandEntry* entries = nullptr;
+  std::size_t count = 0;
+};
+
+// The receipt and page mode commands, in the order of the manuals' families (ESC, FS, GS,
+// US, DLE, DC2), and the label mode commands (SUB).
+CommandList ReceiptCommandTable();
+CommandList LabelCommandTable();
+
+// Both tables.
+std::vector<const CommandEntry*> AllCommands();
+
+// The length of a command of `header` bytes followed by text and a terminating zero, the
+// zero included; kNeedMore while neither the zero nor `limit` bytes of text have come; the
+// header alone when the text runs past `limit` without its zero.
+std::uint64_t TerminatedLength(Command c, std::size_t header, std::size_t limit);
 
 // The entry whose prefix matches the start of `p`, the longest first; null when none does.
 // `needMore` is set when a longer prefix could still match once more bytes arrive.

@@ -1,12 +1,10 @@
 // The command decoder: splits the byte stream into commands by their byte formats and hands
 // each to the printer model. A command that has not fully arrived waits for the next bytes;
-// payloads too large to keep are skipped by their declared length. The ESC, FS, GS, US, DLE
-// and DC2 commands are found in the command table (CommandTable.h), label mode commands in
-// LabelCommands.cpp.
+// payloads too large to keep are skipped by their declared length. Every command is found in
+// the command table (CommandTable.h).
 #include "ReceiptRenderer.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "CommandTable.h"
 #include "RendererState.h"
@@ -53,34 +51,6 @@ void ReceiptRenderer::State::Consume(const std::uint8_t* data, std::size_t size,
   }
 }
 
-std::size_t ReceiptRenderer::State::Payload(std::size_t header, std::uint64_t size, std::size_t n,
-                                            bool* skipped) {
-  *skipped = false;
-  if (size > kMaxPayload) {
-    Report("payload of " + std::to_string(size) + " bytes skipped");
-    skipping = size;
-    *skipped = true;
-    return header;
-  }
-  const std::size_t total = header + static_cast<std::size_t>(size);
-  return n < total ? kNeedMore : total;
-}
-
-std::size_t ReceiptRenderer::State::Terminated(std::size_t header, const std::uint8_t* p,
-                                               std::size_t n, std::string* text) {
-  if (n < header) return kNeedMore;
-  const std::size_t limit = std::min(n, header + kMaxTerminatedText + 1);
-  const void* zero = std::memchr(p + header, 0, limit - header);
-  if (!zero) {
-    if (limit < header + kMaxTerminatedText + 1) return kNeedMore;
-    Report("text of a label command without its terminating zero");
-    return header;
-  }
-  const auto end = static_cast<std::size_t>(static_cast<const std::uint8_t*>(zero) - p);
-  text->assign(reinterpret_cast<const char*>(p + header), end - header);
-  return end + 1;
-}
-
 std::size_t ReceiptRenderer::State::Step(const std::uint8_t* p, std::size_t n) {
   switch (p[0]) {
     case 0x00:
@@ -101,10 +71,9 @@ std::size_t ReceiptRenderer::State::Step(const std::uint8_t* p, std::size_t n) {
     case 0x18:
       if (printer->InPageMode()) printer->ClearPage();
       return 1;
-    case 0x1A:
-      return LabelCommand(p, n);
     case 0x10:
     case 0x12:
+    case 0x1A:
     case 0x1B:
     case 0x1C:
     case 0x1D:
