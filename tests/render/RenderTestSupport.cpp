@@ -84,46 +84,48 @@ std::string RunCommand(const std::string& command, int* exitCode) {
   return output;
 }
 
-std::vector<std::string> ReadSymbols(const Bitmap& sheet) {
+namespace {
+
+// What `reader` (a command line ending before the file name) prints for the sheet as a PNG,
+// line by line; `path` receives the file's name. Fails the calling test when the reader
+// (from `package`) is missing or the sheet cannot be written.
+std::vector<std::string> RunReader(const Bitmap& sheet, const std::string& tool,
+                                   const std::string& package, const std::string& reader,
+                                   std::string* path) {
   int found = -1;
-  RunCommand("command -v zbarimg >/dev/null 2>&1", &found);
+  RunCommand("command -v " + tool + " >/dev/null 2>&1", &found);
   if (found != 0) {
-    ADD_FAILURE() << "zbarimg (package zbar-tools) is needed to read the rendered symbols";
+    ADD_FAILURE() << tool << " (package " << package << ") is needed to read the rendered symbols";
     return {};
   }
   zorvane::test::TempDir dir;
-  const std::string path = dir.File("sheet.png");
+  *path = dir.File("sheet.png");
   std::string error;
-  if (!WritePng(sheet, path, &error)) {
+  if (!WritePng(sheet, *path, &error)) {
     ADD_FAILURE() << error;
     return {};
   }
   std::vector<std::string> lines;
-  std::istringstream in(RunCommand("zbarimg --nodbus -q " + path + " 2>/dev/null"));
+  std::istringstream in(RunCommand(reader + " " + *path + " 2>/dev/null"));
   for (std::string line; std::getline(in, line);) {
     if (!line.empty()) lines.push_back(line);
   }
   return lines;
 }
 
+}  // namespace
+
+std::vector<std::string> ReadSymbols(const Bitmap& sheet) {
+  std::string path;
+  return RunReader(sheet, "zbarimg", "zbar-tools", "zbarimg --nodbus -q", &path);
+}
+
 std::vector<std::string> ReadSymbolsWithZxing(const Bitmap& sheet) {
-  int found = -1;
-  RunCommand("command -v ZXingReader >/dev/null 2>&1", &found);
-  if (found != 0) {
-    ADD_FAILURE() << "ZXingReader (package zxing-cpp-tools) is needed to read the rendered symbols";
-    return {};
-  }
-  zorvane::test::TempDir dir;
-  const std::string path = dir.File("sheet.png");
-  std::string error;
-  if (!WritePng(sheet, path, &error)) {
-    ADD_FAILURE() << error;
-    return {};
-  }
+  std::string path;
   // One line per symbol: PATH FORMAT "text".
   std::vector<std::string> symbols;
-  std::istringstream in(RunCommand("ZXingReader -1 " + path + " 2>/dev/null"));
-  for (std::string line; std::getline(in, line);) {
+  for (const std::string& line :
+       RunReader(sheet, "ZXingReader", "zxing-cpp-tools", "ZXingReader -1", &path)) {
     if (line.rfind(path + " ", 0) != 0) continue;
     const std::string rest = line.substr(path.size() + 1);
     const std::size_t space = rest.find(' ');
