@@ -88,7 +88,7 @@ const CommandEntry* FindCommand(const std::uint8_t* p, std::size_t n, bool* need
   return nullptr;
 }
 
-std::size_t RunCommand(RenderState& state, const std::uint8_t* p, std::size_t n) {
+std::size_t TakeCommand(RenderState& state, const std::uint8_t* p, std::size_t n) {
   bool needMore = false;
   const CommandEntry* entry = FindCommand(p, n, &needMore);
   if (needMore) return kNeedMore;

@@ -99,6 +99,6 @@ std::uint64_t TerminatedLength(Command c, std::size_t header, std::size_t limit)
 const CommandEntry* FindCommand(const std::uint8_t* p, std::size_t n, bool* needMore);
 
 // Splits off and runs the command at `p`: its length, or kNeedMore.
-std::size_t RunCommand(RenderState& state, const std::uint8_t* p, std::size_t n);
+std::size_t TakeCommand(RenderState& state, const std::uint8_t* p, std::size_t n);
 
 }  // namespace zvrender

@@ -78,7 +78,7 @@ std::size_t ReceiptRenderer::State::Step(const std::uint8_t* p, std::size_t n) {
     case 0x1C:
     case 0x1D:
     case 0x1F:
-      return RunCommand(*this, p, n);
+      return TakeCommand(*this, p, n);
     default:
       if (p[0] < 0x20) {
         Report("control byte " + Hex(p[0]) + " skipped");

@@ -19,13 +19,15 @@
 //   whole within the print area.
 // - Column bit images (1B 2A m: 0, 1, 32, 33) take their place in the text line; the 8-dot
 //   modes print each dot 3 rows tall, the single-density modes each column twice.
-// - Barcodes (1D 6B t n data, t 0 to 8 or 65 to 73) and QR codes (1D 6B 61 v e n data, e 1 to 4
-//   for L, M, Q, H) use the barcode unit width as module width; readable text (1D 48) in font
-//   1D 66 is centred above or below. PDF417 (1D 28 6B, symbol 30) is drawn with its columns,
-//   rows, module width, row height, level and truncation; 0 leaves columns, rows or level to
-//   the data. The double QR code
-//   (1F 51 02 s ...): s is the module size; per symbol the position is its left dot, the first
-//   one-byte parameter sent its level (0 L to 3 H) and the second its version (0: smallest).
+// - Barcodes (1D 6B t n data, t 0 to 8 or 65 to 73; for t 0 to 6 also 1D 6B t data 00, told
+//   apart by the byte after t: below 20 it is the count n, else the first data character)
+//   and QR codes (1D 6B 61 v e n data, e 1 to 4 for L, M, Q, H) use the barcode unit width as
+//   module width; readable text (1D 48) in font 1D 66 is centred above or below. PDF417
+//   (1D 28 6B, symbol 30) is drawn with its columns, rows, module width, row height, level and
+//   truncation; 0 leaves columns, rows or level to the data, and too few rows for the data
+//   are added to (and reported). The double QR code (1F 51 02 s ...): s is the module size; per
+//   symbol the position is its left dot, the first one-byte parameter sent its level (0 L to 3 H)
+//   and the second its version (0: smallest).
 // - Page mode: the vertical position is the baseline of text (3 dots above the cell bottom;
 //   text that would rise above the page's top moves down until it fits),
 //   the bottom row of barcode bars and of stored graphics, the top row of QR codes. Directions
