@@ -16,6 +16,8 @@ packages=(
   qtbase5-dev qttools5-dev-tools
   # image, symbol and compression support (patch applies the project's stb_image fixes)
   libjbig-dev libqrencode-dev libstb-dev patch
+  # PDF417 symbols in the receipt previews
+  libzint-dev
   # independent checkers of the image and symbol tests
   jbigkit-bin libjpeg-turbo-progs zbar-tools zxing-cpp-tools
   # receipt previews: a bitmap font covering CJK, and a PNG writer

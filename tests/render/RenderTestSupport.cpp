@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -83,26 +84,59 @@ std::string RunCommand(const std::string& command, int* exitCode) {
   return output;
 }
 
-std::vector<std::string> ReadSymbols(const Bitmap& sheet) {
+namespace {
+
+// What `reader` (a command line ending before the file name) prints for the sheet as a PNG,
+// line by line; `path` receives the file's name. Fails the calling test when the reader
+// (from `package`) is missing or the sheet cannot be written.
+std::vector<std::string> RunReader(const Bitmap& sheet, const std::string& tool,
+                                   const std::string& package, const std::string& reader,
+                                   std::string* path) {
   int found = -1;
-  RunCommand("command -v zbarimg >/dev/null 2>&1", &found);
+  RunCommand("command -v " + tool + " >/dev/null 2>&1", &found);
   if (found != 0) {
-    ADD_FAILURE() << "zbarimg (package zbar-tools) is needed to read the rendered symbols";
+    ADD_FAILURE() << tool << " (package " << package << ") is needed to read the rendered symbols";
     return {};
   }
   zorvane::test::TempDir dir;
-  const std::string path = dir.File("sheet.png");
+  *path = dir.File("sheet.png");
   std::string error;
-  if (!WritePng(sheet, path, &error)) {
+  if (!WritePng(sheet, *path, &error)) {
     ADD_FAILURE() << error;
     return {};
   }
   std::vector<std::string> lines;
-  std::istringstream in(RunCommand("zbarimg --nodbus -q " + path + " 2>/dev/null"));
+  std::istringstream in(RunCommand(reader + " " + *path + " 2>/dev/null"));
   for (std::string line; std::getline(in, line);) {
     if (!line.empty()) lines.push_back(line);
   }
   return lines;
+}
+
+}  // namespace
+
+std::vector<std::string> ReadSymbols(const Bitmap& sheet) {
+  std::string path;
+  return RunReader(sheet, "zbarimg", "zbar-tools", "zbarimg --nodbus -q", &path);
+}
+
+std::vector<std::string> ReadSymbolsWithZxing(const Bitmap& sheet) {
+  std::string path;
+  // One line per symbol: PATH FORMAT "text".
+  std::vector<std::string> symbols;
+  for (const std::string& line :
+       RunReader(sheet, "ZXingReader", "zxing-cpp-tools", "ZXingReader -1", &path)) {
+    if (line.rfind(path + " ", 0) != 0) continue;
+    const std::string rest = line.substr(path.size() + 1);
+    const std::size_t space = rest.find(' ');
+    if (space == std::string::npos) continue;
+    std::string text = rest.substr(space + 1);
+    if (text.size() >= 2 && text.front() == '"' && text.back() == '"')
+      text = text.substr(1, text.size() - 2);
+    symbols.push_back(rest.substr(0, space) + ":" + text);
+  }
+  std::sort(symbols.begin(), symbols.end());
+  return symbols;
 }
 
 std::vector<std::uint8_t> UnpackRows(const std::vector<std::uint8_t>& bits, int stride, int width,

@@ -40,6 +40,10 @@ std::string RunCommand(const std::string& command, int* exitCode = nullptr);
 // Fails the calling test (through the returned text) when zbarimg is missing.
 std::vector<std::string> ReadSymbols(const Bitmap& sheet);
 
+// The symbols ZXingReader finds in a sheet (it reads PDF417, which zbarimg does not), as
+// "FORMAT:data" lines, sorted. Fails the calling test when ZXingReader is missing.
+std::vector<std::string> ReadSymbolsWithZxing(const Bitmap& sheet);
+
 // Bitmap rows (MSB leftmost) as dots: width x height.
 std::vector<std::uint8_t> UnpackRows(const std::vector<std::uint8_t>& bits, int stride, int width,
                                      int height);

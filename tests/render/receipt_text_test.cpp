@@ -91,7 +91,8 @@ INSTANTIATE_TEST_SUITE_P(
                    100 + (200 - 12) / 2, 0, 12, 24, 1, 1, 32},
         LayoutCase{"AbsolutePosition", std::string("\x1b\x24\x2c\x01", 4), 300, 0, 12, 24, 1, 1,
                    32},
-        LayoutCase{"DoubleWidthTripleHeight", "\x1d\x21\x12", 0, 0, 12, 24, 2, 3, 72},
+        // A first line taller than the line spacing has the spacing's 8 spare dots above it.
+        LayoutCase{"DoubleWidthTripleHeight", "\x1d\x21\x12", 0, 8, 12, 24, 2, 3, 80},
         LayoutCase{"LineSpacing50", "\x1b\x33\x32", 0, 0, 12, 24, 1, 1, 50},
         LayoutCase{"LineSpacingBelowCharacter", "\x1b\x33\x0a", 0, 0, 12, 24, 1, 1, 24},
         LayoutCase{"FeedDotsFirst", "\x1b\x4a\x07", 0, 7, 12, 24, 1, 1, 39},
@@ -161,7 +162,8 @@ TEST(ReceiptText, TurnedAndInvertedCharacters) {
         Render(Bytes("\x1b\x7b\x01"
                      "F\n"));
     ASSERT_EQ(1u, sheets.size());
-    EXPECT_EQ(Turned(glyph, 2).dots, Region(sheets[0], 0, 0, 12, 24));
+    // The whole line is turned: its first character ends at the right edge of the paper.
+    EXPECT_EQ(Turned(glyph, 2).dots, Region(sheets[0], 576 - 12, 0, 12, 24));
   }
   {
     const auto sheets =

@@ -28,7 +28,8 @@ std::vector<std::uint8_t> EveryKindOfCommand() {
   RB_Pos_PrintBarcode_Code128Auto(h, "RB1234");
   RB_Pos_PrintQRCode(h, 0, 2, "qr");
   RB_Pos_PrintQRCodeUseEpsonCmd(h, 3, 1, "epson");
-  RB_Pos_PrintPDF417BarcodeUseEpsonCmd(h, 2, 3, 2, 3, 1, 0, "pdf");
+  // Two columns of four rows hold "pdf" at level 1 (three rows would be too few: reported).
+  RB_Pos_PrintPDF417BarcodeUseEpsonCmd(h, 2, 4, 2, 3, 1, 0, "pdf");
   RB_Pos_PrintHorizontalLine(h, 0, 100);
   RB_BlackMark_EnableBlackMarkMode(h);
   RB_Settings_Hardware_SetPrintSpeed(h, 100);

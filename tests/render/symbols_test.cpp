@@ -192,7 +192,7 @@ TEST(Symbols, HorizontalLines) {
   EXPECT_EQ(expected, Region(sheets[0], 0, 3, 576, 1));
 }
 
-TEST(Symbols, Pdf417IsALabelledBoxWithoutProblems) {
+TEST(Symbols, Pdf417IsAsWideAsItsColumnsWithoutProblems) {
   CommandCapture capture;
   ASSERT_EQ(
       1, RB_Pos_PrintPDF417BarcodeUseEpsonCmd(capture.handle(), 3, 10, 2, 3, 1, 0, "PDF417 data"));
@@ -201,6 +201,8 @@ TEST(Symbols, Pdf417IsALabelledBoxWithoutProblems) {
   EXPECT_TRUE(problems.empty()) << Describe(problems);
   ASSERT_EQ(1u, sheets.size());
   const Extent e = DotsOf(sheets[0]);
+  // Start, left indicator, 3 data columns, right indicator (17 modules each), stop (18), at 2
+  // dots a module.
   EXPECT_EQ((3 * 17 + 69) * 2, e.right - e.left);
   EXPECT_EQ(1, sheets[0].At(e.left, e.top));
   EXPECT_EQ(1, sheets[0].At(e.right - 1, e.bottom - 1));

@@ -7,7 +7,8 @@
 namespace zvrender {
 namespace {
 
-constexpr int kBaselineOffset = 3;  // dots between a character's baseline and its cell bottom
+constexpr int kStandardCellHeight = 24;  // font 0 at its normal size
+constexpr int kBaselineOffset = 3;       // dots between a character's baseline and its cell bottom
 constexpr int kDefaultPageHeight = 1000;
 constexpr int kTabColumns = 8;
 constexpr std::size_t kMaxCachedGlyphs = 20000;
@@ -74,7 +75,6 @@ Bitmap Printer::StyledCell(char32_t codePoint, const TextStyle& s) {
     Blit(glyph, shifted, 0, 0);
   }
   if (s.rotated) glyph = Rotate(glyph, 1);
-  if (s.upsideDown) glyph = Rotate(glyph, 2);
   glyph = Enlarge(glyph, s.widthScale, s.heightScale);
   const int left = (wide ? s.kanjiLeftSpacing : 0) * s.widthScale;
   const int right = (wide ? s.kanjiRightSpacing : s.asciiRightSpacing) * s.widthScale;
@@ -119,17 +119,26 @@ void Printer::DrawOnSheet(const Bitmap& block, int x, int y) {
 }
 
 void Printer::Character(char32_t codePoint) {
-  InlineCell(StyledCell(codePoint, style));
+  Bitmap cell = StyledCell(codePoint, style);
+  // Receipt mode turns the whole line when it prints; page mode turns the page instead, and
+  // an upside-down character there is turned where it stands.
+  if (page_.active && style.upsideDown) cell = Rotate(cell, 2);
+  InlineCell(std::move(cell));
 }
 
 void Printer::InlineCell(Bitmap cell) {
   if (page_.active) {
     Bitmap& canvas = PageCanvas();
+    // A line that would rise above the top of the page moves down until it fits, so that the
+    // first line of a page prints whole whatever its size.
+    const int top = page_.penY + kBaselineOffset - cell.height;
+    if (top < 0) page_.penY -= top;
     Blit(canvas, cell, page_.penX, page_.penY + kBaselineOffset - cell.height);
     page_.penX += cell.width;
     return;
   }
   if (!line_.empty() && lineX_ + cell.width > AreaWidth()) PrintLine(0, true);
+  if (line_.empty()) lineUpsideDown_ = style.upsideDown;
   LineItem item;
   item.x = lineX_;
   lineX_ += cell.width;
@@ -144,12 +153,28 @@ void Printer::PrintLine(int feed, bool useLineFeed) {
     tallest = std::max(tallest, item.cell.height);
     used = std::max(used, item.x + item.cell.width);
   }
+  // A first line taller than the line spacing (enlarged text) would start at the sheet's
+  // very edge with the accents of its capitals; it gets the room above that the line spacing
+  // leaves between ordinary lines.
+  if (y_ == 0 && !line_.empty() && tallest > lineSpacing) {
+    y_ = std::max(0, lineSpacing - kStandardCellHeight);
+  }
   if (!line_.empty()) {
     int offset = 0;
     if (alignment == 1) offset = std::max(0, (AreaWidth() - used) / 2);
     if (alignment == 2) offset = std::max(0, AreaWidth() - used);
-    for (const auto& item : line_) {
-      DrawOnSheet(item.cell, AreaLeft() + offset + item.x, y_ + tallest - item.cell.height);
+    if (lineUpsideDown_) {
+      // Upside down, the printer turns the whole line within the print area: the line reads
+      // from right to left with every glyph turned, and its cells hang from the top.
+      Bitmap lineBitmap = MakeBitmap(AreaWidth(), tallest);
+      for (const auto& item : line_) {
+        Blit(lineBitmap, item.cell, offset + item.x, tallest - item.cell.height);
+      }
+      DrawOnSheet(Rotate(lineBitmap, 2), AreaLeft(), y_);
+    } else {
+      for (const auto& item : line_) {
+        DrawOnSheet(item.cell, AreaLeft() + offset + item.x, y_ + tallest - item.cell.height);
+      }
     }
   }
   const int advance = useLineFeed ? std::max(lineSpacing, tallest) : feed;

@@ -148,7 +148,8 @@ class Printer {
   int y_ = 0;  // the next row to print on
   bool sheetCapped_ = false;
   std::vector<LineItem> line_;
-  int lineX_ = 0;  // print position inside the print area
+  int lineX_ = 0;                // print position inside the print area
+  bool lineUpsideDown_ = false;  // upside-down mode as the line's first cell found it
 
   PageState page_;
   LabelState label_;

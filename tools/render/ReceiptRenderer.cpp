@@ -1,12 +1,12 @@
 // The command decoder: splits the byte stream into commands by their byte formats and hands
 // each to the printer model. A command that has not fully arrived waits for the next bytes;
-// payloads too large to keep are skipped by their declared length. The command families are
-// decoded in ReceiptCommands.cpp and LabelCommands.cpp.
+// payloads too large to keep are skipped by their declared length. Every command is found in
+// the command table (CommandTable.h).
 #include "ReceiptRenderer.h"
 
 #include <algorithm>
-#include <cstring>
 
+#include "CommandTable.h"
 #include "RendererState.h"
 
 namespace zvrender {
@@ -51,34 +51,6 @@ void ReceiptRenderer::State::Consume(const std::uint8_t* data, std::size_t size,
   }
 }
 
-std::size_t ReceiptRenderer::State::Payload(std::size_t header, std::uint64_t size, std::size_t n,
-                                            bool* skipped) {
-  *skipped = false;
-  if (size > kMaxPayload) {
-    Report("payload of " + std::to_string(size) + " bytes skipped");
-    skipping = size;
-    *skipped = true;
-    return header;
-  }
-  const std::size_t total = header + static_cast<std::size_t>(size);
-  return n < total ? kNeedMore : total;
-}
-
-std::size_t ReceiptRenderer::State::Terminated(std::size_t header, const std::uint8_t* p,
-                                               std::size_t n, std::string* text) {
-  if (n < header) return kNeedMore;
-  const std::size_t limit = std::min(n, header + kMaxTerminatedText + 1);
-  const void* zero = std::memchr(p + header, 0, limit - header);
-  if (!zero) {
-    if (limit < header + kMaxTerminatedText + 1) return kNeedMore;
-    Report("text of a label command without its terminating zero");
-    return header;
-  }
-  const auto end = static_cast<std::size_t>(static_cast<const std::uint8_t*>(zero) - p);
-  text->assign(reinterpret_cast<const char*>(p + header), end - header);
-  return end + 1;
-}
-
 std::size_t ReceiptRenderer::State::Step(const std::uint8_t* p, std::size_t n) {
   switch (p[0]) {
     case 0x00:
@@ -100,26 +72,13 @@ std::size_t ReceiptRenderer::State::Step(const std::uint8_t* p, std::size_t n) {
       if (printer->InPageMode()) printer->ClearPage();
       return 1;
     case 0x10:
-      return RealTime(p, n);
     case 0x12:
-      if (n < 2) return kNeedMore;
-      if (p[1] == 0x54) {
-        printer->PlaceBlock(printer->Placeholder(240, 48, "SELF-TEST"), 0);
-        return 2;
-      }
-      if (p[1] == 0x23) return n < 3 ? kNeedMore : 3;
-      Report("unknown command 12 " + Hex(p[1]));
-      return 2;
     case 0x1A:
-      return LabelCommand(p, n);
     case 0x1B:
-      return Escape(p, n);
     case 0x1C:
-      return FileSeparator(p, n);
     case 0x1D:
-      return GroupSeparator(p, n);
     case 0x1F:
-      return UnitSeparator(p, n);
+      return TakeCommand(*this, p, n);
     default:
       if (p[0] < 0x20) {
         Report("control byte " + Hex(p[0]) + " skipped");
@@ -162,20 +121,6 @@ std::u32string ReceiptRenderer::State::DecodeText(const std::string& bytes) {
     i += c == 0xFFFD ? 1 : length;
   }
   return out;
-}
-
-std::size_t ReceiptRenderer::State::RealTime(const std::uint8_t* p, std::size_t n) {
-  if (n < 2) return kNeedMore;
-  switch (p[1]) {
-    case 0x04:
-    case 0x05:
-      return n < 3 ? kNeedMore : 3;
-    case 0x14:
-      return n < 5 ? kNeedMore : 5;
-    default:
-      Report("unknown command 10 " + Hex(p[1]));
-      return 2;
-  }
 }
 
 ReceiptRenderer::ReceiptRenderer(RenderOptions options)

@@ -11,6 +11,7 @@
 
 #include "Printer.h"
 #include "ReceiptRenderer.h"
+#include "Symbols.h"
 #include "TextDecoder.h"
 #include "Unifont.h"
 
@@ -73,18 +74,7 @@ struct ReceiptRenderer::State {
 
   void Consume(const std::uint8_t* data, std::size_t size, bool atEnd);
   std::size_t Step(const std::uint8_t* p, std::size_t n);
-  std::size_t Escape(const std::uint8_t* p, std::size_t n);
-  std::size_t GroupSeparator(const std::uint8_t* p, std::size_t n);
-  std::size_t FileSeparator(const std::uint8_t* p, std::size_t n);
-  std::size_t UnitSeparator(const std::uint8_t* p, std::size_t n);
-  std::size_t LabelCommand(const std::uint8_t* p, std::size_t n);
-  std::size_t RealTime(const std::uint8_t* p, std::size_t n);
   std::size_t Text(const std::uint8_t* p, std::size_t n);
-  // A payload of `size` bytes after a header of `header` bytes: its total length, or
-  // kNeedMore; an oversized payload starts skipping and consumes the header alone.
-  std::size_t Payload(std::size_t header, std::uint64_t size, std::size_t n, bool* skipped);
-  std::size_t Terminated(std::size_t header, const std::uint8_t* p, std::size_t n,
-                         std::string* text);
 
   void Barcode(int type, const std::string& data);
   void StoredSymbol(const std::uint8_t* payload, std::size_t size);
@@ -94,7 +84,6 @@ struct ReceiptRenderer::State {
   Bitmap VisibleRows(const std::uint8_t* bits, std::size_t bytesPerRow, std::size_t rows);
   std::u32string DecodeText(const std::string& bytes);
   std::size_t DoubleQr(const std::uint8_t* p, std::size_t n);
-  std::size_t LabelImage(const std::uint8_t* p, std::size_t n);
 
   RenderOptions options;
   std::string setupError;
@@ -116,7 +105,7 @@ struct ReceiptRenderer::State {
   int qrModule = 3;
   int qrLevel = 0;
   std::string qrData;
-  int pdfColumns = 0, pdfRows = 0, pdfModule = 3, pdfRowHeight = 3;
+  Pdf417Request pdf;
   std::string pdfData;
   Bitmap graphics;
 };

@@ -1,8 +1,11 @@
 #include "Symbols.h"
 
 #include <qrencode.h>
+#include <zint.h>
 #include <zorvane/zorvane.h>
 
+#include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "Canvas.h"
@@ -164,6 +167,47 @@ Bitmap DrawQrCode(const std::uint8_t* data, std::size_t size, int version, int l
     }
   }
   QRcode_free(symbol);
+  return out;
+}
+
+Bitmap DrawPdf417(const std::string& data, const Pdf417Request& request, std::string* problem,
+                  int maxWidth) {
+  if (data.empty()) {
+    *problem = "PDF417 without data";
+    return {};
+  }
+  const std::unique_ptr<zint_symbol, void (*)(zint_symbol*)> symbol(ZBarcode_Create(),
+                                                                    ZBarcode_Delete);
+  if (!symbol) {
+    *problem = "PDF417: out of memory";
+    return {};
+  }
+  symbol->symbology = request.truncated ? BARCODE_PDF417COMP : BARCODE_PDF417;
+  symbol->input_mode = DATA_MODE;
+  symbol->option_1 = request.level >= 0 && request.level <= 8 ? request.level : -1;
+  symbol->option_2 = request.columns >= 1 && request.columns <= 30 ? request.columns : 0;
+  symbol->option_3 = request.rows >= 3 && request.rows <= 90 ? request.rows : 0;
+  const int result =
+      ZBarcode_Encode(symbol.get(), reinterpret_cast<const unsigned char*>(data.data()),
+                      static_cast<int>(data.size()));
+  if (result >= ZINT_ERROR) {
+    *problem = std::string("PDF417 cannot hold the data with these settings: ") + symbol->errtxt;
+    return {};
+  }
+  // A warning: drawn, with the settings zint had to change.
+  if (result != 0) *problem = std::string("PDF417 drawn otherwise than asked: ") + symbol->errtxt;
+  const int module = std::clamp(request.moduleWidth, 1, 8);
+  const int rowDots = module * std::clamp(request.rowHeight, 1, 8);
+  const int width = std::min(symbol->width * module, maxWidth);
+  Bitmap out = MakeBitmap(std::max(width, 0), symbol->rows * rowDots);
+  for (int y = 0; y < out.height; ++y) {
+    const unsigned char* row = symbol->encoded_data[y / rowDots];
+    for (int x = 0; x < out.width; ++x) {
+      const int column = x / module;  // zint keeps each row's modules packed, lowest bit first
+      out.dots[static_cast<std::size_t>(y) * out.width + x] =
+          (row[column >> 3] >> (column & 7)) & 1;
+    }
+  }
   return out;
 }
 

@@ -1,5 +1,6 @@
 // Printer-side symbols drawn from their command parameters: one-dimensional barcodes through
-// the library's own symbol code (public RB_Barcode_* exports) and QR codes through libqrencode.
+// the library's own symbol code (public RB_Barcode_* exports), QR codes through libqrencode
+// and PDF417 through zint.
 #pragma once
 
 #include <climits>
@@ -34,5 +35,20 @@ bool Code128CommandToSymbolText(const std::string& data, std::string* symbolText
 Bitmap DrawQrCode(const std::uint8_t* data, std::size_t size, int version, int level,
                   int moduleSize, std::string* problem, int maxWidth = INT_MAX,
                   int maxHeight = INT_MAX);
+
+struct Pdf417Request {
+  int columns = 0;         // data columns, 1 to 30; 0: chosen from the data
+  int rows = 0;            // rows, 3 to 90; 0: chosen from the data
+  int level = -1;          // error correction level 0 to 8; -1: chosen from the data
+  bool truncated = false;  // without the right row indicators and the long stop pattern
+  int moduleWidth = 3;     // dots per module
+  int rowHeight = 3;       // module widths per row
+};
+
+// A PDF417 symbol of `data`; empty with a reason on failure. When the settings had to change
+// (rows and columns too few for the data, say), the symbol is drawn and `problem` says so.
+// Only its first `maxWidth` columns are drawn.
+Bitmap DrawPdf417(const std::string& data, const Pdf417Request& request, std::string* problem,
+                  int maxWidth = INT_MAX);
 
 }  // namespace zvrender

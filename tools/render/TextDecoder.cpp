@@ -25,28 +25,28 @@ const char* EncodingName(MultiByteEncoding encoding) {
   return "UTF-8";
 }
 
-// The iconv names of the code page numbers of the code-page command.
-const char* CodePageName(int number) {
-  switch (number) {
-    case 2:
-      return "CP850";
-    case 3:
-      return "CP860";
-    case 4:
-      return "CP863";
-    case 5:
-      return "CP865";
-    case 16:
-      return "CP1252";
-    case 17:
-      return "CP866";
-    case 18:
-      return "CP852";
-    case 19:
-      return "CP858";
-    default:
-      return "CP437";
+// The code pages of the code-page command (1B 74 n) by their iconv names: the nine the
+// library selects and the others of the common printer table that iconv holds. Page 1
+// (katakana) is read through Shift-JIS, whose single bytes A1 to DF are its katakana.
+struct CodePageName {
+  int number;
+  const char* iconvName;
+};
+constexpr CodePageName kCodePages[] = {
+    {0, "CP437"},       {1, "SHIFT_JIS"},    {2, "CP850"},   {3, "CP860"},   {4, "CP863"},
+    {5, "CP865"},       {11, "IBM851"},      {13, "IBM857"}, {14, "CP737"},  {15, "ISO-8859-7"},
+    {16, "CP1252"},     {17, "CP866"},       {18, "CP852"},  {19, "CP858"},  {33, "CP775"},
+    {34, "IBM855"},     {35, "IBM861"},      {36, "IBM862"}, {37, "IBM864"}, {38, "IBM869"},
+    {39, "ISO-8859-2"}, {40, "ISO-8859-15"}, {44, "CP1125"}, {45, "CP1250"}, {46, "CP1251"},
+    {47, "CP1253"},     {48, "CP1254"},      {49, "CP1255"}, {50, "CP1256"}, {51, "CP1257"},
+    {52, "CP1258"},     {53, "RK1048"},
+};
+
+const char* IconvName(int number) {
+  for (const auto& page : kCodePages) {
+    if (page.number == number) return page.iconvName;
   }
+  return nullptr;
 }
 
 }  // namespace
@@ -110,8 +110,13 @@ char32_t TextDecoder::DecodeMultiByte(MultiByteEncoding encoding, const std::uin
                                static_cast<std::uint32_t>(output[3]) << 24);
 }
 
+bool TextDecoder::KnowsCodePage(int codePage) {
+  return IconvName(codePage) != nullptr;
+}
+
 const std::array<char32_t, 256>& TextDecoder::CodePageTable(int codePage) {
-  const std::string name = CodePageName(codePage);
+  const char* known = IconvName(codePage);
+  const std::string name = known ? known : "CP437";
   auto found = codePages_.find(codePage);
   if (found != codePages_.end()) return found->second;
   std::array<char32_t, 256> table{};

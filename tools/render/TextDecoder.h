@@ -29,6 +29,9 @@ class TextDecoder {
   char32_t DecodeMultiByte(MultiByteEncoding encoding, const std::uint8_t* bytes,
                            std::size_t length);
 
+  // Whether the code page of 1B 74 n is one this renderer reads.
+  static bool KnowsCodePage(int codePage);
+
   // The code point of a byte in the code page selected by number (1B 74 n); code pages this
   // renderer does not know are read as 437.
   char32_t DecodeSingleByte(int codePage, std::uint8_t byte);
