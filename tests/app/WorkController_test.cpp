@@ -13,6 +13,7 @@
 #include "WorkerHarness.h"
 #include "support/SimProcess.h"
 #include "support/TempDir.h"
+#include "support/TimeScale.h"
 #include "support/UdpFirmwareDevice.h"
 
 namespace duskforge::test {
@@ -189,7 +190,7 @@ TEST_F(ControllerTest, DestroyingTheControllerEndsARunningUpdateAndJoinsTheThrea
   const auto start = std::chrono::steady_clock::now();
   controller_.reset();
   const auto took = std::chrono::steady_clock::now() - start;
-  EXPECT_LT(took, std::chrono::seconds(2));
+  EXPECT_LT(took, zorvane::test::Slack(std::chrono::seconds(2)));
   EXPECT_TRUE(threadEnded);
   EXPECT_EQ(LiveHandles(), 0);  // the port was closed, not just forgotten
 

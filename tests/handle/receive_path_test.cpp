@@ -7,6 +7,7 @@
 
 #include "support/EventRecorder.h"
 #include "support/ScriptedHandle.h"
+#include "support/TimeScale.h"
 #include "util/background_threads.h"
 
 namespace zorvane {
@@ -90,7 +91,8 @@ TEST_F(ReceivePathTest, ReadReturnsWhenThePortCloses) {
   const auto start = std::chrono::steady_clock::now();
   char buffer[4];
   EXPECT_EQ(RB_Port_Read(handle, buffer, 4, 60000), 0);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, test::Slack(std::chrono::seconds(5)))
+      << "the close ends the read, not its 60 s limit";
   closer.join();
 }
 

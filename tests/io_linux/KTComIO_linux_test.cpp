@@ -20,6 +20,7 @@
 #include "support/DebugCapture.h"
 #include "support/Pty.h"
 #include "support/TempDir.h"
+#include "support/TimeScale.h"
 
 namespace zorvane {
 namespace {
@@ -232,7 +233,7 @@ TEST(KTComIOLinuxTest, ABusyPortFailsAfterThreeAttempts) {
   EXPECT_FALSE(port.Open(pty.SlaveName().c_str(), 9600, 8, 0, 0, 0));
   // Three attempts, 500 ms apart: a port held by another program may become free.
   EXPECT_GE(SecondsSince(start), 0.95);
-  EXPECT_LT(SecondsSince(start), 10.0);
+  EXPECT_LT(SecondsSince(start), 1.0 + test::SlackSeconds(0.45)) << "a fourth attempt";
   EXPECT_FALSE(port.IsOpened());
   EXPECT_TRUE(debug.Contains("flock " + pty.SlaveName() + ": EBUSY"));
 }
@@ -489,7 +490,7 @@ TEST(KTComIOLinuxTest, AWriteInProgressEndsWhenAnotherThreadCloses) {
   const auto start = Clock::now();
   port.Close();
   writer.join();
-  EXPECT_LT(SecondsSince(start), 5.0);  // far from the ten-minute time-out
+  EXPECT_LT(SecondsSince(start), test::SlackSeconds(5.0));  // far from the ten-minute time-out
   EXPECT_EQ(written, -1);
   EXPECT_TRUE(debug.Contains("Write exit on closed\r\n"));
 }
