@@ -11,6 +11,7 @@
 
 #include "WorkController.h"
 #include "WorkerHarness.h"
+#include "support/PollUntil.h"
 #include "support/SimProcess.h"
 #include "support/TempDir.h"
 #include "support/TimeScale.h"
@@ -315,8 +316,9 @@ TEST_F(ControllerTest, StopAtBootAgainstASilentDeviceSendsUntilThePortCloses) {
   emit controller_->doStopAtBoot(SerialPort(sim.Link(), 9600), Proto(115200));
   ASSERT_TRUE(events_.WaitForMessage("Sending a..."));
   // Let a few of the 10 ms rounds pass.
-  for (int i = 0; i < 200 && zorvane::test::ReadWholeFile(sim.File("record.bin")).size() < 3; ++i)
-    QTest::qWait(10);
+  ASSERT_TRUE(zorvane::test::PollUntil([&] {
+    return zorvane::test::ReadWholeFile(sim.File("record.bin")).size() >= 3;
+  })) << sim.Log();
 
   controller_.reset();  // closes the port
   events_.Drain();

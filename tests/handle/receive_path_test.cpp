@@ -85,7 +85,7 @@ TEST_F(ReceivePathTest, ReadWaitsForBytesThatArriveLater) {
 
 TEST_F(ReceivePathTest, ReadReturnsWhenThePortCloses) {
   std::thread closer([&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));  // while the read waits
     port.Close();
   });
   const auto start = std::chrono::steady_clock::now();

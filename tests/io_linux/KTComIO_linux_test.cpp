@@ -340,7 +340,7 @@ TEST_F(OpenSerialPort, TheQuietCallComesOnceOnTheReaderAfterTheLineFellSilent) {
   ASSERT_TRUE(port.CallWhenQuiet(50));
   ASSERT_TRUE(probe.WaitForQuiet(1));
   EXPECT_EQ(probe.QuietThread(), probe.ReceiveThread());
-  // Asked for once, called once.
+  // Asked for once, called once: no second call in six times the quiet time.
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   EXPECT_EQ(probe.QuietCalls(), 1);
 }
@@ -354,7 +354,7 @@ TEST_F(OpenSerialPort, EveryChunkThatAsksAgainMovesTheQuietCall) {
   probe.SetOnReceived(&AskForQuietAgain, &port);
   for (int i = 0; i < 10; ++i) {
     pty.Send("y");
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));  // separate chunks
   }
   ASSERT_TRUE(probe.WaitForQuiet(1, 20000));
   EXPECT_EQ(probe.ReceivedAtQuiet(), 10u);  // not before the last chunk

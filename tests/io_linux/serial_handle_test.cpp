@@ -302,9 +302,9 @@ TEST_F(SerialHandleTest, ManyThreadsTalkThroughOneHandleWhileItCloses) {
       }
     });
   }
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));  // the calls overlap a while
   EXPECT_EQ(RB_Port_Close(h), 1);
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));  // and go on on the closed handle
   stop = true;
   for (auto& caller : callers)
     caller.join();

@@ -263,7 +263,7 @@ TEST(HandshakeTest, ConnectionGoesInvalidAfterSixSilentSeconds) {
   RB_HANDLE h = printer.Open(1);
   ASSERT_NE(h, nullptr);
   EXPECT_EQ(RB_Port_IsConnectionValid(h), 1);
-  std::this_thread::sleep_for(std::chrono::milliseconds(6100));
+  std::this_thread::sleep_for(std::chrono::milliseconds(6100));  // the six seconds themselves
   EXPECT_EQ(RB_Port_IsConnectionValid(h), 0);
   printer.port.Deliver(Status(0, 0, 0, 0, 0, 2));  // a report revives it
   EXPECT_EQ(RB_Port_IsConnectionValid(h), 1);
