@@ -11,8 +11,10 @@
 #include <thread>
 
 #include "support/NetNamespace.h"
+#include "support/PollUntil.h"
 #include "support/PrinterResponders.h"
 #include "support/QtPrintTo.h"
+#include "support/TimeScale.h"
 
 namespace zorvane::test {
 namespace {
@@ -58,16 +60,20 @@ TEST_F(DiscoverThreadTest, EveryAnswerBecomesASignalAndTheStopFlagEndsTheSearch)
   std::thread side = net_.StartIn(
       net_.PrinterNamespace(), [&] { responder.Serve(); }, &joined);
   ASSERT_TRUE(joined);
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_TRUE(responder.WaitServing()) << responder.Error();
   NetPrinterDiscoverThread thread;
   Signals seen;
+  Start(thread, seen);
+  // Two rounds' answers, then the stop.
+  EXPECT_TRUE(PollUntil([&] {
+    std::lock_guard<std::mutex> lock(seen.mutex);
+    return seen.texts.size() >= 2;
+  }));
   QElapsedTimer timer;
   timer.start();
-  Start(thread, seen);
-  std::this_thread::sleep_for(std::chrono::milliseconds(700));  // a few rounds
   thread.setStopFlag(1);
-  ASSERT_TRUE(thread.wait(2000));
-  EXPECT_LT(timer.elapsed(), 1500) << "well before the 3 s limit";
+  ASSERT_TRUE(thread.wait(10000));
+  EXPECT_LT(timer.elapsed(), SlackMs(800)) << "the search has a 3 s limit; the stop ends it";
   EXPECT_TRUE(seen.finished);
   responder.Stop();
   side.join();

@@ -11,8 +11,10 @@
 
 #include "WorkController.h"
 #include "WorkerHarness.h"
+#include "support/PollUntil.h"
 #include "support/SimProcess.h"
 #include "support/TempDir.h"
+#include "support/TimeScale.h"
 #include "support/UdpFirmwareDevice.h"
 
 namespace duskforge::test {
@@ -189,7 +191,7 @@ TEST_F(ControllerTest, DestroyingTheControllerEndsARunningUpdateAndJoinsTheThrea
   const auto start = std::chrono::steady_clock::now();
   controller_.reset();
   const auto took = std::chrono::steady_clock::now() - start;
-  EXPECT_LT(took, std::chrono::seconds(2));
+  EXPECT_LT(took, zorvane::test::Slack(std::chrono::seconds(2)));
   EXPECT_TRUE(threadEnded);
   EXPECT_EQ(LiveHandles(), 0);  // the port was closed, not just forgotten
 
@@ -314,8 +316,9 @@ TEST_F(ControllerTest, StopAtBootAgainstASilentDeviceSendsUntilThePortCloses) {
   emit controller_->doStopAtBoot(SerialPort(sim.Link(), 9600), Proto(115200));
   ASSERT_TRUE(events_.WaitForMessage("Sending a..."));
   // Let a few of the 10 ms rounds pass.
-  for (int i = 0; i < 200 && zorvane::test::ReadWholeFile(sim.File("record.bin")).size() < 3; ++i)
-    QTest::qWait(10);
+  ASSERT_TRUE(zorvane::test::PollUntil([&] {
+    return zorvane::test::ReadWholeFile(sim.File("record.bin")).size() >= 3;
+  })) << sim.Log();
 
   controller_.reset();  // closes the port
   events_.Drain();

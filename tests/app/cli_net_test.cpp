@@ -55,18 +55,20 @@ class Serving {
   Serving(NetNamespacePair& net, Responder& responder) : responder_(responder) {
     thread_ = net.StartIn(
         net.PrinterNamespace(), [this] { responder_.Serve(); }, &joined_);
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    serving_ = joined_ && responder_.WaitServing();
   }
   ~Serving() {
     responder_.Stop();
     thread_.join();
   }
-  bool Joined() const { return joined_; }
+  // In the printer namespace with its sockets bound.
+  bool Joined() const { return serving_; }
 
  private:
   Responder& responder_;
   std::thread thread_;
   bool joined_ = false;
+  bool serving_ = false;
 };
 
 TEST(CliNetTest, DiscoverPrintsEachPrinterOnce) {

@@ -7,6 +7,7 @@
 
 #include "support/EventRecorder.h"
 #include "support/ScriptedHandle.h"
+#include "support/TimeScale.h"
 #include "util/background_threads.h"
 
 namespace zorvane {
@@ -84,13 +85,14 @@ TEST_F(ReceivePathTest, ReadWaitsForBytesThatArriveLater) {
 
 TEST_F(ReceivePathTest, ReadReturnsWhenThePortCloses) {
   std::thread closer([&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));  // while the read waits
     port.Close();
   });
   const auto start = std::chrono::steady_clock::now();
   char buffer[4];
   EXPECT_EQ(RB_Port_Read(handle, buffer, 4, 60000), 0);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, test::Slack(std::chrono::seconds(5)))
+      << "the close ends the read, not its 60 s limit";
   closer.join();
 }
 

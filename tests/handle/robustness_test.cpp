@@ -80,7 +80,10 @@ TEST(HandlerRobustness, AHandlerOfOnePortClosesAnotherWhileItReceives) {
     while (flooding)
       b.Send(chunk, 50);
   });
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));  // B's reader is busy now
+  {
+    test::EventRecorder busy;  // B's reader is busy once it reports the flood
+    EXPECT_TRUE(busy.WaitFor("received"));
+  }
   g_closer = ha;
   g_victim = hb;
   g_closeResult = -1;
@@ -327,6 +330,7 @@ TEST_F(ReceiveRobustnessOnALine, AStatusPacketInTwoQuickChunksIsStillAStatusPack
   std::this_thread::sleep_for(std::chrono::milliseconds(20));
   printer.Send(std::vector<uint8_t>(packet.begin() + 4, packet.end()));
   EXPECT_TRUE(recorder.WaitFor("status"));
+  // Longer than the line's quiet gap: no part of the packet turns up as data later.
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
   EXPECT_EQ(RB_Port_Available(handle), 0);
 }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "support/ScriptedPort.h"
+#include "support/TimeScale.h"
 
 namespace zorvane {
 namespace {
@@ -48,7 +49,8 @@ TEST(KTIOTest, ReadUntilByteStopsAtTheDeadline) {
   uint8_t buffer[16];
   const auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(port.ReadUntilByte(buffer, 16, 0, '\n'), 2);  // limit 0: until the second changes
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1500));
+  EXPECT_LT(std::chrono::steady_clock::now() - start,
+            std::chrono::seconds(1) + test::Slack(std::chrono::milliseconds(500)));
 }
 
 struct PatternCase {

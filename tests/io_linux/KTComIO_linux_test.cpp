@@ -20,6 +20,7 @@
 #include "support/DebugCapture.h"
 #include "support/Pty.h"
 #include "support/TempDir.h"
+#include "support/TimeScale.h"
 
 namespace zorvane {
 namespace {
@@ -232,7 +233,7 @@ TEST(KTComIOLinuxTest, ABusyPortFailsAfterThreeAttempts) {
   EXPECT_FALSE(port.Open(pty.SlaveName().c_str(), 9600, 8, 0, 0, 0));
   // Three attempts, 500 ms apart: a port held by another program may become free.
   EXPECT_GE(SecondsSince(start), 0.95);
-  EXPECT_LT(SecondsSince(start), 10.0);
+  EXPECT_LT(SecondsSince(start), 1.0 + test::SlackSeconds(0.45)) << "a fourth attempt";
   EXPECT_FALSE(port.IsOpened());
   EXPECT_TRUE(debug.Contains("flock " + pty.SlaveName() + ": EBUSY"));
 }
@@ -339,7 +340,7 @@ TEST_F(OpenSerialPort, TheQuietCallComesOnceOnTheReaderAfterTheLineFellSilent) {
   ASSERT_TRUE(port.CallWhenQuiet(50));
   ASSERT_TRUE(probe.WaitForQuiet(1));
   EXPECT_EQ(probe.QuietThread(), probe.ReceiveThread());
-  // Asked for once, called once.
+  // Asked for once, called once: no second call in six times the quiet time.
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   EXPECT_EQ(probe.QuietCalls(), 1);
 }
@@ -353,7 +354,7 @@ TEST_F(OpenSerialPort, EveryChunkThatAsksAgainMovesTheQuietCall) {
   probe.SetOnReceived(&AskForQuietAgain, &port);
   for (int i = 0; i < 10; ++i) {
     pty.Send("y");
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));  // separate chunks
   }
   ASSERT_TRUE(probe.WaitForQuiet(1, 20000));
   EXPECT_EQ(probe.ReceivedAtQuiet(), 10u);  // not before the last chunk
@@ -489,7 +490,7 @@ TEST(KTComIOLinuxTest, AWriteInProgressEndsWhenAnotherThreadCloses) {
   const auto start = Clock::now();
   port.Close();
   writer.join();
-  EXPECT_LT(SecondsSince(start), 5.0);  // far from the ten-minute time-out
+  EXPECT_LT(SecondsSince(start), test::SlackSeconds(5.0));  // far from the ten-minute time-out
   EXPECT_EQ(written, -1);
   EXPECT_TRUE(debug.Contains("Write exit on closed\r\n"));
 }

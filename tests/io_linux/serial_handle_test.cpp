@@ -19,6 +19,7 @@
 #include "support/Pty.h"
 #include "support/SimProcess.h"
 #include "support/TempDir.h"
+#include "support/TimeScale.h"
 #include "util/background_threads.h"
 
 namespace zorvane {
@@ -225,7 +226,7 @@ TEST_F(SerialHandleTest, ClosingWhileAnotherThreadWritesEndsTheWrite) {
   const auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(RB_Port_Close(h), 1);
   writer.join();
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, test::Slack(std::chrono::seconds(5)));
   EXPECT_EQ(written, -1);
   EXPECT_TRUE(debug.Contains("Write exit on closed\r\n"));
 }
@@ -301,9 +302,9 @@ TEST_F(SerialHandleTest, ManyThreadsTalkThroughOneHandleWhileItCloses) {
       }
     });
   }
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));  // the calls overlap a while
   EXPECT_EQ(RB_Port_Close(h), 1);
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));  // and go on on the closed handle
   stop = true;
   for (auto& caller : callers)
     caller.join();

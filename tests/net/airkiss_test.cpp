@@ -11,6 +11,7 @@
 #include "support/DebugCapture.h"
 #include "support/NetNamespace.h"
 #include "support/PrinterResponders.h"
+#include "support/TimeScale.h"
 #include "zorvane/zorvane.h"
 
 namespace zorvane::test {
@@ -33,7 +34,7 @@ TEST_P(AirKissTest, TheDeviceDecodesTheNetworkAndTheConfigurationSucceeds) {
   PrinterSide side(
       net, [&] { return device.Serve(); }, [&] { device.Stop(); });
   ASSERT_TRUE(side.Joined());
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  ASSERT_TRUE(device.WaitServing());
   int result = -1;
   ASSERT_TRUE(net.RunIn(net.HostNamespace(), [&] {
     result = RB_Airkiss_ConfigWireless(GetParam().ssid, GetParam().password, 30000);
@@ -56,6 +57,7 @@ TEST(AirKissCancelTest, ACancelStopsTheConfigurationPromptly) {
   ASSERT_TRUE(net.Ok()) << net.Error();
   Clock::time_point cancelledAt;
   std::thread canceller([&] {
+    // Half a second into the configuration: it is sending by then.
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     cancelledAt = Clock::now();
     RB_Airkiss_CancelConfig();
@@ -68,7 +70,9 @@ TEST(AirKissCancelTest, ACancelStopsTheConfigurationPromptly) {
   }));
   canceller.join();
   EXPECT_EQ(result, 0);
-  EXPECT_LE(std::chrono::duration<double>(endedAt - cancelledAt).count(), 0.1);
+  // It stops before its next datagram, 5 ms apart.
+  EXPECT_LE(std::chrono::duration<double>(endedAt - cancelledAt).count(),
+            0.005 + SlackSeconds(0.095));
 }
 
 TEST(AirKissCancelTest, ACancelWithoutAConfigurationIsForgottenByTheNext) {
@@ -84,7 +88,7 @@ TEST(AirKissCancelTest, ACancelWithoutAConfigurationIsForgottenByTheNext) {
   }));
   EXPECT_EQ(result, 0);
   EXPECT_GE(took, 0.95) << "ran until its time limit, not cancelled";
-  EXPECT_LE(took, 2.5);
+  EXPECT_LE(took, 2.0 + SlackSeconds(0.5));  // a limit in whole seconds: 1 to 2 s
 }
 
 TEST(AirKissEncodingTest, OnePassHasTheDocumentedLength) {

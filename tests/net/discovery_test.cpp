@@ -10,7 +10,9 @@
 
 #include "net/NetFixture.h"
 #include "support/NetNamespace.h"
+#include "support/PollUntil.h"
 #include "support/PrinterResponders.h"
+#include "support/TimeScale.h"
 #include "zorvane/zorvane.h"
 
 namespace zorvane::test {
@@ -48,7 +50,7 @@ class DiscoveryTest : public ::testing::Test {
     PrinterSide side(
         net_, [&] { return responder.Serve(); }, [&] { responder.Stop(); });
     EXPECT_TRUE(side.Joined()) << "cannot enter the printer namespace";
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // sockets bound
+    EXPECT_TRUE(responder.WaitServing()) << responder.Error();
     double took = 0;
     EXPECT_TRUE(net_.RunIn(net_.HostNamespace(), [&] {
       const auto start = Clock::now();
@@ -94,7 +96,7 @@ TEST_F(DiscoveryTest, FindsTwoPrintersWithMacAddressAndName) {
   EXPECT_GE(collected.calls, 4) << "answers in every cycle are reported every cycle";
   // 1000 ms: one whole second, so one to two seconds of searching.
   EXPECT_GE(took, 0.95);
-  EXPECT_LE(took, 2.8);
+  EXPECT_LE(took, 2.0 + SlackSeconds(0.8));
 }
 
 TEST_F(DiscoveryTest, AnEmptyNameReportsTheAddressAndFamilyBAnswersAreFound) {
@@ -143,16 +145,21 @@ TEST_F(DiscoveryTest, MalformedAnswersAreIgnored) {
 TEST_F(DiscoveryTest, ACancelEndsTheSearchWithinTensOfMilliseconds) {
   int32_t cancel = 0;
   Clock::time_point cancelledAt;
-  std::thread canceller([&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(700));
-    cancelledAt = Clock::now();
-    __atomic_store_n(&cancel, 1, __ATOMIC_RELEASE);
-  });
   Collected collected;
-  Clock::time_point endedAt;
   DiscoveryResponder responder({Printer("198.51.100.2", 0x10, "p")});
   PrinterSide side(
       net_, [&] { return responder.Serve(); }, [&] { responder.Stop(); });
+  EXPECT_TRUE(responder.WaitServing()) << responder.Error();
+  // Cancels once the printer's first answer came, in the wait after that cycle's broadcast.
+  std::thread canceller([&] {
+    PollUntil([&] {
+      std::lock_guard<std::mutex> lock(collected.mutex);
+      return collected.calls > 0;
+    });
+    cancelledAt = Clock::now();
+    __atomic_store_n(&cancel, 1, __ATOMIC_RELEASE);
+  });
+  Clock::time_point endedAt;
   ASSERT_TRUE(net_.RunIn(net_.HostNamespace(), [&] {
     RB_Port_EnumNetPrinter(30000, &cancel, &Collect, &collected);
     endedAt = Clock::now();
@@ -161,7 +168,8 @@ TEST_F(DiscoveryTest, ACancelEndsTheSearchWithinTensOfMilliseconds) {
   EXPECT_TRUE(side.Finish());
   const double afterCancel = std::chrono::duration<double>(endedAt - cancelledAt).count();
   EXPECT_GE(afterCancel, 0.0);
-  EXPECT_LE(afterCancel, 0.1) << "the search went on after the cancel";
+  // About 5 ms to see the value and 50 ms to stop the receive threads.
+  EXPECT_LE(afterCancel, 0.055 + SlackSeconds(0.045)) << "the search went on after the cancel";
   EXPECT_FALSE(collected.distinct.empty());
 }
 
@@ -172,7 +180,7 @@ TEST_F(DiscoveryTest, ACancelledValueBeforeTheStartSendsNothing) {
   const double took =
       Search({Printer("198.51.100.2", 0x10, "p")}, 3000, collected, &cancel, &requests);
   EXPECT_EQ(requests, 0);
-  EXPECT_LT(took, 0.5);
+  EXPECT_LT(took, SlackSeconds(0.5)) << "ends at once, not at its 3 s limit";
   EXPECT_TRUE(collected.distinct.empty());
 }
 
@@ -183,7 +191,7 @@ TEST_F(DiscoveryTest, TimeoutZeroStillSearchesOneCycle) {
       Search({Printer("198.51.100.2", 0x10, "p")}, 0, collected, nullptr, &requests);
   EXPECT_GE(requests, 1);
   EXPECT_EQ(collected.distinct.size(), 1u);
-  EXPECT_LE(took, 1.6);
+  EXPECT_LE(took, 1.0 + SlackSeconds(0.6));  // within the first whole second
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "support/Hex.h"
 #include "support/NetNamespace.h"
 #include "support/PrinterResponders.h"
+#include "support/TimeScale.h"
 #include "zorvane/zorvane.h"
 
 namespace zorvane::test {
@@ -31,7 +32,7 @@ class SettingsTest : public ::testing::Test {
     PrinterSide side(
         net_, [&] { return printer.Serve(); }, [&] { printer.Stop(); });
     EXPECT_TRUE(side.Joined());
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_TRUE(printer.WaitServing());
     int result = -1;
     EXPECT_TRUE(net_.RunIn(net_.HostNamespace(), [&] {
       const auto start = Clock::now();
@@ -132,8 +133,9 @@ TEST_P(IgnoredAnswerTest, DoesNotEndTheCommand) {
       },
       &requests, &took);
   EXPECT_EQ(result, 0) << GetParam().what;
+  // Ran to its 1000 ms limit, and no longer.
   EXPECT_GE(took, 0.95);
-  EXPECT_LE(took, 1.6);
+  EXPECT_LE(took, 1.0 + SlackSeconds(0.6));
   // Sent again after every answer wait.
   EXPECT_GE(requests.size(), 4u);
   EXPECT_LE(requests.size(), 8u);

@@ -20,6 +20,7 @@
 #include "support/EventRecorder.h"
 #include "support/NetNamespace.h"
 #include "support/TestSockets.h"
+#include "support/TimeScale.h"
 #include "util/background_threads.h"
 #include "zorvane/zorvane.h"
 
@@ -83,7 +84,8 @@ TEST_P(TcpPrintTest, BytesArriveExactlyAndTheCloseIsGraceful) {
 
   const auto start = Clock::now();
   EXPECT_EQ(RB_Port_Close(h), 1);
-  EXPECT_LT(SecondsSince(start), 2.0) << "the printer closed its side at once";
+  // Without the printer's end the close would wait its 3 s.
+  EXPECT_LT(SecondsSince(start), SlackSeconds(2.0)) << "the printer closed its side at once";
   printer.Join();
   EXPECT_TRUE(printer.HostClosed());
   std::vector<uint8_t> expected = data;
@@ -268,7 +270,7 @@ TEST(TcpPortTest, ClosingWhileThePrinterKeepsItsSideOpenForcesTheCloseAfterTheWa
   EXPECT_TRUE(sawHostEnd);
   // A close wait of 3000 ms counts three whole seconds: 3 to 4 s of wall-clock time.
   EXPECT_GE(took, 2.9);
-  EXPECT_LE(took, 4.6);
+  EXPECT_LE(took, 4.0 + SlackSeconds(0.6));
   EXPECT_TRUE(debug.Contains("BaseClose: force closesocket\n"));
 }
 
@@ -342,7 +344,7 @@ TEST(TcpPortTest, ConnectGivesUpAtTheRequestedTimeOut) {
     })) << "cannot enter the host namespace";
     EXPECT_EQ(h, nullptr);
     EXPECT_GE(took, timeoutMs / 1000.0 - 0.05) << timeoutMs;
-    EXPECT_LE(took, timeoutMs / 1000.0 + 1.0) << timeoutMs;
+    EXPECT_LE(took, timeoutMs / 1000.0 + SlackSeconds(1.0)) << timeoutMs;
   }
   background::WaitIdle();
 }

@@ -104,7 +104,7 @@ TEST(UdpPortTest, CloseWakesAReceiveThatWaitsWithoutLimit) {
     uint8_t buffer[16];
     result = port.RecvFrom(buffer, sizeof buffer, nullptr, nullptr);
   });
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));  // the receive is waiting by then
   port.Close();
   receiver.join();
   EXPECT_LE(result, 0);

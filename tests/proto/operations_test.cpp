@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "proto/ScrambleKey.h"
+#include "support/PollUntil.h"
 #include "support/SimulatedDevice.h"
 #include "support/TempDir.h"
 
@@ -224,8 +225,9 @@ TEST_F(OperationsTest, StopAtBootEndsWhenTheBootLoaderAnswers) {
 TEST_F(OperationsTest, StopAtBootKeepsSendingUntilTheFlagIsCleared) {
   sim.SetSilent(true);
   RB_Proto_SetWorkEnabled(h(), 1);
+  const size_t before = sim.Written().size();
   std::thread canceller([&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    test::PollUntil([&] { return sim.Written().size() >= before + 5; });
     RB_Proto_SetWorkEnabled(h(), 0);
   });
   EXPECT_EQ(RB_Proto_StopAtBootBySenda(h()), 0);

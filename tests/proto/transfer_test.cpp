@@ -7,7 +7,9 @@
 
 #include "handle/KTHandleRegistry.h"
 #include "handle/KTPortHandle.h"
+#include "support/PollUntil.h"
 #include "support/SimulatedDevice.h"
+#include "support/TimeScale.h"
 #include "zorvane/zorvane.h"
 
 namespace zorvane {
@@ -247,25 +249,29 @@ TEST_F(TransferTest, ReadBurstRequests256ByteSpansAndKeepsRequestOrder) {
 
 TEST_F(TransferTest, ClearingWorkEnabledEndsAWaitPromptly) {
   sim.SetSilent(true);
+  const size_t before = sim.Written().size();
   std::thread canceller([&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // Once the request went out: the call is waiting for its answer.
+    test::PollUntil([&] { return sim.Written().size() > before; });
     RB_Proto_SetWorkEnabled(h(), 0);
   });
   const auto start = Clock::now();
   EXPECT_EQ(RB_Proto_ClearParameters(h(), 0xFF, 1000, 60000, 20), 0);
-  EXPECT_LT(Clock::now() - start, std::chrono::seconds(10));
+  EXPECT_LT(Clock::now() - start, test::Slack(std::chrono::seconds(10)));  // not its 60 s wait
   canceller.join();
 }
 
 TEST_F(TransferTest, ClosingThePortEndsAWaitPromptly) {
   sim.SetSilent(true);
+  const size_t before = sim.Written().size();
   std::thread closer([&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // Once the request went out: the call is waiting for its answer.
+    test::PollUntil([&] { return sim.Written().size() > before; });
     sim.port.Close();
   });
   const auto start = Clock::now();
   EXPECT_EQ(RB_Proto_ClearParameters(h(), 0xFF, 1000, 60000, 20), 0);
-  EXPECT_LT(Clock::now() - start, std::chrono::seconds(10));
+  EXPECT_LT(Clock::now() - start, test::Slack(std::chrono::seconds(10)));  // not its 60 s wait
   closer.join();
 }
 

@@ -16,6 +16,7 @@
 #include "support/Hex.h"
 #include "support/SimProcess.h"
 #include "support/TempDir.h"
+#include "support/TimeScale.h"
 
 namespace zorvane {
 namespace {
@@ -144,7 +145,8 @@ TEST(TcpPortTest, HandshakeSwitchesTheSessionToStatusReports) {
   const auto start = std::chrono::steady_clock::now();
   const auto report = host.Read(24, 2000);
   ASSERT_EQ(report.size(), 24u);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1000));
+  EXPECT_LT(std::chrono::steady_clock::now() - start,
+            std::chrono::milliseconds(200) + test::Slack(std::chrono::milliseconds(800)));
   EXPECT_TRUE(wire::IsStatusPacket(report, 0, 0)) << ToHex(report);
   ASSERT_TRUE(wire::IsStatusPacket(report, 8, 3)) << ToHex(report);
   ASSERT_TRUE(wire::IsStatusPacket(report, 16, 2)) << ToHex(report);

@@ -15,6 +15,7 @@
 #include "Sha256.h"
 #include "support/Hex.h"
 #include "support/SimProcess.h"
+#include "support/TimeScale.h"
 
 namespace zorvane {
 namespace {
@@ -165,7 +166,9 @@ TEST(SimulatorTest, StatusReportsDoNotWaitForPacedInput) {
   const auto start = std::chrono::steady_clock::now();
   const auto report = line.Read(8, 2000);
   ASSERT_EQ(report.size(), 8u) << "no status report while the input was arriving";
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1500));
+  // Within its 300 ms period, not after the ten seconds of input.
+  EXPECT_LT(std::chrono::steady_clock::now() - start,
+            std::chrono::milliseconds(300) + test::Slack(std::chrono::milliseconds(1200)));
   EXPECT_TRUE(test::wire::IsStatusPacket(report, 0, 0)) << ToHex(report);
 }
 

@@ -13,6 +13,7 @@
 #include "support/Hex.h"
 #include "support/ScriptedHandle.h"
 #include "support/SimulatedDevice.h"
+#include "support/TimeScale.h"
 #include "util/background_threads.h"
 
 namespace zorvane {
@@ -262,7 +263,7 @@ TEST(HandshakeTest, ConnectionGoesInvalidAfterSixSilentSeconds) {
   RB_HANDLE h = printer.Open(1);
   ASSERT_NE(h, nullptr);
   EXPECT_EQ(RB_Port_IsConnectionValid(h), 1);
-  std::this_thread::sleep_for(std::chrono::milliseconds(6100));
+  std::this_thread::sleep_for(std::chrono::milliseconds(6100));  // the six seconds themselves
   EXPECT_EQ(RB_Port_IsConnectionValid(h), 0);
   printer.port.Deliver(Status(0, 0, 0, 0, 0, 2));  // a report revives it
   EXPECT_EQ(RB_Port_IsConnectionValid(h), 1);
@@ -346,7 +347,8 @@ TEST(PrintResultTest, ReportModeFailsWhileThePrinterReportsAnError) {
   const auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(RB_Pos_QueryPrintResult(h, 5000), 0);
   EXPECT_EQ(RB_Library_GetLastErrorCode(), RB_ERROR_PRINTER_NOT_READY);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, test::Slack(std::chrono::seconds(1)))
+      << "failed at once, without waiting its 5 s";
 }
 
 }  // namespace

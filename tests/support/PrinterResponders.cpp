@@ -62,6 +62,21 @@ void StopSignal::Raise() {
   [[maybe_unused]] const ssize_t ignored = ::write(fds_[1], &byte, 1);
 }
 
+void ServingSignal::Set(bool serving) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    serving_ = serving;
+  }
+  changed_.notify_all();
+}
+
+bool ServingSignal::Wait(int timeoutMs) const {
+  std::unique_lock<std::mutex> lock(mutex_);
+  changed_.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                    [this] { return serving_.has_value(); });
+  return serving_.value_or(false);
+}
+
 // ---- discovery ---------------------------------------------------------------------------------
 
 DiscoveryResponder::DiscoveryResponder(std::vector<SimulatedNetPrinter> printers)
@@ -83,14 +98,17 @@ bool DiscoveryResponder::Serve() {
     if (!replyA.back().Valid() || !replyB.back().Valid()) {
       std::lock_guard<std::mutex> lock(mutex_);
       error_ = "cannot bind the printer address " + printer.address;
+      serving_.Set(false);
       return false;
     }
   }
   if (!listenA.Valid() || !listenB.Valid()) {
     std::lock_guard<std::mutex> lock(mutex_);
     error_ = "cannot bind ports 3289 and 22222";
+    serving_.Set(false);
     return false;
   }
+  serving_.Set(true);
   for (;;) {
     const int ready = WaitAny({&listenA, &listenB}, stop_.fd());
     if (ready < 0) return true;
@@ -140,6 +158,7 @@ std::vector<std::vector<uint8_t>> SettingResponder::Requests() const {
 
 bool SettingResponder::Serve() {
   TestSocket socket = BindUdp("0.0.0.0", 3289, true);
+  serving_.Set(socket.Valid());
   if (!socket.Valid()) return false;
   int addressed = 0;  // requests for this printer so far
   for (;;) {
@@ -263,6 +282,7 @@ bool AirKissReceiver::Feed(uint16_t length) {
 
 bool AirKissReceiver::Serve() {
   TestSocket socket = BindUdp("0.0.0.0", 10000, true);
+  serving_.Set(socket.Valid());
   if (!socket.Valid()) return false;
   bool answered = false;
   for (;;) {

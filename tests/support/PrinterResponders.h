@@ -7,8 +7,10 @@
 
 #include <array>
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,6 +28,19 @@ class StopSignal {
 
  private:
   int fds_[2] = {-1, -1};
+};
+
+// Tells the test when a responder's sockets are bound, so that it sends only then.
+class ServingSignal {
+ public:
+  void Set(bool serving);
+  // True once the responder serves; false when its setup failed or `timeoutMs` passed first.
+  bool Wait(int timeoutMs) const;
+
+ private:
+  mutable std::mutex mutex_;
+  mutable std::condition_variable changed_;
+  std::optional<bool> serving_;
 };
 
 struct SimulatedNetPrinter {
@@ -48,12 +63,15 @@ class DiscoveryResponder {
   // be set up (Error() says which).
   bool Serve();
   void Stop() { stop_.Raise(); }
+  // Waits until Serve has bound its sockets (false if it could not).
+  bool WaitServing(int timeoutMs = 10000) const { return serving_.Wait(timeoutMs); }
   int Requests() const { return requests_; }
   std::string Error() const;
 
  private:
   std::vector<SimulatedNetPrinter> printers_;
   StopSignal stop_;
+  ServingSignal serving_;
   std::atomic<int> requests_{0};
   mutable std::mutex mutex_;
   std::string error_;
@@ -71,6 +89,7 @@ class SettingResponder {
                    int answerDelayMs = 0);
   bool Serve();
   void Stop() { stop_.Raise(); }
+  bool WaitServing(int timeoutMs = 10000) const { return serving_.Wait(timeoutMs); }
   // Every request datagram received, in order.
   std::vector<std::vector<uint8_t>> Requests() const;
 
@@ -80,6 +99,7 @@ class SettingResponder {
   int answerFrom_;
   int answerDelayMs_;
   StopSignal stop_;
+  ServingSignal serving_;
   mutable std::mutex mutex_;
   std::vector<std::vector<uint8_t>> requests_;
 };
@@ -92,6 +112,7 @@ class AirKissReceiver {
   explicit AirKissReceiver(bool oneAnswerDatagram);
   bool Serve();
   void Stop() { stop_.Raise(); }
+  bool WaitServing(int timeoutMs = 10000) const { return serving_.Wait(timeoutMs); }
   bool Decoded() const;
   std::string Ssid() const;
   std::string Password() const;
@@ -101,6 +122,7 @@ class AirKissReceiver {
 
   bool oneAnswerDatagram_;
   StopSignal stop_;
+  ServingSignal serving_;
   mutable std::mutex mutex_;
   std::vector<uint16_t> lengths_;
   bool decoded_ = false;

@@ -9,6 +9,7 @@
 
 #include "UsbTestHelpers.h"
 #include "support/EventRecorder.h"
+#include "support/TimeScale.h"
 #include "util/background_threads.h"
 #include "zorvane/zorvane.h"
 
@@ -29,7 +30,7 @@ TEST(WirelessTest, EveryOpenFailsAtOnceAndIsAnnounced) {
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(open.second("00:11:22:33:44:55", 1), nullptr);
     EXPECT_EQ(open.second(nullptr, 0), nullptr);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, Slack(std::chrono::milliseconds(500)));
     ASSERT_TRUE(events.WaitFor("openFailed", 2));
     background::WaitIdle();  // no announcement of this open reaches the next one's recorder
     // Each failure is announced on a thread of its own, so they may arrive in either order.

@@ -21,6 +21,7 @@
 #include "io/win/KTTcpClientIO_win.h"
 #include "io/win/KTUdpClientIO_win.h"
 #include "io/win/WinsockStartup.h"
+#include "support/TimeScale.h"
 #include "util/debug_log.h"
 #include "util/last_error.h"
 
@@ -232,7 +233,7 @@ TEST_P(TcpExchangeTest, BytesGoBothWaysAndAGracefulCloseIsQuick) {
 
   const auto start = Clock::now();
   port.Close();
-  EXPECT_LT(SecondsSince(start), 2.0) << "the printer closed its side at once";
+  EXPECT_LT(SecondsSince(start), SlackSeconds(2.0)) << "the printer closed its side at once";
   printer.join();
   EXPECT_EQ(printerGot.get_future().get(), "hello");
   EXPECT_FALSE(port.IsOpened());
@@ -293,7 +294,7 @@ TEST_F(WinSocketTest, ConnectToAClosedPortFailsWithinTheConnectTimeOut) {
     KTTcpClientIO_win port;
     const auto start = Clock::now();
     EXPECT_FALSE(port.Open(nullptr, "127.0.0.1", closedPort, timeoutMs));
-    EXPECT_LT(SecondsSince(start), timeoutMs / 1000.0 + 1.0) << timeoutMs;
+    EXPECT_LT(SecondsSince(start), timeoutMs / 1000.0 + SlackSeconds(1.0)) << timeoutMs;
     EXPECT_FALSE(port.IsOpened());
     const std::string why = last_error::Text();
     EXPECT_NE(why.find("127.0.0.1:" + std::to_string(closedPort)), std::string::npos) << why;

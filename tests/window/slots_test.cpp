@@ -251,12 +251,21 @@ TEST(MessageTest, EachMessageReplacesTheLastWithTheTimeOfDay) {
     const QTime before = QTime::currentTime();
     ASSERT_TRUE(QMetaObject::invokeMethod(window.get(), "onMessage", Qt::DirectConnection,
                                           Q_ARG(QString, message)));
+    const QTime after = QTime::currentTime();
     const QRegularExpressionMatch match = stamped.match(info->text());
     ASSERT_TRUE(match.hasMatch()) << info->text().toStdString();
     EXPECT_EQ(match.captured(2), message);
     const QTime shown = QTime::fromString(match.captured(1), "HH:mm:ss.zzz");
     ASSERT_TRUE(shown.isValid());
-    EXPECT_LE(std::abs(before.msecsTo(shown)), 1000);
+    // Taken during the call: between the times of day before and after it (on a day's clock,
+    // so that a call across midnight counts forward too).
+    const auto sinceBefore = [&](const QTime& t) {
+      return (before.msecsTo(t) + 86400000) % 86400000;
+    };
+    EXPECT_LE(sinceBefore(shown), sinceBefore(after))
+        << before.toString("HH:mm:ss.zzz").toStdString() << " "
+        << shown.toString("HH:mm:ss.zzz").toStdString() << " "
+        << after.toString("HH:mm:ss.zzz").toStdString();
   }
 }
 

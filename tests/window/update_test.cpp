@@ -26,6 +26,7 @@
 #include "support/RewordingTranslator.h"
 #include "support/SimProcess.h"
 #include "support/TempDir.h"
+#include "support/TimeScale.h"
 #include "support/UdpFirmwareDevice.h"
 #include "support/UsbFixture.h"
 
@@ -269,7 +270,7 @@ TEST(WindowUpdateTest, ClosingTheWindowMidUpdateEndsEverythingAtOnce) {
   QElapsedTimer clock;
   clock.start();
   window.CloseAndDestroy();
-  EXPECT_LT(clock.elapsed(), 2000);
+  EXPECT_LT(clock.elapsed(), zorvane::test::SlackMs(2000)) << "the close ends the update";
   EXPECT_EQ(window.CloseQuestions(), 2);
   EXPECT_EQ(zorvane::KTHandleRegistry::Instance().Count(), 0) << "the port is closed";
 }
@@ -419,7 +420,8 @@ TEST(WindowUpdateTest, ClosingTheWindowDuringASearchEndsItAtOnce) {
   QElapsedTimer clock;
   clock.start();
   window.CloseAndDestroy();
-  EXPECT_LT(clock.elapsed(), 1000) << "the search has a 3 s limit; closing must not wait for it";
+  EXPECT_LT(clock.elapsed(), zorvane::test::SlackMs(1000))
+      << "the search has a 3 s limit; closing must not wait for it";
 }
 
 TEST(WindowUpdateTest, TheSearchButtonDoesNothingWhileASearchRuns) {
