@@ -8,6 +8,7 @@
 
 #include "BareSerialPort.h"
 #include "CliOptionParser.h"
+#include "FileChecks.h"
 #include "NetCommands.h"
 
 namespace {
@@ -176,9 +177,19 @@ class Parser {
     return true;
   }
 
-  // One port a line; blank lines and lines starting with '#' are skipped.
+  // One port a line; blank lines and lines starting with '#' are skipped. Only a regular file
+  // of a sensible size is read: a FIFO would block the tool and a device never end.
   bool PortsFromFile(const QString& path, QStringList* texts) {
+    QString why;
+    if (!IsRegularFile(path, &why)) {
+      return Fail(QStringLiteral("--ports-file: %1 is %2, not a file").arg(path, why));
+    }
     QFile file(path);
+    if (file.exists() && file.size() > kCliLargestPortsFile) {
+      return Fail(QStringLiteral("--ports-file: %1 is larger than %2 bytes")
+                      .arg(path)
+                      .arg(kCliLargestPortsFile));
+    }
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
       return Fail(QStringLiteral("--ports-file: cannot read %1: %2").arg(path, file.errorString()));
     }

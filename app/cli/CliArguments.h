@@ -71,3 +71,5 @@ constexpr qint64 kCliSmallestImage = 256;
 // A program image larger than this is refused before it is read (far more than any printer's
 // flash holds).
 constexpr qint64 kCliLargestImage = qint64{1} << 30;
+// A --ports-file larger than this is refused unread (a line per printer of a production line).
+constexpr qint64 kCliLargestPortsFile = qint64{1} << 20;

@@ -66,7 +66,7 @@ QString CliRunner::commandName() const {
   return QString();
 }
 
-void CliRunner::event(const QString& name, QJsonObject fields) {
+void CliRunner::jsonEvent(const QString& name, QJsonObject fields) {
   if (!job_.json) return;
   fields.insert(QStringLiteral("event"), name);
   if (job_.tagPort) fields.insert(QStringLiteral("port"), PrintableText(portName_));
@@ -88,7 +88,7 @@ void CliRunner::printFailure(const QString& text) const {
 void CliRunner::say(const QString& text) {
   silence_.start();
   if (job_.json) {
-    event(QStringLiteral("message"), {{QStringLiteral("text"), PrintableText(text)}});
+    jsonEvent(QStringLiteral("message"), {{QStringLiteral("text"), PrintableText(text)}});
   } else {
     output_->message(job_.tagPort ? portName_ + QStringLiteral(": ") + text : text);
   }
@@ -235,7 +235,7 @@ void CliRunner::complete() {
                           : 0.0);
       }
     }
-    event(QStringLiteral("result"), result);
+    jsonEvent(QStringLiteral("result"), result);
   }
   emit finished(status);
 }
@@ -270,30 +270,30 @@ bool CliRunner::beginJob() {
     if (job_.command == CliCommand::Probe && !verbose_) return;
     say(text);
     if (opened) {
-      event(QStringLiteral("opened"),
-            {{QStringLiteral("port"),
-              PrintableText(QString::fromLocal8Bit(
-                  job_.port.displayName,
-                  static_cast<int>(
-                      qstrnlen(job_.port.displayName, sizeof job_.port.displayName))))}});
+      jsonEvent(QStringLiteral("opened"),
+                {{QStringLiteral("port"),
+                  PrintableText(QString::fromLocal8Bit(
+                      job_.port.displayName,
+                      static_cast<int>(
+                          qstrnlen(job_.port.displayName, sizeof job_.port.displayName))))}});
     }
   });
   connect(worker, &WorkObject::onTransferProgress, this,
           [this](quint64 done, quint64 total, const QString& hint) {
             output_->progress(done, total, hint);
-            event(QStringLiteral("progress"),
-                  {{QStringLiteral("done"), static_cast<double>(done)},
-                   {QStringLiteral("total"), static_cast<double>(total)},
-                   {QStringLiteral("percent"),
-                    total == 0 ? 100.0
-                               : static_cast<double>(done) * 100.0 / static_cast<double>(total)}});
+            jsonEvent(QStringLiteral("progress"),
+                      {{QStringLiteral("done"), static_cast<double>(done)},
+                       {QStringLiteral("total"), static_cast<double>(total)},
+                       {QStringLiteral("percent"), total == 0 ? 100.0
+                                                              : static_cast<double>(done) * 100.0 /
+                                                                    static_cast<double>(total)}});
           });
   connect(worker, &WorkObject::onTransferDone, this, [this](quint64 total) {
     silence_.start();
     if (!job_.json) output_->transferDone(total);
-    event(QStringLiteral("progress"), {{QStringLiteral("done"), static_cast<double>(total)},
-                                       {QStringLiteral("total"), static_cast<double>(total)},
-                                       {QStringLiteral("percent"), 100.0}});
+    jsonEvent(QStringLiteral("progress"), {{QStringLiteral("done"), static_cast<double>(total)},
+                                           {QStringLiteral("total"), static_cast<double>(total)},
+                                           {QStringLiteral("percent"), 100.0}});
   });
   // The line's reply times decide how long a reply is waited for, up to --recv-timeout.
   worker->setAdaptiveReplyTimeout(true);
@@ -317,7 +317,7 @@ bool CliRunner::beginJob() {
                                                                    : QStringLiteral("no-answer");
       });
   connect(worker, &WorkObject::onWarning, this, [this](const QString& text) {
-    event(QStringLiteral("warning"), {{QStringLiteral("text"), text}});
+    jsonEvent(QStringLiteral("warning"), {{QStringLiteral("text"), text}});
   });
   connect(worker, &WorkObject::onReadFlashFinished, this,
           [this](bool result, const KTReadFlashParameters&, const QByteArray& received) {
@@ -385,7 +385,7 @@ void CliRunner::tellRetryOrWait(const QString& kind) {
       fields.insert(QStringLiteral("after"), lastFailureKind_);
       fields.insert(QStringLiteral("damaged_replies"), damagedReplies_);
     }
-    event(kind, fields);
+    jsonEvent(kind, fields);
     silence_.start();
   } else if (kind != QLatin1String("retry") || verbose_) {
     say(line);
@@ -453,8 +453,8 @@ void CliRunner::probeTried() {
   const uint32_t rate = kCliProbeRates[probeRate_];
   if (result_.outcome() == JobOutcome::Succeeded) {
     say(QStringLiteral("the printer answers at %1 baud: %2").arg(rate).arg(identification_));
-    event(QStringLiteral("probe"), {{QStringLiteral("baud"), static_cast<double>(rate)},
-                                    {QStringLiteral("identification"), identification_}});
+    jsonEvent(QStringLiteral("probe"), {{QStringLiteral("baud"), static_cast<double>(rate)},
+                                        {QStringLiteral("identification"), identification_}});
     jobFinished();
     return;
   }
@@ -568,7 +568,7 @@ void CliRunner::verifyRead(bool result, const QByteArray& received) {
     }
   }
   fields.insert(QStringLiteral("match"), match);
-  event(QStringLiteral("verify"), fields);
+  jsonEvent(QStringLiteral("verify"), fields);
   if (!match) {
     result_.verifyFailed();
     finishLoop();

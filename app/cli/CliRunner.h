@@ -84,7 +84,7 @@ class CliRunner : public QObject {
   // A duskforge-cli: line on stderr, naming the port when the job has several.
   void printFailure(const QString& text) const;
   // One JSON line (with --json): {"event": name, "time": ..., fields...}.
-  void event(const QString& name, QJsonObject fields = QJsonObject());
+  void jsonEvent(const QString& name, QJsonObject fields = QJsonObject());
   void tellRetryOrWait(const QString& kind);
   void checkSilence();
   QString commandName() const;

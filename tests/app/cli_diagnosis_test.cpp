@@ -537,6 +537,9 @@ TEST(CliProgramOptionsTest, FilesThatAreNotRegularAreRefusedBeforeThePortOpens) 
       {{"update", "--port", port, fifo}, "a FIFO"},
       {{"update", "--port", port, QString::fromStdString(dir.Path())}, "a folder"},
       {{"write-flash", "--port", port, "--cmd", "0x31", "0x0=/dev/null"}, "a device"},
+      {{"test", "--ports-file", fifo}, "a FIFO"},
+      {{"test", "--ports-file", "/dev/zero"}, "a device"},
+      {{"test", "--ports-file", QString::fromStdString(dir.Path())}, "a folder"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments.join(' ').toStdString());

@@ -25,7 +25,9 @@
 #pragma GCC diagnostic ignored "-Wpedantic"
 // At -O3 GCC 12 inlines the PNG header reader into the size query and loses track of the IHDR
 // check that sets the depth before any data chunk is read.
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #include <stb/stb_image.h>
 #pragma GCC diagnostic pop
 #ifndef ZORVANE_STB_IMAGE_FIXES
