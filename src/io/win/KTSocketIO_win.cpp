@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "io/win/SocketAddress.h"
+#include "io/SocketAddress.h"
 #include "io/win/WinError.h"
 #include "util/clock.h"
 #include "util/debug_log.h"

@@ -6,7 +6,9 @@
 
 #include <string>
 
-#include "io/win/SocketAddress.h"
+#include "io/KeepAliveValues.h"
+#include "io/RetryDeadline.h"
+#include "io/SocketAddress.h"
 #include "io/win/WinError.h"
 #include "util/clock.h"
 #include "util/debug_log.h"
@@ -154,8 +156,7 @@ int32_t KTTcpClientIO_win::Send(const uint8_t* data, int32_t length) {
                   "send " + Target() + ": the port is closing");
     return -1;
   }
-  const uint32_t timeoutMs = SendTimeoutMs();
-  const uint64_t deadline = MonotonicMs() + timeoutMs;
+  const RetryDeadline deadline(SendTimeoutMs(), RetryDeadline::Zero::kAtOnce);
   int32_t sent = 0;
   while (sent < length) {
     const int n =
@@ -176,9 +177,8 @@ int32_t KTTcpClientIO_win::Send(const uint8_t* data, int32_t length) {
     }
     if (IsWriteCancel() || !IsOpened()) return sent;
     // A time-out of 0 takes what the socket accepts at once, as the other transports do.
-    const uint64_t now = MonotonicMs();
-    if (now >= deadline) break;
-    const auto left = static_cast<uint32_t>(deadline - now);
+    uint32_t left = 0;
+    if (!deadline.Left(&left)) break;
     const WaitResult waited = WaitFor(use.socket(), true, &WriteWake(), left);
     if (waited == WaitResult::kTimedOut) break;
     if (waited == WaitResult::kFailed) {
@@ -204,13 +204,14 @@ bool KTTcpClientIO_win::SetKeepAlive(bool on) {
 }
 
 bool KTTcpClientIO_win::SetKeepAliveValues(uint32_t on, uint32_t timeMs, uint32_t intervalMs,
-                                           uint32_t /*count*/) {
+                                           uint32_t count) {
   SocketUse use(*this);
   if (!use) return false;
+  const KeepAliveValues asked = ReadKeepAliveValues(on, timeMs, intervalMs, count);
   tcp_keepalive values{};
-  values.onoff = (on & 0xFFu) != 0 ? 1 : 0;
-  values.keepalivetime = timeMs;
-  values.keepaliveinterval = intervalMs;
+  values.onoff = asked.on ? 1 : 0;
+  values.keepalivetime = asked.idleMs;
+  values.keepaliveinterval = asked.intervalMs;
   DWORD returned = 0;
   if (::WSAIoctl(use.socket(), SIO_KEEPALIVE_VALS, &values, sizeof values, nullptr, 0, &returned,
                  nullptr, nullptr) != 0) {
