@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "io/UsbNames.h"
-#include "io/linux/KTUsbDeviceList_linux.h"
+#include "io/UsbDeviceList.h"
 #include "io/linux/UsbPrinterNode_linux.h"
 #include "io/linux/UsbSysfs_linux.h"
 

@@ -4,7 +4,7 @@
 
 #include "io/UsbNames.h"
 #include "io/enum/NameList.h"
-#include "io/linux/KTUsbDeviceList_linux.h"
+#include "io/UsbDeviceList.h"
 #include "io/linux/UsbSysfs_linux.h"
 
 namespace zorvane {

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "io/UsbNames.h"
-#include "io/win/KTUsbDeviceList_win.h"
+#include "io/UsbDeviceList.h"
 #include "io/win/UsbEnumerators_win.h"
 #include "io/win/UsbPathRules.h"
 

@@ -5,7 +5,7 @@
 #include "io/UsbNames.h"
 #include "io/enum/NameList.h"
 #include "io/win/DeviceSetup_win.h"
-#include "io/win/KTUsbDeviceList_win.h"
+#include "io/UsbDeviceList.h"
 #include "io/win/UsbPathRules.h"
 
 namespace zorvane {

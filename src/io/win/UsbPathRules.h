@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "io/win/KTUsbDeviceList_win.h"
+#include "io/UsbDeviceList.h"
 
 namespace zorvane {
 
