@@ -38,6 +38,9 @@ class KTUsbResolvedPath {
 class KTUsbBaseOnVidPidIO : public virtual KTThreadIO, public KTUsbResolvedPath {
  public:
   using KTIO::Open;
+  // A vendor/product name (UsbNames.h) opened through OpenVidPid. A name of another length,
+  // or whose number fields are not numbers, opens nothing.
+  bool Open(const char* name) override;
   // Opens the first present printer interface with these identifiers and, when `mi` is 0 or
   // more, this interface number. In this class: resets the state flags, false.
   virtual bool OpenVidPid(int32_t vid, int32_t pid, int32_t mi);

@@ -31,14 +31,6 @@ KTUsbBaseOnVidPidIO_linux::~KTUsbBaseOnVidPidIO_linux() {
   Shutdown();
 }
 
-bool KTUsbBaseOnVidPidIO_linux::Open(const char* name) {
-  ResetStateFlags();
-  SetTriedResolvedPath(false);
-  VidPidName parsed;
-  if (name == nullptr || !ParseVidPidName(name, parsed)) return false;
-  return OpenVidPid(parsed.vid, parsed.pid, parsed.mi);
-}
-
 bool KTUsbBaseOnVidPidIO_linux::OpenVidPid(int32_t vid, int32_t pid, int32_t mi) {
   ResetStateFlags();
   SetTriedResolvedPath(false);

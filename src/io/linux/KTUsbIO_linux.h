@@ -39,9 +39,8 @@ class KTUsbBaseOnVidPidIO_linux : public UsbNodeIO_linux, public KTUsbBaseOnVidP
   KTUsbBaseOnVidPidIO_linux() = default;
   ~KTUsbBaseOnVidPidIO_linux() override;
 
+  using KTUsbBaseOnVidPidIO::Open;
   using KTUsbBaseOnVidPidIO::OpenVidPid;
-  // A name of another length, or whose number fields are not numbers, opens nothing.
-  bool Open(const char* name) override;
   bool OpenVidPid(int32_t vid, int32_t pid, int32_t mi) override;
 };
 

@@ -32,14 +32,6 @@ KTUsbBaseOnVidPidIO_win::~KTUsbBaseOnVidPidIO_win() {
   Shutdown();
 }
 
-bool KTUsbBaseOnVidPidIO_win::Open(const char* name) {
-  ResetStateFlags();
-  SetTriedResolvedPath(false);
-  VidPidName parsed;
-  if (name == nullptr || !ParseVidPidName(name, parsed)) return false;
-  return OpenVidPid(parsed.vid, parsed.pid, parsed.mi);
-}
-
 bool KTUsbBaseOnVidPidIO_win::OpenVidPid(int32_t vid, int32_t pid, int32_t mi) {
   ResetStateFlags();
   SetTriedResolvedPath(false);

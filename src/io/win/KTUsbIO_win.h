@@ -43,9 +43,8 @@ class KTUsbBaseOnVidPidIO_win : public UsbDeviceIO_win, public KTUsbBaseOnVidPid
   KTUsbBaseOnVidPidIO_win() = default;
   ~KTUsbBaseOnVidPidIO_win() override;
 
+  using KTUsbBaseOnVidPidIO::Open;
   using KTUsbBaseOnVidPidIO::OpenVidPid;
-  // A name of another length, or whose number fields are not numbers, opens nothing.
-  bool Open(const char* name) override;
   bool OpenVidPid(int32_t vid, int32_t pid, int32_t mi) override;
 };
 
