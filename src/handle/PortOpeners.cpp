@@ -94,7 +94,7 @@ PortOpener UdpProtoPortOpener(const char* localAddress, int32_t localPort,
     if (localPort < 0 || localPort > 65535 || !ValidNetworkPort(remotePort)) return OpenedPort{};
     auto udp = NewTransportPort<KTUdpClientIO>(kPortTypeUdp);
     if (udp == nullptr || !udp->Open(localAddress, static_cast<uint16_t>(localPort), remoteAddress,
-                   static_cast<uint16_t>(remotePort))) {
+                                     static_cast<uint16_t>(remotePort))) {
       return OpenedPort{};
     }
     CopyBounded(handle.Configuration().networkAddress, remoteAddress);

@@ -77,9 +77,8 @@ void KTUdpClientIO::ReportRefused() {
   if (function != nullptr) function(context);
 }
 
-bool KTUdpClientIO::ReadEndpoints(const char* origin, const char* localAddress,
-                                  uint16_t localPort, const char* destination,
-                                  Endpoints* endpoints) {
+bool KTUdpClientIO::ReadEndpoints(const char* origin, const char* localAddress, uint16_t localPort,
+                                  const char* destination, Endpoints* endpoints) {
   if (!socket_address::Resolve(destination, &endpoints->destination)) {
     ReportFailure(ErrorCode::kNotFound, origin,
                   std::string("cannot resolve the address '") +
@@ -134,8 +133,8 @@ bool KTUdpClientIO::Takes(const char* origin, uint32_t from, int64_t length, int
     return false;
   }
   if (length < 0) {
-    debug::Printf("%s socket_recvfrom: dropped a datagram of more than %d bytes from %s\n",
-                  origin, size, FormatIPv4(from).c_str());
+    debug::Printf("%s socket_recvfrom: dropped a datagram of more than %d bytes from %s\n", origin,
+                  size, FormatIPv4(from).c_str());
     return false;
   }
   if (length > size) {

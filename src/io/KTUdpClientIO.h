@@ -60,8 +60,8 @@ class KTUdpClientIO : public virtual KTSocketIO {
 
   // The addresses of an open, read and checked.
   struct Endpoints {
-    uint32_t destination = 0;   // network order
-    uint32_t local = 0;         // network order; 0 (any) when not given
+    uint32_t destination = 0;  // network order
+    uint32_t local = 0;        // network order; 0 (any) when not given
     bool hasLocalAddress = false;
     bool bindsLocally = false;  // a local address or port was given
     bool reachesMany = false;   // the destination reaches more than one host

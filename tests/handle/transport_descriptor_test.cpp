@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <ostream>
 #include <mutex>
+#include <ostream>
 #include <vector>
 
 #include "handle/KTHandleRegistry.h"
@@ -175,17 +175,22 @@ const size_t kCut = 5;  // inside the header
 INSTANTIATE_TEST_SUITE_P(
     Cases, FakeTransportTest,
     ::testing::Values(
-        FramingCase{"a stream joins a packet read in two parts", kFakeStream,
-                    {Part(kReply, 0, kCut), Part(kReply, kCut, kReply.size())}, 1},
-        FramingCase{"datagrams never join two reads", kFakeDatagrams,
-                    {Part(kReply, 0, kCut), Part(kReply, kCut, kReply.size())}, 0},
-        FramingCase{"a cut datagram does not swallow the next", kFakeDatagrams,
-                    {Part(kReply, 0, kCut), kReply}, 1},
-        FramingCase{"a stream takes two packets in one read", kFakeStream,
-                    {Joined(kReply, kReply)}, 2},
+        FramingCase{"a stream joins a packet read in two parts",
+                    kFakeStream,
+                    {Part(kReply, 0, kCut), Part(kReply, kCut, kReply.size())},
+                    1},
+        FramingCase{"datagrams never join two reads",
+                    kFakeDatagrams,
+                    {Part(kReply, 0, kCut), Part(kReply, kCut, kReply.size())},
+                    0},
+        FramingCase{"a cut datagram does not swallow the next",
+                    kFakeDatagrams,
+                    {Part(kReply, 0, kCut), kReply},
+                    1},
+        FramingCase{
+            "a stream takes two packets in one read", kFakeStream, {Joined(kReply, kReply)}, 2},
         FramingCase{"a stream checks a packet's data", kFakeStream, {Damaged()}, 0},
-        FramingCase{"datagrams are checked by their transport", kFakeDatagrams, {Damaged()},
-                    1}));
+        FramingCase{"datagrams are checked by their transport", kFakeDatagrams, {Damaged()}, 1}));
 
 TEST(FakeTransport, AnUnknownTypeOpensNothing) {
   EXPECT_EQ(OpenPortHandle(TransportPortOpener(static_cast<PortType>(0x00800000), "fake"), 0),

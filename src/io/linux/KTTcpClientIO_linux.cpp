@@ -15,7 +15,6 @@
 
 #include "io/KeepAliveValues.h"
 #include "io/RetryDeadline.h"
-#include "io/SocketAddress.h"
 #include "util/clock.h"
 #include "util/debug_log.h"
 #include "util/os_error.h"
@@ -98,10 +97,8 @@ bool KTTcpClientIO_linux::Open(const char* localAddress, const char* destination
   sockaddr_in remote{};
   remote.sin_family = AF_INET;
   remote.sin_port = htons(port);
-  if (ok && !socket_address::Resolve(destination, &remote.sin_addr.s_addr)) {
-    ReportFailure(ErrorCode::kNotFound, "KTTcpClientIO_linux Open",
-                  std::string("cannot resolve the address '") + destination + "'");
-    ok = false;
+  if (ok) {
+    ok = ResolveDestination("KTTcpClientIO_linux Open", destination, &remote.sin_addr.s_addr);
   }
   if (ok) ok = ConnectWithin(fd, remote, connectTimeoutMs, destination);
   if (!ok) {
@@ -109,27 +106,15 @@ bool KTTcpClientIO_linux::Open(const char* localAddress, const char* destination
     return false;
   }
 
-  {
-    std::lock_guard<std::mutex> lock(endMutex_);
-    readingEnded_ = false;
-  }
-  awaitingPeerClose_ = false;
-  broken_ = false;
+  ResetConnectionState();
   AttachDevice(fd, std::string(destination) + ":" + std::to_string(port));
   SetOpened(true);
   return StartReaderOrRelease(kReadChunk);
 }
 
 void KTTcpClientIO_linux::NoteReadingEnded(int error) {
-  {
-    std::lock_guard<std::mutex> lock(endMutex_);
-    readingEnded_ = true;
-    if (error != 0) {
-      brokenBy_ = error;
-      broken_ = true;
-    }
-  }
-  endSeen_.notify_all();
+  if (error != 0) brokenBy_ = error;
+  KTTcpClientIO::NoteReadingEnded(error != 0);
 }
 
 int32_t KTTcpClientIO_linux::Recv(uint8_t* buffer, int32_t size) {

@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "io/UsbNames.h"
 #include "io/UsbDeviceList.h"
+#include "io/UsbNames.h"
 #include "io/linux/UsbPrinterNode_linux.h"
 #include "io/linux/UsbSysfs_linux.h"
 

@@ -2,9 +2,9 @@
 
 #include <memory>
 
+#include "io/UsbDeviceList.h"
 #include "io/UsbNames.h"
 #include "io/enum/NameList.h"
-#include "io/UsbDeviceList.h"
 #include "io/linux/UsbSysfs_linux.h"
 
 namespace zorvane {

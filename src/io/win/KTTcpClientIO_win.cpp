@@ -8,7 +8,6 @@
 
 #include "io/KeepAliveValues.h"
 #include "io/RetryDeadline.h"
-#include "io/SocketAddress.h"
 #include "io/win/WinError.h"
 #include "util/clock.h"
 #include "util/debug_log.h"
@@ -73,11 +72,7 @@ bool KTTcpClientIO_win::Open(const char* localAddress, const char* destination, 
   remote.sin_family = AF_INET;
   remote.sin_port = htons(port);
   uint32_t address = 0;
-  if (ok && !socket_address::Resolve(destination, &address)) {
-    ReportFailure(ErrorCode::kNotFound, "KTTcpClientIO_win Open",
-                  std::string("cannot resolve the address '") + destination + "'");
-    ok = false;
-  }
+  if (ok) ok = ResolveDestination("KTTcpClientIO_win Open", destination, &address);
   remote.sin_addr.s_addr = address;
   if (ok) ok = ConnectWithin(s, remote, connectTimeoutMs, destination);
   if (!ok) {
@@ -85,24 +80,10 @@ bool KTTcpClientIO_win::Open(const char* localAddress, const char* destination, 
     return false;
   }
 
-  {
-    std::lock_guard<std::mutex> lock(endMutex_);
-    readingEnded_ = false;
-  }
-  awaitingPeerClose_ = false;
-  broken_ = false;
+  ResetConnectionState();
   AttachSocket(s, std::string(destination) + ":" + std::to_string(port));
   SetOpened(true);
   return StartReaderOrRelease(kReadChunk);
-}
-
-void KTTcpClientIO_win::NoteReadingEnded(bool broken) {
-  {
-    std::lock_guard<std::mutex> lock(endMutex_);
-    readingEnded_ = true;
-    if (broken) broken_ = true;
-  }
-  endSeen_.notify_all();
 }
 
 int32_t KTTcpClientIO_win::Recv(uint8_t* buffer, int32_t size) {
@@ -247,12 +228,9 @@ void KTTcpClientIO_win::DoClose() {
     }
     if (shutDown) {
       // The reader sees the printer's side close; give it the close wait in whole seconds.
-      const WholeSecondDeadline deadline(closeWaitMs_);
-      std::unique_lock<std::mutex> lock(endMutex_);
-      while (!readingEnded_ && !deadline.Passed()) {
-        endSeen_.wait_until(lock, deadline.Horizon());
+      if (!AwaitReadingEnd(WholeSecondDeadline(closeWaitMs_))) {
+        debug::Printf("KTTcpClientIO_win BaseClose: force closesocket\n");
       }
-      if (!readingEnded_) debug::Printf("KTTcpClientIO_win BaseClose: force closesocket\n");
     }
   }
   if (broken_) {

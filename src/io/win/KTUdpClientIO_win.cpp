@@ -24,8 +24,7 @@ bool KTUdpClientIO_win::OpenSocket(const char* localAddress, uint16_t localPort,
   ResetStateFlags();
   ResetTimeouts();
   Endpoints endpoints;
-  if (!ReadEndpoints("KTUdpClientIO_win Open", localAddress, localPort, destination,
-                     &endpoints)) {
+  if (!ReadEndpoints("KTUdpClientIO_win Open", localAddress, localPort, destination, &endpoints)) {
     return false;
   }
   if (!PrepareWakeups()) return false;

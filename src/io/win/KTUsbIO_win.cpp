@@ -3,8 +3,8 @@
 #include <memory>
 #include <vector>
 
-#include "io/UsbNames.h"
 #include "io/UsbDeviceList.h"
+#include "io/UsbNames.h"
 #include "io/win/UsbEnumerators_win.h"
 #include "io/win/UsbPathRules.h"
 

@@ -2,10 +2,10 @@
 
 #include <memory>
 
+#include "io/UsbDeviceList.h"
 #include "io/UsbNames.h"
 #include "io/enum/NameList.h"
 #include "io/win/DeviceSetup_win.h"
-#include "io/UsbDeviceList.h"
 #include "io/win/UsbPathRules.h"
 
 namespace zorvane {
