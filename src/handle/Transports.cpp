@@ -3,6 +3,8 @@
 #include <deque>
 #include <mutex>
 
+#include "io/enum/NameList.h"
+
 namespace zorvane {
 namespace {
 
@@ -41,6 +43,14 @@ bool AddTransport(TransportDescriptor descriptor) {
   }
   table.entries.push_back(std::move(descriptor));
   return true;
+}
+
+int32_t ListTransportNames(PortType type, char* nameList, int32_t listSize, int32_t* neededSize) {
+  const TransportDescriptor* transport = FindTransport(type);
+  if (transport == nullptr || !transport->newEnumerator) {
+    return NameListWriter(nameList, listSize).Finish(neededSize);
+  }
+  return transport->newEnumerator()->Enumerate(nameList, listSize, neededSize);
 }
 
 }  // namespace zorvane

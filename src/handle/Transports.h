@@ -3,6 +3,7 @@
 // descriptor found stays valid for the life of the process.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -25,6 +26,10 @@ std::shared_ptr<Port> NewTransportPort(PortType type) {
   if (transport == nullptr) return nullptr;
   return std::dynamic_pointer_cast<Port>(transport->newPort());
 }
+
+// The names the ports of `type` open by, as a name list (io/enum/NameList.h) with the result
+// of KTEnumerator::Enumerate; an empty list for a transport without a listing, or no transport.
+int32_t ListTransportNames(PortType type, char* nameList, int32_t listSize, int32_t* neededSize);
 
 // The transports the library has of itself (BuiltInTransports.cpp).
 std::vector<TransportDescriptor> BuiltInTransports();

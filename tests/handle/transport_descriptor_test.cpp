@@ -5,11 +5,13 @@
 #include <memory>
 #include <mutex>
 #include <ostream>
+#include <string>
 #include <vector>
 
 #include "handle/KTHandleRegistry.h"
 #include "handle/PortOpeners.h"
 #include "handle/Transports.h"
+#include "io/enum/NameList.h"
 #include "proto/KTProtoPackage.h"
 #include "support/ScriptedPort.h"
 #include "util/background_threads.h"
@@ -191,6 +193,37 @@ INSTANTIATE_TEST_SUITE_P(
             "a stream takes two packets in one read", kFakeStream, {Joined(kReply, kReply)}, 2},
         FramingCase{"a stream checks a packet's data", kFakeStream, {Damaged()}, 0},
         FramingCase{"datagrams are checked by their transport", kFakeDatagrams, {Damaged()}, 1}));
+
+// A listing that names two ports.
+class FakeListing : public KTEnumerator {
+ public:
+  int32_t Enumerate(char* nameList, int32_t listSize, int32_t* neededSize) override {
+    NameListWriter writer(nameList, listSize);
+    writer.Add(std::string("fake0"));
+    writer.Add(std::string("fake1"));
+    return writer.Finish(neededSize);
+  }
+};
+
+TEST(FakeTransport, ItsListingIsTheTransportsNames) {
+  constexpr PortType kListed = static_cast<PortType>(0x40000000);
+  static std::once_flag once;
+  std::call_once(once, [] {
+    ASSERT_TRUE(AddTransport({kListed, "fake listed", HandshakeConnection::kOther, Framing::kStream,
+                              MakeFakePort,
+                              [] { return std::unique_ptr<KTEnumerator>(new FakeListing); }}));
+  });
+  char list[32];
+  int32_t needed = -1;
+  EXPECT_EQ(ListTransportNames(kListed, list, sizeof list, &needed), 2);
+  EXPECT_EQ(std::string(list, 12), std::string("fake0\0fake1\0", 12));
+  // A transport without a listing, and no transport at all, list nothing.
+  AddFakeTransports();
+  for (const PortType type : {kFakeStream, static_cast<PortType>(0x00800000)}) {
+    needed = -1;
+    EXPECT_EQ(ListTransportNames(type, list, sizeof list, &needed), 0);
+  }
+}
 
 TEST(FakeTransport, AnUnknownTypeOpensNothing) {
   EXPECT_EQ(OpenPortHandle(TransportPortOpener(static_cast<PortType>(0x00800000), "fake"), 0),
