@@ -1,5 +1,9 @@
 #include "io/UsbDeviceList.h"
 
+#include <string>
+
+#include "io/UsbNames.h"
+#include "io/enum/NameList.h"
 #include "util/debug_log.h"
 
 namespace zorvane {
@@ -33,6 +37,41 @@ void BuildUsbDeviceList(KTUsbDeviceList& list) {
   list.Clear();
   WalkUsbDevices(list);
   DumpEntries(list);
+}
+
+std::string ProductSerialKey(const UsbDeviceEntry& entry) {
+  return ProductSerialName(entry.product, entry.serialNumber, entry.interfaceNumber);
+}
+
+const UsbDeviceEntry* ChooseProductSerialEntry(const std::vector<UsbDeviceEntry>& entries,
+                                               const std::string& name) {
+  for (const UsbDeviceEntry& entry : entries) {
+    if (ProductSerialKey(entry) == name) return &entry;
+  }
+  // An empty product string would start every name, so such entries take no part.
+  for (const UsbDeviceEntry& entry : entries) {
+    const size_t length = std::char_traits<char>::length(entry.product);
+    if (length > 0 && name.compare(0, length, entry.product) == 0) return &entry;
+  }
+  return nullptr;
+}
+
+int32_t WriteUsbPrinterDetails(const KTUsbDeviceList& list, char* nameList, int32_t listSize,
+                               int32_t* neededSize) {
+  NameListWriter writer(nameList, listSize);
+  for (const UsbDeviceEntry& entry : list.Entries()) {
+    UsbPrinterDetails details;
+    details.productSerialName = ProductSerialKey(entry);
+    details.vid = entry.vendorId;
+    details.pid = entry.productId;
+    details.mi = entry.interfaceNumber;
+    details.manufacturer = entry.manufacturer;
+    details.product = entry.product;
+    details.serial = entry.serialNumber;
+    details.devicePath = entry.devicePath;
+    writer.Add(FormatUsbPrinterDetails(details));
+  }
+  return writer.Finish(neededSize);
 }
 
 void ReportUsbWalk(const std::string& text) {

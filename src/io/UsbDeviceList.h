@@ -29,8 +29,7 @@ struct UsbDeviceEntry {
   char serialNumber[256] = {};  // empty when the device has none
   char driverKey[256] = {};     // the device's system name: sysfs "1-1.2", a driver key
   char devicePath[260] = {};    // one printer interface of the device: "/dev/usb/lp0"
-  // The printer interface's number when the device has several interfaces and the platform
-  // tells it, else -1.
+  // The printer interface's number when the device has several interfaces, else -1.
   int32_t interfaceNumber = -1;
 };
 
@@ -55,6 +54,21 @@ class KTUsbDeviceList {
 // printer interface, at most 20 per device. A string that cannot be read counts as absent;
 // failing parts are skipped, the walk itself never fails.
 void BuildUsbDeviceList(KTUsbDeviceList& list);
+
+// The product/serial name of an entry (UsbNames.h): product, a backslash, serial number, and
+// ",MI:%02d" with its interface number when it has one.
+std::string ProductSerialKey(const UsbDeviceEntry& entry);
+
+// The entry that the product/serial name `name` chooses: the first whose key equals `name`
+// (case-sensitive), else the first whose non-empty product string starts `name`; null when
+// none does.
+const UsbDeviceEntry* ChooseProductSerialEntry(const std::vector<UsbDeviceEntry>& entries,
+                                               const std::string& name);
+
+// The list's entries as name-list lines of FormatUsbPrinterDetails (UsbNames.h), with the
+// result of a name-list writer.
+int32_t WriteUsbPrinterDetails(const KTUsbDeviceList& list, char* nameList, int32_t listSize,
+                               int32_t* neededSize);
 
 // Supplied by the platform: the walk itself, adding to `list` as described above.
 void WalkUsbDevices(KTUsbDeviceList& list);

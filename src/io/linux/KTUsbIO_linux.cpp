@@ -59,24 +59,7 @@ bool KTUsbProductSerialNumberIO_linux::Open(const char* name) {
   auto list = std::make_unique<KTUsbDeviceList>();
   BuildUsbDeviceList(*list);
 
-  const UsbDeviceEntry* chosen = nullptr;
-  for (const UsbDeviceEntry& entry : list->Entries()) {
-    if (ProductSerialName(entry.product, entry.serialNumber, entry.interfaceNumber) == wanted) {
-      chosen = &entry;
-      break;
-    }
-  }
-  if (chosen == nullptr) {
-    // A printer whose product string starts the name; an empty product string would start
-    // every name, so such entries take no part.
-    for (const UsbDeviceEntry& entry : list->Entries()) {
-      const size_t length = std::char_traits<char>::length(entry.product);
-      if (length > 0 && wanted.compare(0, length, entry.product) == 0) {
-        chosen = &entry;
-        break;
-      }
-    }
-  }
+  const UsbDeviceEntry* chosen = ChooseProductSerialEntry(list->Entries(), wanted);
   const std::string path = chosen != nullptr ? std::string(chosen->devicePath) : wanted;
   SetTriedResolvedPath(chosen != nullptr);
   if (OpenNode(path, "KTUsbProductSerialNumberIO_linux")) {

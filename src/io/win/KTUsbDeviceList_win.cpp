@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "io/win/DeviceSetup_win.h"
+#include "io/win/UsbPathRules.h"
 #include "io/win/UsbStringDescriptor.h"
 #include "util/debug_log.h"
 #include "util/text.h"
@@ -234,6 +235,7 @@ class Walk {
     for (const std::string& path : paths) {
       if (path.size() >= sizeof entry.devicePath) continue;  // a cut path opens nothing
       SetEntryText(entry.devicePath, path);
+      entry.interfaceNumber = PathInterfaceNumber(path);
       if (!list_.Add(entry)) return;
     }
   }
