@@ -51,28 +51,8 @@ KTUsbProductSerialNumberIO_linux::~KTUsbProductSerialNumberIO_linux() {
   Shutdown();
 }
 
-bool KTUsbProductSerialNumberIO_linux::Open(const char* name) {
-  ResetStateFlags();
-  SetTriedResolvedPath(false);
-  if (name == nullptr || *name == '\0') return false;
-  const std::string wanted = name;
-  auto list = std::make_unique<KTUsbDeviceList>();
-  BuildUsbDeviceList(*list);
-
-  const UsbDeviceEntry* chosen = ChooseProductSerialEntry(list->Entries(), wanted);
-  const std::string path = chosen != nullptr ? std::string(chosen->devicePath) : wanted;
-  SetTriedResolvedPath(chosen != nullptr);
-  if (OpenNode(path, "KTUsbProductSerialNumberIO_linux")) {
-    SetOpenedDevicePath(chosen != nullptr ? path.c_str() : "");
-  }
-  return IsOpened();
-}
-
-bool KTUsbProductSerialNumberIO_linux::OpenProductSerial(const char* product, const char* serial,
-                                                         int32_t mi) {
-  ResetStateFlags();
-  if (product == nullptr || serial == nullptr) return false;
-  return Open(ProductSerialName(product, serial, mi).c_str());
+bool KTUsbProductSerialNumberIO_linux::OpenResolvedPath(const std::string& path) {
+  return OpenNode(path, "KTUsbProductSerialNumberIO_linux");
 }
 
 }  // namespace zorvane

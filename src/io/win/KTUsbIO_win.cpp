@@ -54,25 +54,8 @@ KTUsbProductSerialNumberIO_win::~KTUsbProductSerialNumberIO_win() {
   Shutdown();
 }
 
-bool KTUsbProductSerialNumberIO_win::Open(const char* name) {
-  ResetStateFlags();
-  SetTriedResolvedPath(false);
-  if (name == nullptr || *name == '\0') return false;
-  const std::string wanted = name;
-  auto list = std::make_unique<KTUsbDeviceList>();
-  BuildUsbDeviceList(*list);
-  const UsbDeviceEntry* chosen = ChooseProductSerialEntry(list->Entries(), wanted);
-  const std::string path = chosen != nullptr ? std::string(chosen->devicePath) : wanted;
-  SetTriedResolvedPath(chosen != nullptr);
-  if (OpenDevicePath(path)) SetOpenedDevicePath(chosen != nullptr ? path.c_str() : "");
-  return IsOpened();
-}
-
-bool KTUsbProductSerialNumberIO_win::OpenProductSerial(const char* product, const char* serial,
-                                                       int32_t mi) {
-  ResetStateFlags();
-  if (product == nullptr || serial == nullptr) return false;
-  return Open(ProductSerialName(product, serial, mi).c_str());
+bool KTUsbProductSerialNumberIO_win::OpenResolvedPath(const std::string& path) {
+  return OpenDevicePath(path);
 }
 
 }  // namespace zorvane
