@@ -8,6 +8,7 @@
 
 #include "handle/KTHandleRegistry.h"
 #include "handle/PortEvents.h"
+#include "handle/Transports.h"
 #include "io/KTComIO.h"
 #include "io/KTMemoryIO.h"
 #include "io/KTThreadIO.h"
@@ -18,24 +19,6 @@
 #include "util/debug_log.h"
 
 namespace zorvane {
-namespace {
-
-// How the printer is reached, as the status-report challenge tells it.
-uint8_t ConnectionType(PortType type) {
-  switch (type) {
-    case kPortTypeUsb:
-      return 1;
-    case kPortTypeTcp:
-      return 2;
-    case kPortTypeSerial:
-      return 3;
-    default:
-      return 0;
-  }
-}
-
-}  // namespace
-
 KTPortHandle::~KTPortHandle() {
   // Normally closed by now; a handle that never got this far still must not leave a port open.
   CloseActivePort();
@@ -47,6 +30,13 @@ void KTPortHandle::SetActivePort(std::shared_ptr<KTIO> port, PortType type,
   port_ = std::move(port);
   port_->SetWriteFilter(writeFilter_.get());
   config_.portType = type;
+  transport_ = FindTransport(type);
+  // A datagram is a whole packet that its transport has checked already.
+  if (Framing() == zorvane::Framing::kDatagrams) proto_.SetChecks(false);
+}
+
+Framing KTPortHandle::Framing() const {
+  return transport_ != nullptr ? transport_->framing : zorvane::Framing::kStream;
 }
 
 bool KTPortHandle::CloseActivePort() {
@@ -95,7 +85,9 @@ bool KTPortHandle::RunStatusHandshake() {
   const auto* identify = reinterpret_cast<const uint8_t*>(kProtoIdentifyRequest);
   const std::vector<uint8_t> identification =
       BuildProtoPacket(kProtoDefaultSendhead, kProtoCmdIdentify, 0, identify, 8);
-  return RunStatusReportHandshake(*this, ConnectionType(Type()), identification);
+  const HandshakeConnection connection =
+      transport_ != nullptr ? transport_->handshake : HandshakeConnection::kOther;
+  return RunStatusReportHandshake(*this, static_cast<uint8_t>(connection), identification);
 }
 
 void KTPortHandle::ReleaseClaimedRegistration() {
@@ -181,7 +173,7 @@ void KTPortHandle::ReceiveChunk(const uint8_t* data, int32_t count) {
   std::vector<PrinterEventArgs> events;
   {
     std::lock_guard<std::mutex> lock(parserMutex_);
-    const bool datagrams = Type() == kPortTypeUdp;
+    const bool datagrams = Framing() == zorvane::Framing::kDatagrams;
     uint8_t batch[256];
     int32_t batched = 0;
     const auto flush = [&] {

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "handle/PortType.h"
+#include "handle/TransportDescriptor.h"
 #include "io/InputRing.h"
 #include "io/KTFilter.h"
 #include "io/KTIO.h"
@@ -61,6 +62,8 @@ class KTPortHandle : public ProtoLink, public StatusLink {
   // --- The port ---
   RB_HANDLE Value() const { return value_; }
   PortType Type() const { return static_cast<PortType>(config_.portType); }
+  // How the active port's transport frames what it receives (a stream when it is unknown).
+  zorvane::Framing Framing() const;
   const KTIOPortConfiguration& Configuration() const { return config_; }
   bool IsActivePortOpen() const { return port_ != nullptr && port_->IsOpened(); }
   // The port as one of its transport's classes; null when it is not one.
@@ -145,6 +148,8 @@ class KTPortHandle : public ProtoLink, public StatusLink {
   std::unique_ptr<KTFilter> writeFilter_;
   std::shared_ptr<KTIO> port_;
   KTIOPortConfiguration config_;
+  // The descriptor of the active port's transport; null when its type has none.
+  const TransportDescriptor* transport_ = nullptr;
   InputRing input_;
 
   std::atomic<bool> statusReportMode_{false};

@@ -3,9 +3,14 @@
 #include <memory>
 #include <string>
 
+#include "handle/Transports.h"
+#include "io/KTComIO.h"
 #include "io/KTFileIO.h"
+#include "io/KTLptIO.h"
 #include "io/KTMemoryIO.h"
-#include "io/PlatformFactory.h"
+#include "io/KTTcpClientIO.h"
+#include "io/KTUdpClientIO.h"
+#include "io/KTWirelessIO.h"
 #include "util/last_error.h"
 #include "util/text.h"
 
@@ -25,16 +30,16 @@ bool ValidNetworkPort(int32_t port) {
 PortOpener MemoryPortOpener(int32_t capacity) {
   return [capacity](KTPortHandle&) {
     if (capacity <= 0) return OpenedPort{};
-    auto port = std::make_shared<KTMemoryIO>();
-    if (!port->Open(static_cast<uint32_t>(capacity))) return OpenedPort{};
+    auto port = NewTransportPort<KTMemoryIO>(kPortTypeMemory);
+    if (port == nullptr || !port->Open(static_cast<uint32_t>(capacity))) return OpenedPort{};
     return OpenedPort{std::move(port), kPortTypeMemory};
   };
 }
 
 PortOpener FilePortOpener(const char* path) {
   return [path](KTPortHandle& handle) {
-    auto port = std::make_shared<KTFileIO>();
-    if (!port->OpenAppend(path)) return OpenedPort{};
+    auto port = NewTransportPort<KTFileIO>(kPortTypeFile);
+    if (port == nullptr || !port->OpenAppend(path)) return OpenedPort{};
     CopyBounded(handle.Configuration().filePath, path);
     return OpenedPort{std::move(port), kPortTypeFile};
   };
@@ -43,8 +48,10 @@ PortOpener FilePortOpener(const char* path) {
 PortOpener SerialPortOpener(const char* name, int32_t baudrate, int32_t dataBits, int32_t parity,
                             int32_t stopBits, int32_t flowControl) {
   return [=](KTPortHandle& handle) {
-    std::shared_ptr<KTComIO> port = platform::NewSerialPort();
-    if (!port->Open(name, baudrate, dataBits, parity, stopBits, flowControl)) return OpenedPort{};
+    auto port = NewTransportPort<KTComIO>(kPortTypeSerial);
+    if (port == nullptr || !port->Open(name, baudrate, dataBits, parity, stopBits, flowControl)) {
+      return OpenedPort{};
+    }
     KTIOPortConfiguration& config = handle.Configuration();
     CopyBounded(config.serialPortName, name);
     config.baudrate = baudrate;
@@ -58,8 +65,8 @@ PortOpener SerialPortOpener(const char* name, int32_t baudrate, int32_t dataBits
 
 PortOpener ParallelPortOpener(const char* name) {
   return [name](KTPortHandle& handle) {
-    std::shared_ptr<KTLptIO> port = platform::NewParallelPort();
-    if (!port->Open(name)) return OpenedPort{};
+    auto port = NewTransportPort<KTLptIO>(kPortTypeParallel);
+    if (port == nullptr || !port->Open(name)) return OpenedPort{};
     CopyBounded(handle.Configuration().parallelPortName, name);
     return OpenedPort{std::move(port), kPortTypeParallel};
   };
@@ -69,8 +76,9 @@ PortOpener TcpPortOpener(const char* localAddress, const char* address, int32_t 
                          uint32_t timeoutMs) {
   return [=](KTPortHandle& handle) {
     if (!ValidNetworkPort(port)) return OpenedPort{};
-    std::shared_ptr<KTTcpClientIO> tcp = platform::NewTcpPort();
-    if (!tcp->Open(localAddress, address, static_cast<uint16_t>(port), timeoutMs)) {
+    auto tcp = NewTransportPort<KTTcpClientIO>(kPortTypeTcp);
+    if (tcp == nullptr ||
+        !tcp->Open(localAddress, address, static_cast<uint16_t>(port), timeoutMs)) {
       return OpenedPort{};
     }
     tcp->SetKeepAliveValues(1, kKeepAliveIdleMs, kKeepAliveIntervalMs, kKeepAliveProbes);
@@ -84,10 +92,9 @@ PortOpener UdpProtoPortOpener(const char* localAddress, int32_t localPort,
                               const char* remoteAddress, int32_t remotePort) {
   return [=](KTPortHandle& handle) {
     if (localPort < 0 || localPort > 65535 || !ValidNetworkPort(remotePort)) return OpenedPort{};
-    handle.Receiver().SetChecks(false);
-    std::shared_ptr<KTUdpClientIO> udp = platform::NewUdpPort();
-    if (!udp->Open(localAddress, static_cast<uint16_t>(localPort), remoteAddress,
-                   static_cast<uint16_t>(remotePort))) {
+    auto udp = NewTransportPort<KTUdpClientIO>(kPortTypeUdp);
+    if (udp == nullptr || !udp->Open(localAddress, static_cast<uint16_t>(localPort), remoteAddress,
+                                     static_cast<uint16_t>(remotePort))) {
       return OpenedPort{};
     }
     CopyBounded(handle.Configuration().networkAddress, remoteAddress);
@@ -107,18 +114,27 @@ OpenedPort NoWirelessTransport(const char* kind) {
 
 }  // namespace
 
+PortOpener TransportPortOpener(PortType type, const char* name) {
+  const std::string copy = name != nullptr ? name : "";
+  return [type, copy](KTPortHandle&) {
+    std::shared_ptr<KTIO> port = NewTransportPort<KTIO>(type);
+    if (port == nullptr || !port->Open(copy.c_str())) return OpenedPort{};
+    return OpenedPort{std::move(port), type};
+  };
+}
+
 PortOpener BtSppPortOpener(const char* address) {
   return [address](KTPortHandle&) {
-    std::shared_ptr<KTBtSppBaseIO> port = platform::NewBtSppPort();
-    if (!port->Open(address)) return NoWirelessTransport("Bluetooth");
+    auto port = NewTransportPort<KTBtSppBaseIO>(kPortTypeBtSpp);
+    if (port == nullptr || !port->Open(address)) return NoWirelessTransport("Bluetooth");
     return OpenedPort{std::move(port), kPortTypeBtSpp};
   };
 }
 
 PortOpener BtBlePortOpener(const char* address) {
   return [address](KTPortHandle&) {
-    std::shared_ptr<KTBleBaseIO> port = platform::NewBlePort();
-    if (!port->Open(address)) return NoWirelessTransport("Bluetooth LE");
+    auto port = NewTransportPort<KTBleBaseIO>(kPortTypeBtBle);
+    if (port == nullptr || !port->Open(address)) return NoWirelessTransport("Bluetooth LE");
     port->SetConnectionParameters(0, 120, 180000, 3);
     return OpenedPort{std::move(port), kPortTypeBtBle};
   };
@@ -126,16 +142,16 @@ PortOpener BtBlePortOpener(const char* address) {
 
 PortOpener BleProtoV2PortOpener(const char* address) {
   return [address](KTPortHandle&) {
-    auto port = std::make_shared<KTBleProtoV2IO>();
-    if (!port->Open(address)) return NoWirelessTransport("Bluetooth LE");
+    auto port = NewTransportPort<KTBleProtoV2IO>(kPortTypeBtBleProtoV2);
+    if (port == nullptr || !port->Open(address)) return NoWirelessTransport("Bluetooth LE");
     return OpenedPort{std::move(port), kPortTypeBtBleProtoV2};
   };
 }
 
 PortOpener BleProtoV3PortOpener(const char* address) {
   return [address](KTPortHandle&) {
-    auto port = std::make_shared<KTBleProtoV3IO>();
-    if (!port->Open(address)) return NoWirelessTransport("Bluetooth LE");
+    auto port = NewTransportPort<KTBleProtoV3IO>(kPortTypeBtBleProtoV3);
+    if (port == nullptr || !port->Open(address)) return NoWirelessTransport("Bluetooth LE");
     return OpenedPort{std::move(port), kPortTypeBtBleProtoV3};
   };
 }

@@ -16,9 +16,11 @@ PortOpener ParallelPortOpener(const char* name);
 // Keep-alive on: first probe after 6 s of silence, then every 2 s; 3 unanswered probes end it.
 PortOpener TcpPortOpener(const char* localAddress, const char* address, int32_t port,
                          uint32_t timeoutMs);
-// The firmware protocol over UDP: every datagram is one packet, so the packet checks are off.
+// The firmware protocol over UDP (its descriptor frames it by datagrams).
 PortOpener UdpProtoPortOpener(const char* localAddress, int32_t localPort,
                               const char* remoteAddress, int32_t remotePort);
+// Any transport whose ports open by a name alone (TransportDescriptor), through KTIO::Open.
+PortOpener TransportPortOpener(PortType type, const char* name);
 PortOpener BtSppPortOpener(const char* address);
 PortOpener BtBlePortOpener(const char* address);
 PortOpener BleProtoV2PortOpener(const char* address);

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "io/KTThreadIO.h"
 
@@ -38,6 +39,9 @@ class KTUsbResolvedPath {
 class KTUsbBaseOnVidPidIO : public virtual KTThreadIO, public KTUsbResolvedPath {
  public:
   using KTIO::Open;
+  // A vendor/product name (UsbNames.h) opened through OpenVidPid. A name of another length,
+  // or whose number fields are not numbers, opens nothing.
+  bool Open(const char* name) override;
   // Opens the first present printer interface with these identifiers and, when `mi` is 0 or
   // more, this interface number. In this class: resets the state flags, false.
   virtual bool OpenVidPid(int32_t vid, int32_t pid, int32_t mi);
@@ -47,8 +51,16 @@ class KTUsbBaseOnVidPidIO : public virtual KTThreadIO, public KTUsbResolvedPath 
 class KTUsbProductSerialNumberIO : public virtual KTThreadIO, public KTUsbResolvedPath {
  public:
   using KTIO::Open;
-  // In this class: resets the state flags, false.
-  virtual bool OpenProductSerial(const char* product, const char* serial, int32_t mi);
+  // Named "product\serial" or "product\serial,MI:01" by the device's strings: opens the
+  // device path of the entry of the USB device list that the name chooses
+  // (ChooseProductSerialEntry), or else the name itself as a device path.
+  bool Open(const char* name) override;
+  bool OpenProductSerial(const char* product, const char* serial, int32_t mi);
+
+ protected:
+  // Opens one device path with the platform's calls and starts the reader. In this class:
+  // false.
+  virtual bool OpenResolvedPath(const std::string& path);
 };
 
 }  // namespace zorvane

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "io/linux/KTHostIPEnumerator_linux.h"
+#include "io/enum/KTHostIPEnumerator.h"
 #include "support/NetNamespace.h"
 
 namespace zorvane::test {
@@ -35,7 +35,7 @@ TEST(HostIPEnumeratorTest, ListsAddressesOfInterfacesThatAreUpWithoutLoopback) {
   int32_t smallCount = -1;
   int32_t smallNeeded = -1;
   ASSERT_TRUE(net.RunIn(ns, [&] {
-    KTHostIPEnumerator_linux enumerator;
+    KTHostIPEnumerator enumerator;
     char list[100];
     names = Names(list, enumerator.Enumerate(list, sizeof list, &needed));
     // Exactly the needed size for the wide list holds every name.
@@ -63,7 +63,7 @@ TEST(HostIPEnumeratorTest, OnlyLoopbackGivesNoNames) {
   int32_t needed = -1;
   ASSERT_TRUE(net.Ip(net.HostNamespace(), {"addr", "flush", "dev", net.HostDevice()}));
   ASSERT_TRUE(net.RunIn(net.HostNamespace(), [&] {
-    KTHostIPEnumerator_linux enumerator;
+    KTHostIPEnumerator enumerator;
     count = enumerator.Enumerate(nullptr, 0, &needed);
   }));
   EXPECT_EQ(count, 0);

@@ -7,7 +7,7 @@
 #include <cstdio>
 
 #include "UsbTestHelpers.h"
-#include "io/linux/KTUsbDeviceList_linux.h"
+#include "io/UsbDeviceList.h"
 #include "support/DebugCapture.h"
 
 namespace zorvane::test {

@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "io/win/KTUsbDeviceList_win.h"
+#include "io/UsbDeviceList.h"
 #include "io/win/KTUsbIO_win.h"
 #include "io/win/PortEnumerators_win.h"
 #include "io/win/UsbEnumerators_win.h"

@@ -17,7 +17,7 @@
 #include <thread>
 #include <vector>
 
-#include "io/win/KTHostIPEnumerator_win.h"
+#include "io/enum/KTHostIPEnumerator.h"
 #include "io/win/KTTcpClientIO_win.h"
 #include "io/win/KTUdpClientIO_win.h"
 #include "io/win/WinsockStartup.h"
@@ -493,7 +493,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, UdpOpenTest,
                                            UdpOpenCase{"127.0.0.1", 0, "", false}));
 
 TEST(WinHostIPTest, ListsDottedQuadsWithoutLoopbackAndCountsTheNeededSize) {
-  KTHostIPEnumerator_win enumerator;
+  KTHostIPEnumerator enumerator;
   int32_t needed = -1;
   const int32_t all = enumerator.Enumerate(nullptr, 0, &needed);
   EXPECT_EQ(all, 0) << "nothing is written without a buffer";

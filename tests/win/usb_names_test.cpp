@@ -134,11 +134,13 @@ TEST(UsbPathNames, EveryListedNameOpensItsOwnPath) {
   }
 }
 
+// An entry as the device walk records it: the interface number is the one of its path.
 UsbDeviceEntry Entry(const char* product, const char* serial, const std::string& path) {
   UsbDeviceEntry entry;
   CopyBounded(entry.product, product);
   CopyBounded(entry.serialNumber, serial);
   CopyBounded(entry.devicePath, path.c_str());
+  entry.interfaceNumber = PathInterfaceNumber(path);
   return entry;
 }
 

@@ -1,5 +1,6 @@
 // The local IPv4 addresses from which network discovery broadcasts, as a name list of
-// dotted-quad texts. In this class the list is empty; the platform's enumerator fills it.
+// dotted-quad texts: the addresses of interfaces that are up, loopback left out, in the order
+// the system lists them, each once.
 #pragma once
 
 #include "io/enum/KTEnumerator.h"

@@ -31,19 +31,6 @@ constexpr short kDeviceTrouble = POLLHUP | POLLERR | POLLNVAL;
 
 }  // namespace
 
-AsyncFileIOBase_linux::DeviceUse::DeviceUse(AsyncFileIOBase_linux& port) : port_(port), fd_(-1) {
-  std::lock_guard<std::mutex> lock(port_.deviceMutex_);
-  if (port_.fd_ < 0 || port_.closing_) return;
-  fd_ = port_.fd_;
-  ++port_.users_;
-}
-
-AsyncFileIOBase_linux::DeviceUse::~DeviceUse() {
-  if (fd_ < 0) return;
-  std::lock_guard<std::mutex> lock(port_.deviceMutex_);
-  if (--port_.users_ == 0) port_.deviceIdle_.notify_all();
-}
-
 AsyncFileIOBase_linux::~AsyncFileIOBase_linux() {
   // The most-derived port has normally done this already (Shutdown).
   ReleaseDevice();
@@ -70,29 +57,21 @@ bool AsyncFileIOBase_linux::PrepareWakeups() {
 }
 
 void AsyncFileIOBase_linux::AttachDevice(int fd, const std::string& path) {
-  std::lock_guard<std::mutex> lock(deviceMutex_);
-  fd_ = fd;
-  path_ = path;
-  closing_ = false;
+  device_.Attach(fd, path);
 }
 
 std::string AsyncFileIOBase_linux::DevicePath() {
-  std::lock_guard<std::mutex> lock(deviceMutex_);
-  return path_;
+  return device_.Path();
 }
 
 void AsyncFileIOBase_linux::ReleaseDevice() {
   StopReader();
-  std::unique_lock<std::mutex> lock(deviceMutex_);
-  if (fd_ < 0) return;
-  closing_ = true;
-  Signal(readWake_);
-  Signal(writeWake_);
-  deviceIdle_.wait(lock, [this] { return users_ == 0; });
-  if (fd_ >= 0) {  // a concurrent release may have closed it while this one waited
-    ::close(fd_);
-    fd_ = -1;
-  }
+  device_.Release(
+      [this] {
+        Signal(readWake_);
+        Signal(writeWake_);
+      },
+      [](int fd) { ::close(fd); });
 }
 
 bool AsyncFileIOBase_linux::StartReaderOrRelease(int32_t chunk) {

@@ -18,6 +18,7 @@
 #include <mutex>
 #include <string>
 
+#include "io/DeviceSlot.h"
 #include "io/KTThreadIO.h"
 
 namespace zorvane {
@@ -40,18 +41,10 @@ class AsyncFileIOBase_linux : public virtual KTThreadIO {
  protected:
   // A read, write or wait on the device: holds the descriptor open while it lives. Converts to
   // false when the port has no device or is closing it.
-  class DeviceUse {
+  class DeviceUse : public DeviceSlot<int>::Use {
    public:
-    explicit DeviceUse(AsyncFileIOBase_linux& port);
-    ~DeviceUse();
-    DeviceUse(const DeviceUse&) = delete;
-    DeviceUse& operator=(const DeviceUse&) = delete;
-    explicit operator bool() const { return fd_ >= 0; }
-    int fd() const { return fd_; }
-
-   private:
-    AsyncFileIOBase_linux& port_;
-    int fd_;
+    explicit DeviceUse(AsyncFileIOBase_linux& port) : Use(port.device_) {}
+    int fd() const { return handle(); }
   };
 
   // Makes the wake-up descriptors ready for a new opening (created on first use). False when
@@ -83,17 +76,12 @@ class AsyncFileIOBase_linux : public virtual KTThreadIO {
   int WriteWakeFd() const { return writeWake_; }
   static void Drain(int wakeFd);
   // True when a wait of a read or write must end because the device is being closed.
-  bool Closing() const { return closing_; }
+  bool Closing() const { return device_.Closing(); }
 
  private:
   static void Signal(int wakeFd);
 
-  std::mutex deviceMutex_;
-  std::condition_variable deviceIdle_;
-  int fd_ = -1;       // under deviceMutex_
-  std::string path_;  // under deviceMutex_
-  int users_ = 0;     // reads, writes and waits inside fd_; under deviceMutex_
-  std::atomic<bool> closing_{false};
+  DeviceSlot<int> device_{-1};
   // Created by the first opening, kept until destruction.
   std::atomic<int> readWake_{-1};   // readable: closing, read-cancel or the reader stopping
   std::atomic<int> writeWake_{-1};  // readable: closing or write-cancel

@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <climits>
 
-#include "io/linux/SocketAddress.h"
+#include "io/SocketAddress.h"
 #include "util/clock.h"
 #include "util/debug_log.h"
 #include "util/text.h"

@@ -13,7 +13,8 @@
 #include <chrono>
 #include <string>
 
-#include "io/linux/SocketAddress.h"
+#include "io/KeepAliveValues.h"
+#include "io/RetryDeadline.h"
 #include "util/clock.h"
 #include "util/debug_log.h"
 #include "util/os_error.h"
@@ -96,10 +97,8 @@ bool KTTcpClientIO_linux::Open(const char* localAddress, const char* destination
   sockaddr_in remote{};
   remote.sin_family = AF_INET;
   remote.sin_port = htons(port);
-  if (ok && !socket_address::Resolve(destination, &remote.sin_addr.s_addr)) {
-    ReportFailure(ErrorCode::kNotFound, "KTTcpClientIO_linux Open",
-                  std::string("cannot resolve the address '") + destination + "'");
-    ok = false;
+  if (ok) {
+    ok = ResolveDestination("KTTcpClientIO_linux Open", destination, &remote.sin_addr.s_addr);
   }
   if (ok) ok = ConnectWithin(fd, remote, connectTimeoutMs, destination);
   if (!ok) {
@@ -107,27 +106,15 @@ bool KTTcpClientIO_linux::Open(const char* localAddress, const char* destination
     return false;
   }
 
-  {
-    std::lock_guard<std::mutex> lock(endMutex_);
-    readingEnded_ = false;
-  }
-  awaitingPeerClose_ = false;
-  broken_ = false;
+  ResetConnectionState();
   AttachDevice(fd, std::string(destination) + ":" + std::to_string(port));
   SetOpened(true);
   return StartReaderOrRelease(kReadChunk);
 }
 
 void KTTcpClientIO_linux::NoteReadingEnded(int error) {
-  {
-    std::lock_guard<std::mutex> lock(endMutex_);
-    readingEnded_ = true;
-    if (error != 0) {
-      brokenBy_ = error;
-      broken_ = true;
-    }
-  }
-  endSeen_.notify_all();
+  if (error != 0) brokenBy_ = error;
+  KTTcpClientIO::NoteReadingEnded(error != 0);
 }
 
 int32_t KTTcpClientIO_linux::Recv(uint8_t* buffer, int32_t size) {
@@ -182,8 +169,7 @@ int32_t KTTcpClientIO_linux::Send(const uint8_t* data, int32_t length) {
                   "send " + DevicePath() + ": the port is closing");
     return -1;
   }
-  const uint32_t timeoutMs = SendTimeoutMs();
-  const uint64_t deadline = MonotonicMs() + timeoutMs;
+  const RetryDeadline deadline(SendTimeoutMs(), RetryDeadline::Zero::kAtOnce);
   int32_t sent = 0;
   while (sent < length) {
     const ssize_t n = ::send(use.fd(), data + sent, static_cast<size_t>(length - sent),
@@ -205,9 +191,8 @@ int32_t KTTcpClientIO_linux::Send(const uint8_t* data, int32_t length) {
     }
     if (IsWriteCancel() || !IsOpened()) return sent;
     // A time-out of 0 takes what the socket accepts at once, as the other transports do.
-    const uint64_t now = MonotonicMs();
-    if (now >= deadline) break;
-    const auto left = static_cast<uint32_t>(deadline - now);
+    uint32_t left = 0;
+    if (!deadline.Left(&left)) break;
     const WaitResult waited = WaitFor(use.fd(), POLLOUT, WriteWakeFd(), left);
     if (waited == WaitResult::kTimedOut) break;
     if (waited == WaitResult::kFailed) {
@@ -234,17 +219,12 @@ bool KTTcpClientIO_linux::SetKeepAlive(bool on) {
 
 bool KTTcpClientIO_linux::SetKeepAliveValues(uint32_t on, uint32_t timeMs, uint32_t intervalMs,
                                              uint32_t count) {
-  const bool enabled = (on & 0xFFu) != 0;
-  if (!SetKeepAlive(enabled)) return false;
-  if (!enabled) return true;
-  const auto seconds = [](uint32_t ms) {
-    const uint32_t whole = ms / 1000 + (ms % 1000 != 0 ? 1 : 0);
-    return static_cast<int>(whole == 0 ? 1 : (whole > 32767 ? 32767 : whole));
-  };
-  const int probes = static_cast<int>(count == 0 ? 1 : (count > 127 ? 127 : count));
-  return SetIntOption(IPPROTO_TCP, TCP_KEEPIDLE, seconds(timeMs)) &&
-         SetIntOption(IPPROTO_TCP, TCP_KEEPINTVL, seconds(intervalMs)) &&
-         SetIntOption(IPPROTO_TCP, TCP_KEEPCNT, probes);
+  const KeepAliveValues values = ReadKeepAliveValues(on, timeMs, intervalMs, count);
+  if (!SetKeepAlive(values.on)) return false;
+  if (!values.on) return true;
+  return SetIntOption(IPPROTO_TCP, TCP_KEEPIDLE, values.idleSeconds) &&
+         SetIntOption(IPPROTO_TCP, TCP_KEEPINTVL, values.intervalSeconds) &&
+         SetIntOption(IPPROTO_TCP, TCP_KEEPCNT, values.probes);
 }
 
 int32_t KTTcpClientIO_linux::WriteRaw(const uint8_t* data, int32_t length, uint32_t timeoutMs) {

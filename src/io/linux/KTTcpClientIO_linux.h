@@ -12,9 +12,7 @@
 #pragma once
 
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
-#include <mutex>
 
 #include "io/KTTcpClientIO.h"
 #include "io/linux/KTSocketIO_linux.h"
@@ -23,9 +21,6 @@ namespace zorvane {
 
 class KTTcpClientIO_linux : public KTSocketIO_linux, public KTTcpClientIO {
  public:
-  static constexpr uint32_t kDefaultCloseWaitMs = 3000;
-  static constexpr int32_t kReadChunk = 1024;
-
   KTTcpClientIO_linux() = default;
   ~KTTcpClientIO_linux() override;
 
@@ -47,10 +42,6 @@ class KTTcpClientIO_linux : public KTSocketIO_linux, public KTTcpClientIO {
   int32_t WriteRaw(const uint8_t* data, int32_t length, uint32_t timeoutMs) override;
   int32_t ReadRaw(uint8_t* buffer, int32_t length, uint32_t timeoutMs) override;
 
-  // Graceful close (on by default) and how long it waits for the printer's side to close.
-  void SetGracefulClose(bool on) { graceful_ = on; }
-  void SetCloseWaitMs(uint32_t milliseconds) { closeWaitMs_ = milliseconds; }
-
  private:
   // Reading ended for good: the printer closed its side (0), or a receive failed with `error`.
   void NoteReadingEnded(int error);
@@ -59,16 +50,7 @@ class KTTcpClientIO_linux : public KTSocketIO_linux, public KTTcpClientIO {
   // Records a lost close when the connection broke or bytes are left in the send queue.
   void CheckDelivered(int fd, bool shutDown);
 
-  std::atomic<bool> graceful_{true};
-  std::atomic<uint32_t> closeWaitMs_{kDefaultCloseWaitMs};
-  // Set while a close waits for the printer's side: its end then is no failure.
-  std::atomic<bool> awaitingPeerClose_{false};
-  std::mutex endMutex_;
-  std::condition_variable endSeen_;
-  bool readingEnded_ = false;  // under endMutex_
-  // The connection broke (a reset, a failed receive or send): queued bytes are gone.
-  std::atomic<bool> broken_{false};
-  std::atomic<int> brokenBy_{0};  // the errno that broke it
+  std::atomic<int> brokenBy_{0};  // the errno that broke the connection
 };
 
 }  // namespace zorvane

@@ -11,8 +11,8 @@
 #include <cstring>
 #include <string>
 
-#include "io/linux/SocketAddress.h"
-#include "util/clock.h"
+#include "io/RetryDeadline.h"
+#include "io/SocketAddress.h"
 #include "util/debug_log.h"
 #include "util/os_error.h"
 #include "util/text.h"
@@ -27,20 +27,9 @@ bool KTUdpClientIO_linux::OpenSocket(const char* localAddress, uint16_t localPor
                                      const char* destination, uint16_t destinationPort) {
   ResetStateFlags();
   ResetTimeouts();
-  uint32_t target = 0;
-  if (!socket_address::Resolve(destination, &target)) {
-    ReportFailure(ErrorCode::kNotFound, "KTUdpClientIO_linux Open",
-                  std::string("cannot resolve the address '") +
-                      (destination != nullptr ? destination : "") + "'");
-    return false;
-  }
-  const bool hasLocalAddress = localAddress != nullptr && *localAddress != '\0';
-  uint32_t local = 0;
-  if ((hasLocalAddress || localPort != 0) &&
-      !socket_address::ParseDottedQuad(hasLocalAddress ? localAddress : nullptr, &local)) {
-    ReportFailure(
-        ErrorCode::kBadArgument, "KTUdpClientIO_linux Open",
-        std::string("'") + (hasLocalAddress ? localAddress : "") + "' is not a local IPv4 address");
+  Endpoints endpoints;
+  if (!ReadEndpoints("KTUdpClientIO_linux Open", localAddress, localPort, destination,
+                     &endpoints)) {
     return false;
   }
   if (!PrepareWakeups()) return false;
@@ -49,13 +38,13 @@ bool KTUdpClientIO_linux::OpenSocket(const char* localAddress, uint16_t localPor
     ReportOsError("socket", "", errno);
     return false;
   }
-  const bool broadcasting = socket_address::ReachesMany(target);
-  if (hasLocalAddress && broadcasting && local != INADDR_ANY) {
-    if (!BindForBroadcastAnswers(fd, local, localPort)) {
+  const bool broadcasting = endpoints.reachesMany;
+  if (endpoints.hasLocalAddress && broadcasting && endpoints.local != INADDR_ANY) {
+    if (!BindForBroadcastAnswers(fd, endpoints.local, localPort)) {
       ::close(fd);
       return false;
     }
-  } else if ((hasLocalAddress || localPort != 0) && !BindSocket(fd, localAddress, localPort)) {
+  } else if (endpoints.bindsLocally && !BindSocket(fd, localAddress, localPort)) {
     ::close(fd);
     return false;
   }
@@ -67,17 +56,7 @@ bool KTUdpClientIO_linux::OpenSocket(const char* localAddress, uint16_t localPor
       debug::Printf("KTUdpClientIO_linux Open: IP_RECVERR failed with error: %d\n", errno);
     }
   }
-  destinationAddress_ = target;
-  destinationPort_ = destinationPort;
-  {
-    std::vector<uint32_t> own;
-    for (const auto& item : socket_address::InterfaceAddresses())
-      own.push_back(item.address);
-    const bool one = !broadcasting;
-    std::lock_guard<std::mutex> lock(sendersMutex_);
-    aimedAtOne_ = one;
-    ownAddresses_ = std::move(own);
-  }
+  Aim(endpoints, destinationPort);
   AttachDevice(fd, std::string(destination) + ":" + std::to_string(destinationPort));
   SetOpened(true);
   return true;
@@ -125,14 +104,6 @@ bool KTUdpClientIO_linux::SetBroadcast(bool on) {
   return SetIntOption(SOL_SOCKET, SO_BROADCAST, on ? 1 : 0);
 }
 
-KTUdpClientIO_linux::Sender KTUdpClientIO_linux::Classify(uint32_t sender) {
-  std::lock_guard<std::mutex> lock(sendersMutex_);
-  if (aimedAtOne_) return sender == destinationAddress_ ? Sender::kTaken : Sender::kStranger;
-  const bool own =
-      std::find(ownAddresses_.begin(), ownAddresses_.end(), sender) != ownAddresses_.end();
-  return own ? Sender::kOwn : Sender::kTaken;
-}
-
 int32_t KTUdpClientIO_linux::SendTo(const uint8_t* data, int32_t length, uint32_t address,
                                     uint16_t port) {
   if (length < 0 || (data == nullptr && length > 0)) return -1;
@@ -142,8 +113,7 @@ int32_t KTUdpClientIO_linux::SendTo(const uint8_t* data, int32_t length, uint32_
   remote.sin_family = AF_INET;
   remote.sin_addr.s_addr = address;
   remote.sin_port = htons(port);
-  const uint32_t timeoutMs = SendTimeoutMs();
-  const uint64_t deadline = MonotonicMs() + timeoutMs;
+  const RetryDeadline deadline(SendTimeoutMs(), RetryDeadline::Zero::kNoLimit);
   for (;;) {
     const ssize_t n =
         ::sendto(use.fd(), data, static_cast<size_t>(length), MSG_DONTWAIT | MSG_NOSIGNAL,
@@ -161,11 +131,7 @@ int32_t KTUdpClientIO_linux::SendTo(const uint8_t* data, int32_t length, uint32_
     }
     if (IsWriteCancel() || !IsOpened()) return -1;
     uint32_t left = 0;
-    if (timeoutMs != 0) {
-      const uint64_t now = MonotonicMs();
-      if (now >= deadline) break;
-      left = static_cast<uint32_t>(deadline - now);
-    }
+    if (!deadline.Left(&left)) break;
     const WaitResult waited = WaitFor(use.fd(), POLLOUT, WriteWakeFd(), left);
     if (waited == WaitResult::kTimedOut) break;
     if (waited == WaitResult::kFailed) break;
@@ -183,8 +149,7 @@ int32_t KTUdpClientIO_linux::RecvFrom(uint8_t* buffer, int32_t size, uint32_t* a
   if (buffer == nullptr || size <= 0) return -1;
   DeviceUse use(*this);
   if (!use) return -1;
-  const uint32_t timeoutMs = ReceiveTimeoutMs();
-  const uint64_t deadline = MonotonicMs() + timeoutMs;
+  const RetryDeadline deadline(ReceiveTimeoutMs(), RetryDeadline::Zero::kNoLimit);
   for (;;) {
     sockaddr_in sender{};
     socklen_t senderSize = sizeof sender;
@@ -194,18 +159,7 @@ int32_t KTUdpClientIO_linux::RecvFrom(uint8_t* buffer, int32_t size, uint32_t* a
                    reinterpret_cast<sockaddr*>(&sender), &senderSize);
     if (n >= 0) {
       const uint32_t from = sender.sin_addr.s_addr;
-      const Sender kind = Classify(from);
-      if (kind == Sender::kOwn) {
-        // This machine's own broadcast coming back: expected, and never an answer.
-      } else if (kind == Sender::kStranger) {
-        debug::Printf("KTUdpClientIO_linux socket_recvfrom: ignored a datagram from %s\n",
-                      FormatIPv4(from).c_str());
-      } else if (n > size) {
-        debug::Printf(
-            "KTUdpClientIO_linux socket_recvfrom: dropped a datagram of %zd bytes from "
-            "%s (room for %d)\n",
-            n, FormatIPv4(from).c_str(), size);
-      } else {
+      if (Takes("KTUdpClientIO_linux", from, n, size)) {
         if (addressOut != nullptr) *addressOut = from;
         if (portOut != nullptr) *portOut = sender.sin_port;  // network order, as carried
         return static_cast<int32_t>(n);
@@ -227,11 +181,7 @@ int32_t KTUdpClientIO_linux::RecvFrom(uint8_t* buffer, int32_t size, uint32_t* a
     if (DrainRefusals(use.fd())) ReportRefused();
     if (IsReadCancel() || !IsOpened()) return 0;
     uint32_t left = 0;
-    if (timeoutMs != 0) {
-      const uint64_t now = MonotonicMs();
-      if (now >= deadline) return 0;
-      left = static_cast<uint32_t>(deadline - now);
-    }
+    if (!deadline.Left(&left)) return 0;
     const WaitResult waited = WaitFor(use.fd(), POLLIN, ReadWakeFd(), left);
     if (waited == WaitResult::kTimedOut) return 0;
     if (waited == WaitResult::kFailed) {
@@ -266,8 +216,8 @@ bool KTUdpClientIO_linux::DrainRefusals(int fd) {
       sock_extended_err error{};
       std::memcpy(&error, CMSG_DATA(c), sizeof error);
       // The datagram that was refused was sent to the address in the message's name.
-      if (error.ee_errno == ECONNREFUSED && offender.sin_addr.s_addr == destinationAddress_ &&
-          ntohs(offender.sin_port) == destinationPort_) {
+      if (error.ee_errno == ECONNREFUSED && offender.sin_addr.s_addr == DestinationAddress() &&
+          ntohs(offender.sin_port) == DestinationPort()) {
         fromDestination = true;
       }
     }
@@ -277,7 +227,7 @@ bool KTUdpClientIO_linux::DrainRefusals(int fd) {
 
 int32_t KTUdpClientIO_linux::WriteRaw(const uint8_t* data, int32_t length, uint32_t timeoutMs) {
   if (!SetSendTimeout(timeoutMs)) return -1;
-  return SendTo(data, length, destinationAddress_, destinationPort_);
+  return SendTo(data, length, DestinationAddress(), DestinationPort());
 }
 
 int32_t KTUdpClientIO_linux::ReadRaw(uint8_t* buffer, int32_t length, uint32_t timeoutMs) {

@@ -1,17 +1,9 @@
 // The UDP port on Linux: sends datagrams to one destination and receives datagrams, with the
-// background reader (Open) or read by its owner through RecvFrom (OpenWithoutReader).
-//
-// Which datagrams are taken: a port aimed at one host takes datagrams only from that host's
-// address. A port aimed at many (a broadcast, the unspecified address, multicast) takes them
-// from anyone except this machine itself, so that a port never reads its own broadcasts. A
-// datagram larger than the receiving buffer is dropped with a line on the debug channel; it is
-// not a failure of the port.
+// background reader (Open) or read by its owner through RecvFrom (OpenWithoutReader). Which
+// datagrams are taken: see KTUdpClientIO.h.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
-#include <mutex>
-#include <vector>
 
 #include "io/KTUdpClientIO.h"
 #include "io/linux/KTSocketIO_linux.h"
@@ -42,9 +34,6 @@ class KTUdpClientIO_linux : public KTSocketIO_linux, public KTUdpClientIO {
   int32_t WriteRaw(const uint8_t* data, int32_t length, uint32_t timeoutMs) override;
   int32_t ReadRaw(uint8_t* buffer, int32_t length, uint32_t timeoutMs) override;
 
-  // The destination of WriteRaw: network-order address, host-order port.
-  uint32_t DestinationAddress() const { return destinationAddress_; }
-  uint16_t DestinationPort() const { return destinationPort_; }
   // The local port the socket is bound to (host order), 0 when closed.
   uint16_t LocalPort();
 
@@ -56,20 +45,9 @@ class KTUdpClientIO_linux : public KTSocketIO_linux, public KTUdpClientIO {
   // (typically printers outside this machine's subnet, which cannot answer directly): a socket
   // bound to that address would not, so it binds to any address on the address's interface.
   static bool BindForBroadcastAnswers(int fd, uint32_t local, uint16_t localPort);
-  // Whether a datagram from `sender` is taken, comes from a host the port is not aimed at, or
-  // is this machine's own.
-  enum class Sender { kTaken, kStranger, kOwn };
-  Sender Classify(uint32_t sender);
   // Reads every queued network error of the socket; true when one of them said that nothing
   // listens at the destination.
   bool DrainRefusals(int fd);
-
-  std::atomic<uint32_t> destinationAddress_{0};
-  std::atomic<uint16_t> destinationPort_{0};
-  // Set at open: whether the destination is one host, and this machine's own addresses.
-  std::mutex sendersMutex_;
-  bool aimedAtOne_ = true;              // under sendersMutex_
-  std::vector<uint32_t> ownAddresses_;  // under sendersMutex_
 };
 
 }  // namespace zorvane

@@ -1,4 +1,5 @@
-#include "io/linux/KTUsbDeviceList_linux.h"
+// The USB tree walk of io/UsbDeviceList.h on Linux.
+#include "io/UsbDeviceList.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -21,16 +22,6 @@ constexpr uint32_t kHubClass = 0x09;
 constexpr int kMaxHubDepth = 6;
 constexpr uint32_t kMaxPorts = 255;
 constexpr size_t kMaxPathsPerDevice = 20;
-
-void Report(const std::string& text) {
-  // Device strings are data, never a format.
-  debug::Printf("[ktusbview]%s\n", text.c_str());
-}
-
-template <size_t N>
-void CopyText(char (&field)[N], const std::string& text) {
-  CopyBounded(field, usb_sysfs::CutUtf8(text, N - 1).c_str());
-}
 
 uint8_t ByteAttribute(const fs::path& dir, const char* name) {
   uint32_t value = 0;
@@ -62,7 +53,7 @@ class Walk {
     }
     std::sort(roots.begin(), roots.end());
     for (const auto& root : roots) {
-      Report(root.second);
+      ReportUsbWalk(root.second);
       WalkHub(root.second, std::to_string(root.first) + "-", 0);
     }
   }
@@ -99,25 +90,25 @@ class Walk {
     bool productRead = false;
     const Text manufacturerState =
         usb_sysfs::ReadText((dir / "manufacturer").string(), manufacturer);
-    if (manufacturerState == Text::kValid) Report(manufacturer);
+    if (manufacturerState == Text::kValid) ReportUsbWalk(manufacturer);
     if (manufacturerState != Text::kMalformed) {
       if (usb_sysfs::ReadText((dir / "product").string(), product) == Text::kValid) {
         productRead = true;
-        Report(product);
+        ReportUsbWalk(product);
         if (usb_sysfs::ReadText((dir / "serial").string(), serial) == Text::kValid) {
-          Report(serial);
+          ReportUsbWalk(serial);
         } else {
           serial.clear();
         }
       }
     }
     if (manufacturerState != Text::kValid) manufacturer.clear();
-    Report(name);
+    ReportUsbWalk(name);
 
     const std::vector<usb_sysfs::PrinterNode> nodes =
         usb_sysfs::PrinterNodesOfDevice(dir.string(), name, kMaxPathsPerDevice);
     for (const usb_sysfs::PrinterNode& node : nodes)
-      Report(node.path);
+      ReportUsbWalk(node.path);
     if (!productRead) return;
 
     UsbDeviceEntry entry;
@@ -126,13 +117,13 @@ class Walk {
     entry.deviceProtocol = ByteAttribute(dir, "bDeviceProtocol");
     entry.vendorId = WordAttribute(dir, "idVendor");
     entry.productId = WordAttribute(dir, "idProduct");
-    CopyText(entry.manufacturer, manufacturer);
-    CopyText(entry.product, product);
-    CopyText(entry.serialNumber, serial);
-    CopyText(entry.driverKey, name);
+    SetEntryText(entry.manufacturer, manufacturer);
+    SetEntryText(entry.product, product);
+    SetEntryText(entry.serialNumber, serial);
+    SetEntryText(entry.driverKey, name);
     for (const usb_sysfs::PrinterNode& node : nodes) {
       if (node.path.size() >= sizeof entry.devicePath) continue;  // a cut path opens nothing
-      CopyText(entry.devicePath, node.path);
+      SetEntryText(entry.devicePath, node.path);
       entry.interfaceNumber = node.mi;
       if (!list_.Add(entry)) return;
     }
@@ -142,34 +133,10 @@ class Walk {
   fs::path devices_;
 };
 
-void DumpEntries(const KTUsbDeviceList& list) {
-  for (const UsbDeviceEntry& entry : list.Entries()) {
-    debug::Printf("bDeviceClass %d\r\n", entry.deviceClass);
-    debug::Printf("bDeviceSubClass %d\r\n", entry.deviceSubClass);
-    debug::Printf("bDeviceProtocol %d\r\n", entry.deviceProtocol);
-    debug::Printf("idVendor %d\r\n", entry.vendorId);
-    debug::Printf("idProduct %d\r\n", entry.productId);
-    debug::Printf("szManufacturer %s\r\n", entry.manufacturer);
-    debug::Printf("szProduct %s\r\n", entry.product);
-    debug::Printf("szSerialNumber %s\r\n", entry.serialNumber);
-    debug::Printf("szDriverKey %s\r\n", entry.driverKey);
-    debug::Printf("szDevicePath %s\r\n", entry.devicePath);
-    debug::Printf("\r\n");
-  }
-}
-
 }  // namespace
 
-bool KTUsbDeviceList::Add(const UsbDeviceEntry& entry) {
-  if (entries_.size() >= kCapacity) return false;
-  entries_.push_back(entry);
-  return true;
-}
-
-void BuildUsbDeviceList(KTUsbDeviceList& list) {
-  list.Clear();
+void WalkUsbDevices(KTUsbDeviceList& list) {
   Walk(list, fs::path(usb_sysfs::SysfsRoot()) / "bus" / "usb" / "devices").Run();
-  DumpEntries(list);
 }
 
 }  // namespace zorvane

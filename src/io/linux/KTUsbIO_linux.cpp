@@ -2,8 +2,8 @@
 
 #include <memory>
 
+#include "io/UsbDeviceList.h"
 #include "io/UsbNames.h"
-#include "io/linux/KTUsbDeviceList_linux.h"
 #include "io/linux/UsbPrinterNode_linux.h"
 #include "io/linux/UsbSysfs_linux.h"
 
@@ -31,14 +31,6 @@ KTUsbBaseOnVidPidIO_linux::~KTUsbBaseOnVidPidIO_linux() {
   Shutdown();
 }
 
-bool KTUsbBaseOnVidPidIO_linux::Open(const char* name) {
-  ResetStateFlags();
-  SetTriedResolvedPath(false);
-  VidPidName parsed;
-  if (name == nullptr || !ParseVidPidName(name, parsed)) return false;
-  return OpenVidPid(parsed.vid, parsed.pid, parsed.mi);
-}
-
 bool KTUsbBaseOnVidPidIO_linux::OpenVidPid(int32_t vid, int32_t pid, int32_t mi) {
   ResetStateFlags();
   SetTriedResolvedPath(false);
@@ -59,45 +51,8 @@ KTUsbProductSerialNumberIO_linux::~KTUsbProductSerialNumberIO_linux() {
   Shutdown();
 }
 
-bool KTUsbProductSerialNumberIO_linux::Open(const char* name) {
-  ResetStateFlags();
-  SetTriedResolvedPath(false);
-  if (name == nullptr || *name == '\0') return false;
-  const std::string wanted = name;
-  auto list = std::make_unique<KTUsbDeviceList>();
-  BuildUsbDeviceList(*list);
-
-  const UsbDeviceEntry* chosen = nullptr;
-  for (const UsbDeviceEntry& entry : list->Entries()) {
-    if (ProductSerialName(entry.product, entry.serialNumber, entry.interfaceNumber) == wanted) {
-      chosen = &entry;
-      break;
-    }
-  }
-  if (chosen == nullptr) {
-    // A printer whose product string starts the name; an empty product string would start
-    // every name, so such entries take no part.
-    for (const UsbDeviceEntry& entry : list->Entries()) {
-      const size_t length = std::char_traits<char>::length(entry.product);
-      if (length > 0 && wanted.compare(0, length, entry.product) == 0) {
-        chosen = &entry;
-        break;
-      }
-    }
-  }
-  const std::string path = chosen != nullptr ? std::string(chosen->devicePath) : wanted;
-  SetTriedResolvedPath(chosen != nullptr);
-  if (OpenNode(path, "KTUsbProductSerialNumberIO_linux")) {
-    SetOpenedDevicePath(chosen != nullptr ? path.c_str() : "");
-  }
-  return IsOpened();
-}
-
-bool KTUsbProductSerialNumberIO_linux::OpenProductSerial(const char* product, const char* serial,
-                                                         int32_t mi) {
-  ResetStateFlags();
-  if (product == nullptr || serial == nullptr) return false;
-  return Open(ProductSerialName(product, serial, mi).c_str());
+bool KTUsbProductSerialNumberIO_linux::OpenResolvedPath(const std::string& path) {
+  return OpenNode(path, "KTUsbProductSerialNumberIO_linux");
 }
 
 }  // namespace zorvane

@@ -39,22 +39,21 @@ class KTUsbBaseOnVidPidIO_linux : public UsbNodeIO_linux, public KTUsbBaseOnVidP
   KTUsbBaseOnVidPidIO_linux() = default;
   ~KTUsbBaseOnVidPidIO_linux() override;
 
+  using KTUsbBaseOnVidPidIO::Open;
   using KTUsbBaseOnVidPidIO::OpenVidPid;
-  // A name of another length, or whose number fields are not numbers, opens nothing.
-  bool Open(const char* name) override;
   bool OpenVidPid(int32_t vid, int32_t pid, int32_t mi) override;
 };
 
-// Named "product\serial" or "product\serial,MI:01" by the device's strings; resolved through
-// the USB device list. When no name matches exactly, the first printer whose product string
-// starts the name is taken; when none does, the name is opened as a device path.
+// Named by the device's strings (KTUsbProductSerialNumberIO); opens the node it resolves to.
 class KTUsbProductSerialNumberIO_linux : public UsbNodeIO_linux, public KTUsbProductSerialNumberIO {
  public:
   KTUsbProductSerialNumberIO_linux() = default;
   ~KTUsbProductSerialNumberIO_linux() override;
 
-  bool Open(const char* name) override;
-  bool OpenProductSerial(const char* product, const char* serial, int32_t mi) override;
+  using KTUsbProductSerialNumberIO::Open;
+
+ protected:
+  bool OpenResolvedPath(const std::string& path) override;
 };
 
 }  // namespace zorvane

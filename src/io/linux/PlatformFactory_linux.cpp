@@ -1,7 +1,6 @@
 // The Linux side of the platform factory.
 #include "io/PlatformFactory.h"
 #include "io/linux/KTComIO_linux.h"
-#include "io/linux/KTHostIPEnumerator_linux.h"
 #include "io/linux/KTLptIO_linux.h"
 #include "io/linux/KTTcpClientIO_linux.h"
 #include "io/linux/KTUdpClientIO_linux.h"
@@ -62,7 +61,7 @@ std::unique_ptr<KTUsbVidPidEnumerator> NewUsbVidPidEnumerator() {
 }
 
 std::unique_ptr<KTHostIPEnumerator> NewHostIPEnumerator() {
-  return std::make_unique<KTHostIPEnumerator_linux>();
+  return std::make_unique<KTHostIPEnumerator>();
 }
 
 int32_t EnumerateUsbPrinterPaths(char* nameList, int32_t listSize, int32_t* neededSize) {

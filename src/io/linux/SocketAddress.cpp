@@ -1,33 +1,22 @@
-#include "io/linux/SocketAddress.h"
+// The system look-ups of io/SocketAddress.h on Linux: getifaddrs and getaddrinfo.
+#include "io/SocketAddress.h"
 
-#include <arpa/inet.h>
 #include <ifaddrs.h>
 #include <net/if.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 
-#include <cstdio>
 #include <cstring>
 
 namespace zorvane::socket_address {
 
-bool ParseDottedQuad(const char* text, uint32_t* address) {
-  if (text == nullptr || address == nullptr) return false;
-  in_addr parsed{};
-  if (::inet_pton(AF_INET, text, &parsed) != 1) return false;
-  *address = parsed.s_addr;
-  return true;
-}
-
-bool Resolve(const char* text, uint32_t* address) {
-  if (text == nullptr || *text == '\0' || address == nullptr) return false;
-  if (ParseDottedQuad(text, address)) return true;
+bool ResolveHostName(const char* name, uint32_t* address) {
   addrinfo hints{};
   hints.ai_family = AF_INET;
   hints.ai_socktype = SOCK_STREAM;
   addrinfo* found = nullptr;
-  if (::getaddrinfo(text, nullptr, &hints, &found) != 0 || found == nullptr) return false;
+  if (::getaddrinfo(name, nullptr, &hints, &found) != 0 || found == nullptr) return false;
   bool resolved = false;
   for (const addrinfo* entry = found; entry != nullptr; entry = entry->ai_next) {
     if (entry->ai_family != AF_INET || entry->ai_addr == nullptr) continue;
@@ -63,16 +52,6 @@ std::vector<InterfaceAddress> InterfaceAddresses() {
   }
   ::freeifaddrs(list);
   return result;
-}
-
-bool ReachesMany(uint32_t address) {
-  const uint32_t host = ntohl(address);
-  if (host == INADDR_BROADCAST || host == INADDR_ANY) return true;
-  if ((host & 0xF0000000u) == 0xE0000000u) return true;  // 224.0.0.0/4
-  for (const InterfaceAddress& item : InterfaceAddresses()) {
-    if (item.broadcast != 0 && item.broadcast == address) return true;
-  }
-  return false;
 }
 
 }  // namespace zorvane::socket_address

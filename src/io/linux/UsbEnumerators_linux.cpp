@@ -2,9 +2,9 @@
 
 #include <memory>
 
+#include "io/UsbDeviceList.h"
 #include "io/UsbNames.h"
 #include "io/enum/NameList.h"
-#include "io/linux/KTUsbDeviceList_linux.h"
 #include "io/linux/UsbSysfs_linux.h"
 
 namespace zorvane {
@@ -19,21 +19,7 @@ int32_t EnumerateUsbPrinterPaths(char* nameList, int32_t listSize, int32_t* need
 int32_t EnumerateUsbPrinterDetails(char* nameList, int32_t listSize, int32_t* neededSize) {
   auto list = std::make_unique<KTUsbDeviceList>();  // large entries: not on the stack
   BuildUsbDeviceList(*list);
-  NameListWriter writer(nameList, listSize);
-  for (const UsbDeviceEntry& entry : list->Entries()) {
-    UsbPrinterDetails details;
-    details.productSerialName =
-        ProductSerialName(entry.product, entry.serialNumber, entry.interfaceNumber);
-    details.vid = entry.vendorId;
-    details.pid = entry.productId;
-    details.mi = entry.interfaceNumber;
-    details.manufacturer = entry.manufacturer;
-    details.product = entry.product;
-    details.serial = entry.serialNumber;
-    details.devicePath = entry.devicePath;
-    writer.Add(FormatUsbPrinterDetails(details));
-  }
-  return writer.Finish(neededSize);
+  return WriteUsbPrinterDetails(*list, nameList, listSize, neededSize);
 }
 
 int32_t KTUsbVidPidEnumerator_linux::Enumerate(char* nameList, int32_t listSize,

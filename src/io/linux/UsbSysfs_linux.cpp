@@ -295,13 +295,4 @@ std::vector<PrinterNode> PrinterNodesOfDevice(const std::string& deviceDir,
   return found;
 }
 
-std::string CutUtf8(const std::string& text, size_t maxBytes) {
-  if (text.size() <= maxBytes) return text;
-  size_t end = maxBytes;
-  // Step back over continuation bytes to the start of the character that does not fit.
-  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0u) == 0x80u)
-    --end;
-  return text.substr(0, end);
-}
-
 }  // namespace zorvane::usb_sysfs

@@ -63,7 +63,4 @@ struct PrinterNode {
 std::vector<PrinterNode> PrinterNodesOfDevice(const std::string& deviceDir,
                                               const std::string& deviceName, size_t limit);
 
-// Cuts UTF-8 text to at most `maxBytes` bytes without splitting a character.
-std::string CutUtf8(const std::string& text, size_t maxBytes);
-
 }  // namespace zorvane::usb_sysfs

@@ -29,20 +29,6 @@ DWORD WaitLimit(int limitMs) {
 
 }  // namespace
 
-AsyncFileIOBase_win::DeviceUse::DeviceUse(AsyncFileIOBase_win& port)
-    : port_(port), handle_(INVALID_HANDLE_VALUE) {
-  std::lock_guard<std::mutex> lock(port_.deviceMutex_);
-  if (port_.device_ == INVALID_HANDLE_VALUE || port_.closing_) return;
-  handle_ = port_.device_;
-  ++port_.users_;
-}
-
-AsyncFileIOBase_win::DeviceUse::~DeviceUse() {
-  if (handle_ == INVALID_HANDLE_VALUE) return;
-  std::lock_guard<std::mutex> lock(port_.deviceMutex_);
-  if (--port_.users_ == 0) port_.deviceIdle_.notify_all();
-}
-
 AsyncFileIOBase_win::~AsyncFileIOBase_win() {
   // The most-derived port has normally done this already (Shutdown).
   ReleaseDevice();
@@ -80,29 +66,21 @@ bool AsyncFileIOBase_win::PrepareWakeups() {
 }
 
 void AsyncFileIOBase_win::AttachDevice(HANDLE handle, const std::string& path) {
-  std::lock_guard<std::mutex> lock(deviceMutex_);
-  device_ = handle;
-  path_ = path;
-  closing_ = false;
+  device_.Attach(handle, path);
 }
 
 std::string AsyncFileIOBase_win::DevicePath() {
-  std::lock_guard<std::mutex> lock(deviceMutex_);
-  return path_;
+  return device_.Path();
 }
 
 void AsyncFileIOBase_win::ReleaseDevice() {
   StopReader();
-  std::unique_lock<std::mutex> lock(deviceMutex_);
-  if (device_ == INVALID_HANDLE_VALUE) return;
-  closing_ = true;
-  if (readWake_ != nullptr) ::SetEvent(readWake_);
-  if (writeWake_ != nullptr) ::SetEvent(writeWake_);
-  deviceIdle_.wait(lock, [this] { return users_ == 0; });
-  if (device_ != INVALID_HANDLE_VALUE) {  // a concurrent release may have closed it meanwhile
-    ::CloseHandle(device_);
-    device_ = INVALID_HANDLE_VALUE;
-  }
+  device_.Release(
+      [this] {
+        if (readWake_ != nullptr) ::SetEvent(readWake_);
+        if (writeWake_ != nullptr) ::SetEvent(writeWake_);
+      },
+      [](HANDLE device) { ::CloseHandle(device); });
 }
 
 bool AsyncFileIOBase_win::StartReaderOrRelease(int32_t chunk) {

@@ -28,6 +28,7 @@
 #include <mutex>
 #include <string>
 
+#include "io/DeviceSlot.h"
 #include "io/KTThreadIO.h"
 
 namespace zorvane {
@@ -54,18 +55,9 @@ class AsyncFileIOBase_win : public virtual KTThreadIO {
  protected:
   // A read, write or wait on the device: holds the handle open while it lives. Converts to
   // false when the port has no device or is closing it.
-  class DeviceUse {
+  class DeviceUse : public DeviceSlot<HANDLE>::Use {
    public:
-    explicit DeviceUse(AsyncFileIOBase_win& port);
-    ~DeviceUse();
-    DeviceUse(const DeviceUse&) = delete;
-    DeviceUse& operator=(const DeviceUse&) = delete;
-    explicit operator bool() const { return handle_ != INVALID_HANDLE_VALUE; }
-    HANDLE handle() const { return handle_; }
-
-   private:
-    AsyncFileIOBase_win& port_;
-    HANDLE handle_;
+    explicit DeviceUse(AsyncFileIOBase_win& port) : Use(port.device_) {}
   };
 
   // Opens `path` (UTF-8) for reading and writing, not shared, existing device only,
@@ -106,15 +98,10 @@ class AsyncFileIOBase_win : public virtual KTThreadIO {
   // Cancels the transfer `ov` and waits until it has ended; the count it reached.
   static DWORD CancelTransfer(HANDLE device, OVERLAPPED& ov);
   HANDLE ReadWake() const { return readWake_; }
-  bool Closing() const { return closing_; }
+  bool Closing() const { return device_.Closing(); }
 
  private:
-  std::mutex deviceMutex_;
-  std::condition_variable deviceIdle_;
-  HANDLE device_ = INVALID_HANDLE_VALUE;  // under deviceMutex_
-  std::string path_;                      // under deviceMutex_
-  int users_ = 0;                         // reads, writes and waits inside device_
-  std::atomic<bool> closing_{false};
+  DeviceSlot<HANDLE> device_{INVALID_HANDLE_VALUE};
   // Manual-reset events, created by the first opening, kept until destruction.
   // set: closing, read-cancel, the reader stopping, a new limit, a write while polling
   HANDLE readWake_ = nullptr;

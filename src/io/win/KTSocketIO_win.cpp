@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "io/win/SocketAddress.h"
+#include "io/SocketAddress.h"
 #include "io/win/WinError.h"
 #include "util/clock.h"
 #include "util/debug_log.h"
@@ -12,19 +12,6 @@
 #include "util/text.h"
 
 namespace zorvane {
-
-KTSocketIO_win::SocketUse::SocketUse(KTSocketIO_win& port) : port_(port), socket_(INVALID_SOCKET) {
-  std::lock_guard<std::mutex> lock(port_.socketMutex_);
-  if (port_.socket_ == INVALID_SOCKET || port_.closing_) return;
-  socket_ = port_.socket_;
-  ++port_.users_;
-}
-
-KTSocketIO_win::SocketUse::~SocketUse() {
-  if (socket_ == INVALID_SOCKET) return;
-  std::lock_guard<std::mutex> lock(port_.socketMutex_);
-  if (--port_.users_ == 0) port_.socketIdle_.notify_all();
-}
 
 KTSocketIO_win::~KTSocketIO_win() {
   // The most-derived port has normally done this already (Shutdown).
@@ -175,29 +162,21 @@ bool KTSocketIO_win::PrepareWakeups() {
 }
 
 void KTSocketIO_win::AttachSocket(SOCKET s, const std::string& target) {
-  std::lock_guard<std::mutex> lock(socketMutex_);
-  socket_ = s;
-  target_ = target;
-  closing_ = false;
+  socket_.Attach(s, target);
 }
 
 std::string KTSocketIO_win::Target() {
-  std::lock_guard<std::mutex> lock(socketMutex_);
-  return target_;
+  return socket_.Path();
 }
 
 void KTSocketIO_win::ReleaseSocket() {
   StopReader();
-  std::unique_lock<std::mutex> lock(socketMutex_);
-  if (socket_ == INVALID_SOCKET) return;
-  closing_ = true;
-  readWake_.Signal();
-  writeWake_.Signal();
-  socketIdle_.wait(lock, [this] { return users_ == 0; });
-  if (socket_ != INVALID_SOCKET) {  // a concurrent release may have closed it while this waited
-    ::closesocket(socket_);
-    socket_ = INVALID_SOCKET;
-  }
+  socket_.Release(
+      [this] {
+        readWake_.Signal();
+        writeWake_.Signal();
+      },
+      [](SOCKET s) { ::closesocket(s); });
 }
 
 bool KTSocketIO_win::StartReaderOrRelease(int32_t chunk) {

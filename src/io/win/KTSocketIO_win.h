@@ -20,6 +20,7 @@
 #include <mutex>
 #include <string>
 
+#include "io/DeviceSlot.h"
 #include "io/KTSocketIO.h"
 #include "io/win/WakeSocket.h"
 #include "io/win/WinsockStartup.h"
@@ -47,18 +48,10 @@ class KTSocketIO_win : public virtual KTSocketIO {
  protected:
   // A receive, send or wait on the socket: holds the socket open while it lives. Converts to
   // false when the port has no socket or is closing it.
-  class SocketUse {
+  class SocketUse : public DeviceSlot<SOCKET>::Use {
    public:
-    explicit SocketUse(KTSocketIO_win& port);
-    ~SocketUse();
-    SocketUse(const SocketUse&) = delete;
-    SocketUse& operator=(const SocketUse&) = delete;
-    explicit operator bool() const { return socket_ != INVALID_SOCKET; }
-    SOCKET socket() const { return socket_; }
-
-   private:
-    KTSocketIO_win& port_;
-    SOCKET socket_;
+    explicit SocketUse(KTSocketIO_win& port) : Use(port.socket_) {}
+    SOCKET socket() const { return handle(); }
   };
 
   enum class WaitResult { kReady, kTimedOut, kWoken, kFailed };
@@ -97,7 +90,7 @@ class KTSocketIO_win : public virtual KTSocketIO {
   const WakeSocket& ReadWake() const { return readWake_; }
   const WakeSocket& WriteWake() const { return writeWake_; }
   // True when a wait of a receive or send must end because the socket is being closed.
-  bool Closing() const { return closing_; }
+  bool Closing() const { return socket_.Closing(); }
 
   uint32_t ReceiveTimeoutMs() const { return receiveTimeoutMs_; }
   uint32_t SendTimeoutMs() const { return sendTimeoutMs_; }
@@ -115,12 +108,7 @@ class KTSocketIO_win : public virtual KTSocketIO {
   WakeSocket readWake_;   // readable: closing, read-cancel or the reader stopping
   WakeSocket writeWake_;  // readable: closing or write-cancel
 
-  std::mutex socketMutex_;
-  std::condition_variable socketIdle_;
-  SOCKET socket_ = INVALID_SOCKET;  // under socketMutex_
-  std::string target_;              // under socketMutex_
-  int users_ = 0;                   // receives, sends and waits inside socket_; under socketMutex_
-  std::atomic<bool> closing_{false};
+  DeviceSlot<SOCKET> socket_{INVALID_SOCKET};
 
   std::atomic<uint32_t> receiveTimeoutMs_{0};
   std::atomic<uint32_t> sendTimeoutMs_{0};

@@ -6,7 +6,8 @@
 
 #include <string>
 
-#include "io/win/SocketAddress.h"
+#include "io/KeepAliveValues.h"
+#include "io/RetryDeadline.h"
 #include "io/win/WinError.h"
 #include "util/clock.h"
 #include "util/debug_log.h"
@@ -71,11 +72,7 @@ bool KTTcpClientIO_win::Open(const char* localAddress, const char* destination, 
   remote.sin_family = AF_INET;
   remote.sin_port = htons(port);
   uint32_t address = 0;
-  if (ok && !socket_address::Resolve(destination, &address)) {
-    ReportFailure(ErrorCode::kNotFound, "KTTcpClientIO_win Open",
-                  std::string("cannot resolve the address '") + destination + "'");
-    ok = false;
-  }
+  if (ok) ok = ResolveDestination("KTTcpClientIO_win Open", destination, &address);
   remote.sin_addr.s_addr = address;
   if (ok) ok = ConnectWithin(s, remote, connectTimeoutMs, destination);
   if (!ok) {
@@ -83,24 +80,10 @@ bool KTTcpClientIO_win::Open(const char* localAddress, const char* destination, 
     return false;
   }
 
-  {
-    std::lock_guard<std::mutex> lock(endMutex_);
-    readingEnded_ = false;
-  }
-  awaitingPeerClose_ = false;
-  broken_ = false;
+  ResetConnectionState();
   AttachSocket(s, std::string(destination) + ":" + std::to_string(port));
   SetOpened(true);
   return StartReaderOrRelease(kReadChunk);
-}
-
-void KTTcpClientIO_win::NoteReadingEnded(bool broken) {
-  {
-    std::lock_guard<std::mutex> lock(endMutex_);
-    readingEnded_ = true;
-    if (broken) broken_ = true;
-  }
-  endSeen_.notify_all();
 }
 
 int32_t KTTcpClientIO_win::Recv(uint8_t* buffer, int32_t size) {
@@ -154,8 +137,7 @@ int32_t KTTcpClientIO_win::Send(const uint8_t* data, int32_t length) {
                   "send " + Target() + ": the port is closing");
     return -1;
   }
-  const uint32_t timeoutMs = SendTimeoutMs();
-  const uint64_t deadline = MonotonicMs() + timeoutMs;
+  const RetryDeadline deadline(SendTimeoutMs(), RetryDeadline::Zero::kAtOnce);
   int32_t sent = 0;
   while (sent < length) {
     const int n =
@@ -176,9 +158,8 @@ int32_t KTTcpClientIO_win::Send(const uint8_t* data, int32_t length) {
     }
     if (IsWriteCancel() || !IsOpened()) return sent;
     // A time-out of 0 takes what the socket accepts at once, as the other transports do.
-    const uint64_t now = MonotonicMs();
-    if (now >= deadline) break;
-    const auto left = static_cast<uint32_t>(deadline - now);
+    uint32_t left = 0;
+    if (!deadline.Left(&left)) break;
     const WaitResult waited = WaitFor(use.socket(), true, &WriteWake(), left);
     if (waited == WaitResult::kTimedOut) break;
     if (waited == WaitResult::kFailed) {
@@ -204,13 +185,14 @@ bool KTTcpClientIO_win::SetKeepAlive(bool on) {
 }
 
 bool KTTcpClientIO_win::SetKeepAliveValues(uint32_t on, uint32_t timeMs, uint32_t intervalMs,
-                                           uint32_t /*count*/) {
+                                           uint32_t count) {
   SocketUse use(*this);
   if (!use) return false;
+  const KeepAliveValues asked = ReadKeepAliveValues(on, timeMs, intervalMs, count);
   tcp_keepalive values{};
-  values.onoff = (on & 0xFFu) != 0 ? 1 : 0;
-  values.keepalivetime = timeMs;
-  values.keepaliveinterval = intervalMs;
+  values.onoff = asked.on ? 1 : 0;
+  values.keepalivetime = asked.idleMs;
+  values.keepaliveinterval = asked.intervalMs;
   DWORD returned = 0;
   if (::WSAIoctl(use.socket(), SIO_KEEPALIVE_VALS, &values, sizeof values, nullptr, 0, &returned,
                  nullptr, nullptr) != 0) {
@@ -246,12 +228,9 @@ void KTTcpClientIO_win::DoClose() {
     }
     if (shutDown) {
       // The reader sees the printer's side close; give it the close wait in whole seconds.
-      const WholeSecondDeadline deadline(closeWaitMs_);
-      std::unique_lock<std::mutex> lock(endMutex_);
-      while (!readingEnded_ && !deadline.Passed()) {
-        endSeen_.wait_until(lock, deadline.Horizon());
+      if (!AwaitReadingEnd(WholeSecondDeadline(closeWaitMs_))) {
+        debug::Printf("KTTcpClientIO_win BaseClose: force closesocket\n");
       }
-      if (!readingEnded_) debug::Printf("KTTcpClientIO_win BaseClose: force closesocket\n");
     }
   }
   if (broken_) {

@@ -11,10 +11,7 @@
 // send).
 #pragma once
 
-#include <atomic>
-#include <condition_variable>
 #include <cstdint>
-#include <mutex>
 
 #include <winsock2.h>
 
@@ -25,9 +22,6 @@ namespace zorvane {
 
 class KTTcpClientIO_win : public KTSocketIO_win, public KTTcpClientIO {
  public:
-  static constexpr uint32_t kDefaultCloseWaitMs = 3000;
-  static constexpr int32_t kReadChunk = 1024;
-
   KTTcpClientIO_win() = default;
   ~KTTcpClientIO_win() override;
 
@@ -49,27 +43,11 @@ class KTTcpClientIO_win : public KTSocketIO_win, public KTTcpClientIO {
   int32_t WriteRaw(const uint8_t* data, int32_t length, uint32_t timeoutMs) override;
   int32_t ReadRaw(uint8_t* buffer, int32_t length, uint32_t timeoutMs) override;
 
-  // Graceful close (on by default) and how long it waits for the printer's side to close.
-  void SetGracefulClose(bool on) { graceful_ = on; }
-  void SetCloseWaitMs(uint32_t milliseconds) { closeWaitMs_ = milliseconds; }
-
  private:
   // Connects the non-blocking socket within `timeoutMs`. False (said on the debug channel and
   // as the last-error text) when the connection fails or does not complete in time.
   static bool ConnectWithin(SOCKET s, const sockaddr_in& remote, uint32_t timeoutMs,
                             const char* name);
-  // Reading ended for good (the printer closed its side, or a receive failed: `broken`).
-  void NoteReadingEnded(bool broken);
-
-  std::atomic<bool> graceful_{true};
-  std::atomic<uint32_t> closeWaitMs_{kDefaultCloseWaitMs};
-  // Set while a close waits for the printer's side: its end then is no failure.
-  std::atomic<bool> awaitingPeerClose_{false};
-  std::mutex endMutex_;
-  std::condition_variable endSeen_;
-  bool readingEnded_ = false;  // under endMutex_
-  // The connection broke (a reset, a failed receive or send): queued bytes are gone.
-  std::atomic<bool> broken_{false};
 };
 
 }  // namespace zorvane

@@ -7,9 +7,8 @@
 #include <algorithm>
 #include <string>
 
-#include "io/win/SocketAddress.h"
+#include "io/RetryDeadline.h"
 #include "io/win/WinError.h"
-#include "util/clock.h"
 #include "util/debug_log.h"
 #include "util/os_error.h"
 #include "util/text.h"
@@ -24,20 +23,8 @@ bool KTUdpClientIO_win::OpenSocket(const char* localAddress, uint16_t localPort,
                                    const char* destination, uint16_t destinationPort) {
   ResetStateFlags();
   ResetTimeouts();
-  uint32_t target = 0;
-  if (!socket_address::Resolve(destination, &target)) {
-    ReportFailure(ErrorCode::kNotFound, "KTUdpClientIO_win Open",
-                  std::string("cannot resolve the address '") +
-                      (destination != nullptr ? destination : "") + "'");
-    return false;
-  }
-  const bool hasLocalAddress = localAddress != nullptr && *localAddress != '\0';
-  uint32_t local = 0;
-  if ((hasLocalAddress || localPort != 0) &&
-      !socket_address::ParseDottedQuad(hasLocalAddress ? localAddress : nullptr, &local)) {
-    ReportFailure(
-        ErrorCode::kBadArgument, "KTUdpClientIO_win Open",
-        std::string("'") + (hasLocalAddress ? localAddress : "") + "' is not a local IPv4 address");
+  Endpoints endpoints;
+  if (!ReadEndpoints("KTUdpClientIO_win Open", localAddress, localPort, destination, &endpoints)) {
     return false;
   }
   if (!PrepareWakeups()) return false;
@@ -46,7 +33,7 @@ bool KTUdpClientIO_win::OpenSocket(const char* localAddress, uint16_t localPort,
   // Windows reports an ICMP "port unreachable" for an earlier datagram as a failure of the next
   // receive. A port aimed at one host keeps the report: it says that nothing listens there
   // (RecvFrom passes it on, it is no failure of the port). For a broadcast it is off.
-  BOOL reportResets = socket_address::ReachesMany(target) ? FALSE : TRUE;
+  BOOL reportResets = endpoints.reachesMany ? FALSE : TRUE;
   DWORD returned = 0;
   if (::WSAIoctl(s, SIO_UDP_CONNRESET, &reportResets, sizeof reportResets, nullptr, 0, &returned,
                  nullptr, nullptr) != 0) {
@@ -54,21 +41,11 @@ bool KTUdpClientIO_win::OpenSocket(const char* localAddress, uint16_t localPort,
     debug::Printf("KTUdpClientIO_win Open: SIO_UDP_CONNRESET failed with error: %d\n",
                   ::WSAGetLastError());
   }
-  if ((hasLocalAddress || localPort != 0) && !BindSocket(s, localAddress, localPort)) {
+  if (endpoints.bindsLocally && !BindSocket(s, localAddress, localPort)) {
     ::closesocket(s);
     return false;
   }
-  destinationAddress_ = target;
-  destinationPort_ = destinationPort;
-  {
-    std::vector<uint32_t> own;
-    for (const auto& item : socket_address::InterfaceAddresses())
-      own.push_back(item.address);
-    const bool one = !socket_address::ReachesMany(target);
-    std::lock_guard<std::mutex> lock(sendersMutex_);
-    aimedAtOne_ = one;
-    ownAddresses_ = std::move(own);
-  }
+  Aim(endpoints, destinationPort);
   AttachSocket(s, std::string(destination) + ":" + std::to_string(destinationPort));
   SetOpened(true);
   return true;
@@ -100,14 +77,6 @@ bool KTUdpClientIO_win::SetBroadcast(bool on) {
   return SetIntOption(SOL_SOCKET, SO_BROADCAST, on ? 1 : 0);
 }
 
-KTUdpClientIO_win::Sender KTUdpClientIO_win::Classify(uint32_t sender) {
-  std::lock_guard<std::mutex> lock(sendersMutex_);
-  if (aimedAtOne_) return sender == destinationAddress_ ? Sender::kTaken : Sender::kStranger;
-  const bool own =
-      std::find(ownAddresses_.begin(), ownAddresses_.end(), sender) != ownAddresses_.end();
-  return own ? Sender::kOwn : Sender::kTaken;
-}
-
 int32_t KTUdpClientIO_win::SendTo(const uint8_t* data, int32_t length, uint32_t address,
                                   uint16_t port) {
   if (length < 0 || (data == nullptr && length > 0)) return -1;
@@ -117,8 +86,7 @@ int32_t KTUdpClientIO_win::SendTo(const uint8_t* data, int32_t length, uint32_t 
   remote.sin_family = AF_INET;
   remote.sin_addr.s_addr = address;
   remote.sin_port = htons(port);
-  const uint32_t timeoutMs = SendTimeoutMs();
-  const uint64_t deadline = MonotonicMs() + timeoutMs;
+  const RetryDeadline deadline(SendTimeoutMs(), RetryDeadline::Zero::kNoLimit);
   DWORD error = WSAETIMEDOUT;
   for (;;) {
     const int n = ::sendto(use.socket(), reinterpret_cast<const char*>(data), length, 0,
@@ -129,11 +97,7 @@ int32_t KTUdpClientIO_win::SendTo(const uint8_t* data, int32_t length, uint32_t 
     error = WSAETIMEDOUT;
     if (IsWriteCancel() || !IsOpened()) return -1;
     uint32_t left = 0;
-    if (timeoutMs != 0) {
-      const uint64_t now = MonotonicMs();
-      if (now >= deadline) break;
-      left = static_cast<uint32_t>(deadline - now);
-    }
+    if (!deadline.Left(&left)) break;
     const WaitResult waited = WaitFor(use.socket(), true, &WriteWake(), left);
     if (waited == WaitResult::kTimedOut) break;
     if (waited == WaitResult::kFailed) {
@@ -156,8 +120,7 @@ int32_t KTUdpClientIO_win::RecvFrom(uint8_t* buffer, int32_t size, uint32_t* add
   if (buffer == nullptr || size <= 0) return -1;
   SocketUse use(*this);
   if (!use) return -1;
-  const uint32_t timeoutMs = ReceiveTimeoutMs();
-  const uint64_t deadline = MonotonicMs() + timeoutMs;
+  const RetryDeadline deadline(ReceiveTimeoutMs(), RetryDeadline::Zero::kNoLimit);
   for (;;) {
     sockaddr_in sender{};
     int senderSize = sizeof sender;
@@ -167,18 +130,7 @@ int32_t KTUdpClientIO_win::RecvFrom(uint8_t* buffer, int32_t size, uint32_t* add
     const DWORD error = n < 0 ? LastSocketError() : 0;
     if (n >= 0 || error == WSAEMSGSIZE) {
       const uint32_t from = sender.sin_addr.s_addr;
-      const Sender kind = Classify(from);
-      if (kind == Sender::kOwn) {
-        // This machine's own broadcast coming back: expected, and never an answer.
-      } else if (kind == Sender::kStranger) {
-        debug::Printf("KTUdpClientIO_win socket_recvfrom: ignored a datagram from %s\n",
-                      FormatIPv4(from).c_str());
-      } else if (n < 0) {
-        debug::Printf(
-            "KTUdpClientIO_win socket_recvfrom: dropped a datagram of more than %d bytes from "
-            "%s\n",
-            size, FormatIPv4(from).c_str());
-      } else {
+      if (Takes("KTUdpClientIO_win", from, n, size)) {
         if (addressOut != nullptr) *addressOut = from;
         if (portOut != nullptr) *portOut = sender.sin_port;  // network order, as carried
         return n;
@@ -186,12 +138,7 @@ int32_t KTUdpClientIO_win::RecvFrom(uint8_t* buffer, int32_t size, uint32_t* add
       continue;  // look for a datagram that counts, within the same time-out
     }
     if (error == WSAECONNRESET) {  // "port unreachable" for an earlier datagram, see OpenSocket
-      bool one = false;
-      {
-        std::lock_guard<std::mutex> lock(sendersMutex_);
-        one = aimedAtOne_;
-      }
-      if (one) ReportRefused();
+      if (AimedAtOne()) ReportRefused();
       continue;
     }
     if (error != WSAEWOULDBLOCK) {
@@ -203,11 +150,7 @@ int32_t KTUdpClientIO_win::RecvFrom(uint8_t* buffer, int32_t size, uint32_t* add
     }
     if (IsReadCancel() || !IsOpened()) return 0;
     uint32_t left = 0;
-    if (timeoutMs != 0) {
-      const uint64_t now = MonotonicMs();
-      if (now >= deadline) return 0;
-      left = static_cast<uint32_t>(deadline - now);
-    }
+    if (!deadline.Left(&left)) return 0;
     const WaitResult waited = WaitFor(use.socket(), false, &ReadWake(), left);
     if (waited == WaitResult::kTimedOut) return 0;
     if (waited == WaitResult::kFailed) {
@@ -224,7 +167,7 @@ int32_t KTUdpClientIO_win::RecvFrom(uint8_t* buffer, int32_t size, uint32_t* add
 
 int32_t KTUdpClientIO_win::WriteRaw(const uint8_t* data, int32_t length, uint32_t timeoutMs) {
   if (!SetSendTimeout(timeoutMs)) return -1;
-  return SendTo(data, length, destinationAddress_, destinationPort_);
+  return SendTo(data, length, DestinationAddress(), DestinationPort());
 }
 
 int32_t KTUdpClientIO_win::ReadRaw(uint8_t* buffer, int32_t length, uint32_t timeoutMs) {

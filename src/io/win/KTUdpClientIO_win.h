@@ -1,12 +1,7 @@
 // The UDP port on Windows: sends datagrams to one destination and receives datagrams, with the
-// background reader (Open) or read by its owner through RecvFrom (OpenWithoutReader).
-//
-// Which datagrams are taken: a port aimed at one host takes datagrams only from that host's
-// address. A port aimed at many (a broadcast, the unspecified address, multicast) takes them
-// from anyone except this machine itself, so that a port never reads its own broadcasts. A
-// datagram larger than the receiving buffer is dropped with a line on the debug channel; it is
-// not a failure of the port. Neither is a "port unreachable" answer to an earlier datagram,
-// which Windows would otherwise report on the next receive.
+// background reader (Open) or read by its owner through RecvFrom (OpenWithoutReader). Which
+// datagrams are taken: see KTUdpClientIO.h. A "port unreachable" answer to an earlier datagram,
+// which Windows would otherwise report on the next receive, is no failure of the port.
 //
 // A port that broadcasts from a local address binds to that address: Windows delivers the
 // broadcasts that arrive on an interface to a socket bound to the interface's address, so the
@@ -14,10 +9,7 @@
 // interface.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
-#include <mutex>
-#include <vector>
 
 #include "io/KTUdpClientIO.h"
 #include "io/win/KTSocketIO_win.h"
@@ -48,9 +40,6 @@ class KTUdpClientIO_win : public KTSocketIO_win, public KTUdpClientIO {
   int32_t WriteRaw(const uint8_t* data, int32_t length, uint32_t timeoutMs) override;
   int32_t ReadRaw(uint8_t* buffer, int32_t length, uint32_t timeoutMs) override;
 
-  // The destination of WriteRaw: network-order address, host-order port.
-  uint32_t DestinationAddress() const { return destinationAddress_; }
-  uint16_t DestinationPort() const { return destinationPort_; }
   // The local port the socket is bound to (host order), 0 when closed.
   uint16_t LocalPort();
 
@@ -58,17 +47,6 @@ class KTUdpClientIO_win : public KTSocketIO_win, public KTUdpClientIO {
   // Steps shared by both opens: socket, bind, destination. The attached socket, or false.
   bool OpenSocket(const char* localAddress, uint16_t localPort, const char* destination,
                   uint16_t destinationPort);
-  // Whether a datagram from `sender` is taken, comes from a host the port is not aimed at, or
-  // is this machine's own.
-  enum class Sender { kTaken, kStranger, kOwn };
-  Sender Classify(uint32_t sender);
-
-  std::atomic<uint32_t> destinationAddress_{0};
-  std::atomic<uint16_t> destinationPort_{0};
-  // Set at open: whether the destination is one host, and this machine's own addresses.
-  std::mutex sendersMutex_;
-  bool aimedAtOne_ = true;              // under sendersMutex_
-  std::vector<uint32_t> ownAddresses_;  // under sendersMutex_
 };
 
 }  // namespace zorvane

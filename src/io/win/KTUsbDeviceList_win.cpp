@@ -1,4 +1,5 @@
-#include "io/win/KTUsbDeviceList_win.h"
+// The USB tree walk of io/UsbDeviceList.h on Windows.
+#include "io/UsbDeviceList.h"
 
 #include <windows.h>
 
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "io/win/DeviceSetup_win.h"
+#include "io/win/UsbPathRules.h"
 #include "io/win/UsbStringDescriptor.h"
 #include "util/debug_log.h"
 #include "util/text.h"
@@ -32,11 +34,6 @@ constexpr int kMaxHubDepth = 6;
 
 static_assert(offsetof(USB_DESCRIPTOR_REQUEST, Data) == kDescriptorRequestHeaderSize,
               "descriptor request header");
-
-void Report(const std::string& text) {
-  // Device strings are data, never a format.
-  debug::Printf("[ktusbview]%s\n", text.c_str());
-}
 
 // A handle closed with its owner.
 class Handle {
@@ -138,20 +135,6 @@ bool ReadString(HANDLE hub, ULONG port, UCHAR index, std::string& text) {
   return true;
 }
 
-// Cuts UTF-8 text to at most `limit` bytes without splitting a character.
-std::string CutUtf8(const std::string& text, size_t limit) {
-  if (text.size() <= limit) return text;
-  size_t end = limit;
-  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
-    --end;
-  return text.substr(0, end);
-}
-
-template <size_t N>
-void CopyText(char (&field)[N], const std::string& text) {
-  CopyBounded(field, CutUtf8(text, N - 1).c_str());
-}
-
 class Walk {
  public:
   explicit Walk(KTUsbDeviceList& list) : list_(list) {}
@@ -162,7 +145,7 @@ class Walk {
       if (!controller) continue;
       std::string rootHub;
       if (!RootHubName(controller.get(), rootHub)) continue;
-      Report(rootHub);
+      ReportUsbWalk(rootHub);
       WalkHub(rootHub, 0);
     }
   }
@@ -207,9 +190,9 @@ class Walk {
         ids.emplace_back(text);
         all += (all.empty() ? "" : " ") + ids.back();
       }
-      Report("Languages:" + all);
+      ReportUsbWalk("Languages:" + all);
       for (const std::string& id : ids)
-        Report(id);
+        ReportUsbWalk(id);
     }
     std::string manufacturer;
     std::string product;
@@ -217,14 +200,14 @@ class Walk {
     bool productRead = false;
     const bool manufacturerRead = descriptor.iManufacturer != 0 &&
                                   ReadString(hub, port, descriptor.iManufacturer, manufacturer);
-    if (manufacturerRead) Report(manufacturer);
+    if (manufacturerRead) ReportUsbWalk(manufacturer);
     if (descriptor.iManufacturer == 0 || manufacturerRead) {
       productRead = ReadString(hub, port, descriptor.iProduct, product);
       if (productRead) {
-        Report(product);
+        ReportUsbWalk(product);
         if (descriptor.iSerialNumber != 0 &&
             ReadString(hub, port, descriptor.iSerialNumber, serial)) {
-          Report(serial);
+          ReportUsbWalk(serial);
         } else {
           serial.clear();
         }
@@ -232,11 +215,11 @@ class Walk {
     }
     std::string driverKey;
     if (!DriverKeyName(hub, port, driverKey)) return;
-    Report(driverKey);
+    ReportUsbWalk(driverKey);
 
     const std::vector<std::string> paths = PrinterPathsOf(driverKey);
     for (const std::string& path : paths)
-      Report(path);
+      ReportUsbWalk(path);
     if (!productRead) return;
 
     UsbDeviceEntry entry;
@@ -245,13 +228,14 @@ class Walk {
     entry.deviceProtocol = descriptor.bDeviceProtocol;
     entry.vendorId = descriptor.idVendor;
     entry.productId = descriptor.idProduct;
-    CopyText(entry.manufacturer, manufacturer);
-    CopyText(entry.product, product);
-    CopyText(entry.serialNumber, serial);
-    CopyText(entry.driverKey, driverKey);
+    SetEntryText(entry.manufacturer, manufacturer);
+    SetEntryText(entry.product, product);
+    SetEntryText(entry.serialNumber, serial);
+    SetEntryText(entry.driverKey, driverKey);
     for (const std::string& path : paths) {
       if (path.size() >= sizeof entry.devicePath) continue;  // a cut path opens nothing
-      CopyText(entry.devicePath, path);
+      SetEntryText(entry.devicePath, path);
+      entry.interfaceNumber = PathInterfaceNumber(path);
       if (!list_.Add(entry)) return;
     }
   }
@@ -281,34 +265,10 @@ class Walk {
   KTUsbDeviceList& list_;
 };
 
-void DumpEntries(const KTUsbDeviceList& list) {
-  for (const UsbDeviceEntry& entry : list.Entries()) {
-    debug::Printf("bDeviceClass %d\r\n", entry.deviceClass);
-    debug::Printf("bDeviceSubClass %d\r\n", entry.deviceSubClass);
-    debug::Printf("bDeviceProtocol %d\r\n", entry.deviceProtocol);
-    debug::Printf("idVendor %d\r\n", entry.vendorId);
-    debug::Printf("idProduct %d\r\n", entry.productId);
-    debug::Printf("szManufacturer %s\r\n", entry.manufacturer);
-    debug::Printf("szProduct %s\r\n", entry.product);
-    debug::Printf("szSerialNumber %s\r\n", entry.serialNumber);
-    debug::Printf("szDriverKey %s\r\n", entry.driverKey);
-    debug::Printf("szDevicePath %s\r\n", entry.devicePath);
-    debug::Printf("\r\n");
-  }
-}
-
 }  // namespace
 
-bool KTUsbDeviceList::Add(const UsbDeviceEntry& entry) {
-  if (entries_.size() >= kCapacity) return false;
-  entries_.push_back(entry);
-  return true;
-}
-
-void BuildUsbDeviceList(KTUsbDeviceList& list) {
-  list.Clear();
+void WalkUsbDevices(KTUsbDeviceList& list) {
   Walk(list).Run();
-  DumpEntries(list);
 }
 
 }  // namespace zorvane

@@ -3,8 +3,8 @@
 #include <memory>
 #include <vector>
 
+#include "io/UsbDeviceList.h"
 #include "io/UsbNames.h"
-#include "io/win/KTUsbDeviceList_win.h"
 #include "io/win/UsbEnumerators_win.h"
 #include "io/win/UsbPathRules.h"
 
@@ -32,14 +32,6 @@ KTUsbBaseOnVidPidIO_win::~KTUsbBaseOnVidPidIO_win() {
   Shutdown();
 }
 
-bool KTUsbBaseOnVidPidIO_win::Open(const char* name) {
-  ResetStateFlags();
-  SetTriedResolvedPath(false);
-  VidPidName parsed;
-  if (name == nullptr || !ParseVidPidName(name, parsed)) return false;
-  return OpenVidPid(parsed.vid, parsed.pid, parsed.mi);
-}
-
 bool KTUsbBaseOnVidPidIO_win::OpenVidPid(int32_t vid, int32_t pid, int32_t mi) {
   ResetStateFlags();
   SetTriedResolvedPath(false);
@@ -62,25 +54,8 @@ KTUsbProductSerialNumberIO_win::~KTUsbProductSerialNumberIO_win() {
   Shutdown();
 }
 
-bool KTUsbProductSerialNumberIO_win::Open(const char* name) {
-  ResetStateFlags();
-  SetTriedResolvedPath(false);
-  if (name == nullptr || *name == '\0') return false;
-  const std::string wanted = name;
-  auto list = std::make_unique<KTUsbDeviceList>();
-  BuildUsbDeviceList(*list);
-  const UsbDeviceEntry* chosen = ChooseProductSerialEntry(list->Entries(), wanted);
-  const std::string path = chosen != nullptr ? std::string(chosen->devicePath) : wanted;
-  SetTriedResolvedPath(chosen != nullptr);
-  if (OpenDevicePath(path)) SetOpenedDevicePath(chosen != nullptr ? path.c_str() : "");
-  return IsOpened();
-}
-
-bool KTUsbProductSerialNumberIO_win::OpenProductSerial(const char* product, const char* serial,
-                                                       int32_t mi) {
-  ResetStateFlags();
-  if (product == nullptr || serial == nullptr) return false;
-  return Open(ProductSerialName(product, serial, mi).c_str());
+bool KTUsbProductSerialNumberIO_win::OpenResolvedPath(const std::string& path) {
+  return OpenDevicePath(path);
 }
 
 }  // namespace zorvane

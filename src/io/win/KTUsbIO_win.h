@@ -43,22 +43,21 @@ class KTUsbBaseOnVidPidIO_win : public UsbDeviceIO_win, public KTUsbBaseOnVidPid
   KTUsbBaseOnVidPidIO_win() = default;
   ~KTUsbBaseOnVidPidIO_win() override;
 
+  using KTUsbBaseOnVidPidIO::Open;
   using KTUsbBaseOnVidPidIO::OpenVidPid;
-  // A name of another length, or whose number fields are not numbers, opens nothing.
-  bool Open(const char* name) override;
   bool OpenVidPid(int32_t vid, int32_t pid, int32_t mi) override;
 };
 
-// Named "product\serial" or "product\serial,MI:01" by the device's strings, resolved through
-// the USB device list. When no name matches exactly, the first printer whose product string
-// starts the name is taken; when none does, the name is opened as a device path.
+// Named by the device's strings (KTUsbProductSerialNumberIO); opens the path it resolves to.
 class KTUsbProductSerialNumberIO_win : public UsbDeviceIO_win, public KTUsbProductSerialNumberIO {
  public:
   KTUsbProductSerialNumberIO_win() = default;
   ~KTUsbProductSerialNumberIO_win() override;
 
-  bool Open(const char* name) override;
-  bool OpenProductSerial(const char* product, const char* serial, int32_t mi) override;
+  using KTUsbProductSerialNumberIO::Open;
+
+ protected:
+  bool OpenResolvedPath(const std::string& path) override;
 };
 
 }  // namespace zorvane

@@ -3,7 +3,6 @@
 
 #include "io/PlatformFactory.h"
 #include "io/win/KTComIO_win.h"
-#include "io/win/KTHostIPEnumerator_win.h"
 #include "io/win/KTLptIO_win.h"
 #include "io/win/KTTcpClientIO_win.h"
 #include "io/win/KTUdpClientIO_win.h"
@@ -64,7 +63,7 @@ std::unique_ptr<KTUsbVidPidEnumerator> NewUsbVidPidEnumerator() {
 }
 
 std::unique_ptr<KTHostIPEnumerator> NewHostIPEnumerator() {
-  return std::make_unique<KTHostIPEnumerator_win>();
+  return std::make_unique<KTHostIPEnumerator>();
 }
 
 int32_t EnumerateUsbPrinterPaths(char* nameList, int32_t listSize, int32_t* neededSize) {

@@ -1,4 +1,5 @@
-#include "io/win/SocketAddress.h"
+// The system look-ups of io/SocketAddress.h on Windows: GetAdaptersAddresses and GetAddrInfoW.
+#include "io/SocketAddress.h"
 
 // winsock2.h must come before windows.h, which iphlpapi.h includes (a block of its own, so
 // that include sorting keeps it first).
@@ -7,7 +8,6 @@
 #include <iphlpapi.h>
 #include <ws2tcpip.h>
 
-#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -15,20 +15,10 @@
 
 namespace zorvane::socket_address {
 
-bool ParseDottedQuad(const char* text, uint32_t* address) {
-  if (text == nullptr || address == nullptr) return false;
-  in_addr parsed{};
-  if (::inet_pton(AF_INET, text, &parsed) != 1) return false;
-  *address = parsed.s_addr;
-  return true;
-}
-
-bool Resolve(const char* text, uint32_t* address) {
-  if (text == nullptr || *text == '\0' || address == nullptr) return false;
-  if (ParseDottedQuad(text, address)) return true;
+bool ResolveHostName(const char* name, uint32_t* address) {
   // A host name is UTF-8: the wide form resolves names of any script.
   std::wstring host;
-  if (!WideFromUtf8(text, host)) return false;
+  if (!WideFromUtf8(name, host)) return false;
   ADDRINFOW hints{};
   hints.ai_family = AF_INET;
   hints.ai_socktype = SOCK_STREAM;
@@ -87,16 +77,6 @@ std::vector<InterfaceAddress> InterfaceAddresses() {
     }
   }
   return result;
-}
-
-bool ReachesMany(uint32_t address) {
-  const uint32_t host = ntohl(address);
-  if (host == INADDR_BROADCAST || host == INADDR_ANY) return true;
-  if ((host & 0xF0000000u) == 0xE0000000u) return true;  // 224.0.0.0/4
-  for (const InterfaceAddress& item : InterfaceAddresses()) {
-    if (item.broadcast != 0 && item.broadcast == address) return true;
-  }
-  return false;
 }
 
 }  // namespace zorvane::socket_address

@@ -2,10 +2,10 @@
 
 #include <memory>
 
+#include "io/UsbDeviceList.h"
 #include "io/UsbNames.h"
 #include "io/enum/NameList.h"
 #include "io/win/DeviceSetup_win.h"
-#include "io/win/KTUsbDeviceList_win.h"
 #include "io/win/UsbPathRules.h"
 
 namespace zorvane {
@@ -20,20 +20,7 @@ int32_t EnumerateUsbPrinterPaths(char* nameList, int32_t listSize, int32_t* need
 int32_t EnumerateUsbPrinterDetails(char* nameList, int32_t listSize, int32_t* neededSize) {
   auto list = std::make_unique<KTUsbDeviceList>();  // large entries: not on the stack
   BuildUsbDeviceList(*list);
-  NameListWriter writer(nameList, listSize);
-  for (const UsbDeviceEntry& entry : list->Entries()) {
-    UsbPrinterDetails details;
-    details.productSerialName = ProductSerialKey(entry);
-    details.vid = entry.vendorId;
-    details.pid = entry.productId;
-    details.mi = PathInterfaceNumber(entry.devicePath);
-    details.manufacturer = entry.manufacturer;
-    details.product = entry.product;
-    details.serial = entry.serialNumber;
-    details.devicePath = entry.devicePath;
-    writer.Add(FormatUsbPrinterDetails(details));
-  }
-  return writer.Finish(neededSize);
+  return WriteUsbPrinterDetails(*list, nameList, listSize, neededSize);
 }
 
 int32_t KTUsbVidPidEnumerator_win::Enumerate(char* nameList, int32_t listSize,

@@ -3,9 +3,9 @@
 #include <memory>
 #include <vector>
 
+#include "io/UsbDeviceList.h"
 #include "io/UsbNames.h"
 #include "io/win/DeviceSetup_win.h"
-#include "io/win/KTUsbDeviceList_win.h"
 #include "io/win/UsbPathRules.h"
 
 namespace zorvane {

@@ -94,22 +94,4 @@ int32_t PathInterfaceNumber(const std::string& path) {
   return static_cast<int32_t>(number);
 }
 
-std::string ProductSerialKey(const UsbDeviceEntry& entry) {
-  return ProductSerialName(entry.product, entry.serialNumber,
-                           PathInterfaceNumber(entry.devicePath));
-}
-
-const UsbDeviceEntry* ChooseProductSerialEntry(const std::vector<UsbDeviceEntry>& entries,
-                                               const std::string& name) {
-  for (const UsbDeviceEntry& entry : entries) {
-    if (ProductSerialKey(entry) == name) return &entry;
-  }
-  // An empty product string would start every name, so such entries take no part.
-  for (const UsbDeviceEntry& entry : entries) {
-    const size_t length = std::char_traits<char>::length(entry.product);
-    if (length > 0 && name.compare(0, length, entry.product) == 0) return &entry;
-  }
-  return nullptr;
-}
-
 }  // namespace zorvane

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "io/win/KTUsbDeviceList_win.h"
+#include "io/UsbDeviceList.h"
 
 namespace zorvane {
 
@@ -42,15 +42,5 @@ bool ReadPathIds(const std::string& path, UsbPathIds& ids);
 
 // The decimal number after the first "mi_" of `path`; -1 when there is none.
 int32_t PathInterfaceNumber(const std::string& path);
-
-// The product/serial name of a device list entry: product, a backslash, serial number, and
-// ",MI:%02d" with the interface number of its device path when that has one.
-std::string ProductSerialKey(const UsbDeviceEntry& entry);
-
-// The entry that the product/serial name `name` chooses: the first whose key equals `name`
-// (case-sensitive), else the first whose non-empty product string starts `name`; null when
-// none does.
-const UsbDeviceEntry* ChooseProductSerialEntry(const std::vector<UsbDeviceEntry>& entries,
-                                               const std::string& name);
 
 }  // namespace zorvane
