@@ -36,7 +36,7 @@ start_server() { # start_server PERSISTENCE_SECONDS
   exec 9>"$WINEPREFIX/.wine-run.lock"
   flock 9
   if wineserver -p"$1" </dev/null >/dev/null 2>&1 9>&-; then
-    wine cmd /c exit </dev/null >/dev/null 2>&1 9>&- || {
+    setarch "$(uname -m)" -R wine cmd /c exit </dev/null >/dev/null 2>&1 9>&- || {
       echo "wine-run: the Wine prefix $WINEPREFIX did not start" >&2
       exit 1
     }
@@ -60,4 +60,7 @@ case "${1-}" in
 esac
 # On its own (by hand), the server ends 5 s after the last program.
 start_server 5
-exec wine "$@"
+# Without address-space randomisation: about one start in a thousand otherwise fails before the
+# program runs ("failed to map the shared user data: c0000018"), when the kernel has placed
+# something at the fixed address Wine needs for it (seen with 64-bit and 32-bit Wine 8).
+exec setarch "$(uname -m)" -R wine "$@"
