@@ -47,10 +47,11 @@ bool KTUsbBaseOnVidPidIO_linux::OpenVidPid(int32_t vid, int32_t pid, int32_t mi)
     if (mi >= 0 && printer.mi != mi) continue;
     // The first match is the one: a busy or refused printer is not swapped for another.
     SetTriedResolvedPath(true);
-    if (OpenNode(printer.nodePath, "KTUsbBaseOnVidPidIO_linux")) {
-      SetOpenedDevicePath(printer.nodePath.c_str());
-    }
-    return IsOpened();
+    // The open's own result: the reader may already have closed a device that hung up at
+    // once, and the opened flag would then call this open a failure.
+    const bool opened = OpenNode(printer.nodePath, "KTUsbBaseOnVidPidIO_linux");
+    if (opened) SetOpenedDevicePath(printer.nodePath.c_str());
+    return opened;
   }
   return false;
 }
@@ -87,10 +88,10 @@ bool KTUsbProductSerialNumberIO_linux::Open(const char* name) {
   }
   const std::string path = chosen != nullptr ? std::string(chosen->devicePath) : wanted;
   SetTriedResolvedPath(chosen != nullptr);
-  if (OpenNode(path, "KTUsbProductSerialNumberIO_linux")) {
-    SetOpenedDevicePath(chosen != nullptr ? path.c_str() : "");
-  }
-  return IsOpened();
+  // The open's own result, as in OpenVidPid.
+  const bool opened = OpenNode(path, "KTUsbProductSerialNumberIO_linux");
+  if (opened) SetOpenedDevicePath(chosen != nullptr ? path.c_str() : "");
+  return opened;
 }
 
 bool KTUsbProductSerialNumberIO_linux::OpenProductSerial(const char* product, const char* serial,

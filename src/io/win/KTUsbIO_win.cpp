@@ -54,8 +54,11 @@ bool KTUsbBaseOnVidPidIO_win::OpenVidPid(int32_t vid, int32_t pid, int32_t mi) {
   const std::string path = FirstPathWithIds(paths, vid, pid, mi);
   if (path.empty()) return false;
   SetTriedResolvedPath(true);
-  if (OpenDevicePath(path)) SetOpenedDevicePath(path.c_str());
-  return IsOpened();
+  // The open's own result: the reader may already have closed a device that failed at once,
+  // and the opened flag would then call this open a failure.
+  const bool opened = OpenDevicePath(path);
+  if (opened) SetOpenedDevicePath(path.c_str());
+  return opened;
 }
 
 KTUsbProductSerialNumberIO_win::~KTUsbProductSerialNumberIO_win() {
@@ -72,8 +75,10 @@ bool KTUsbProductSerialNumberIO_win::Open(const char* name) {
   const UsbDeviceEntry* chosen = ChooseProductSerialEntry(list->Entries(), wanted);
   const std::string path = chosen != nullptr ? std::string(chosen->devicePath) : wanted;
   SetTriedResolvedPath(chosen != nullptr);
-  if (OpenDevicePath(path)) SetOpenedDevicePath(chosen != nullptr ? path.c_str() : "");
-  return IsOpened();
+  // The open's own result, as in OpenVidPid.
+  const bool opened = OpenDevicePath(path);
+  if (opened) SetOpenedDevicePath(chosen != nullptr ? path.c_str() : "");
+  return opened;
 }
 
 bool KTUsbProductSerialNumberIO_win::OpenProductSerial(const char* product, const char* serial,
