@@ -36,8 +36,11 @@ bool KTUsbProductSerialNumberIO::Open(const char* name) {
   const UsbDeviceEntry* chosen = ChooseProductSerialEntry(list->Entries(), wanted);
   const std::string path = chosen != nullptr ? std::string(chosen->devicePath) : wanted;
   SetTriedResolvedPath(chosen != nullptr);
-  if (OpenResolvedPath(path)) SetOpenedDevicePath(chosen != nullptr ? path.c_str() : "");
-  return IsOpened();
+  // The open's own result: once open, the port's reader may already have seen the device end
+  // and closed it again on its own thread.
+  const bool opened = OpenResolvedPath(path);
+  if (opened) SetOpenedDevicePath(chosen != nullptr ? path.c_str() : "");
+  return opened;
 }
 
 bool KTUsbProductSerialNumberIO::OpenProductSerial(const char* product, const char* serial,

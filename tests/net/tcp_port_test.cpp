@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstring>
 #include <future>
+#include <iterator>
 #include <random>
 #include <thread>
 
@@ -129,17 +130,38 @@ TEST(TcpPortTest, KeepAliveProbesStartAfterSixSecondsEveryTwoThreeTimes) {
 }
 
 TEST(TcpPortTest, OpenFailsForAClosedPortAndBadArguments) {
+  background::WaitIdle();  // no announcement of an earlier test arrives late
   EventRecorder events;
   TestSocket listener = ListenTcp();
   const uint16_t closedPort = listener.Port();
   listener.Close();  // nothing listens there any more
-  EXPECT_EQ(RB_Port_OpenTcp(nullptr, "127.0.0.1", closedPort, 2000, 0), nullptr);
-  EXPECT_EQ(RB_Port_OpenTcp(nullptr, nullptr, 9100, 2000, 0), nullptr);
-  EXPECT_EQ(RB_Port_OpenTcp(nullptr, "127.0.0.1", 0, 2000, 0), nullptr);
-  EXPECT_EQ(RB_Port_OpenTcp(nullptr, "127.0.0.1", 70000, 2000, 0), nullptr);
-  EXPECT_EQ(RB_Port_OpenTcp("not-an-address", "127.0.0.1", 9100, 2000, 0), nullptr);
-  ASSERT_TRUE(events.WaitFor("openFailed", 5));
-  EXPECT_EQ(events.Events("openFailed")[0].name, "127.0.0.1");
+  struct Case {
+    const char* localAddress;
+    const char* address;
+    int32_t port;
+    const char* announced;  // the name of the open-failed event
+  };
+  const Case cases[] = {
+      {nullptr, "127.0.0.1", closedPort, "127.0.0.1"},
+      {nullptr, nullptr, 9100, ""},
+      {nullptr, "127.0.0.1", 0, "127.0.0.1"},
+      {nullptr, "127.0.0.1", 70000, "127.0.0.1"},
+      {"not-an-address", "127.0.0.1", 9100, "127.0.0.1"},
+  };
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(i);
+    EXPECT_EQ(RB_Port_OpenTcp(c.localAddress, c.address, c.port, 2000, 0), nullptr);
+    // Every open announces on a short-lived thread of its own, so the announcements of
+    // several opens may come in any order: each one is awaited before the next open.
+    ASSERT_TRUE(events.WaitFor("openFailed", i + 1));
+    const RecordedEvent event = events.Events("openFailed")[i];
+    EXPECT_EQ(event.handle, nullptr);
+    EXPECT_EQ(event.name, c.announced);
+  }
+  background::WaitIdle();
+  EXPECT_EQ(events.Events("openFailed").size(), std::size(cases));
+  EXPECT_TRUE(events.Events("opened").empty());
 }
 
 TEST(TcpPortTest, TheLocalAddressIsBound) {

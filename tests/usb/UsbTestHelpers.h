@@ -7,6 +7,7 @@
 
 #include "support/Pty.h"
 #include "support/UsbFixture.h"
+#include "zorvane/zorvane.h"
 
 namespace zorvane::test {
 
@@ -30,6 +31,16 @@ inline std::vector<uint8_t> Padded64(const std::string& text) {
   std::vector<uint8_t> bytes(text.begin(), text.end());
   bytes.resize((bytes.size() + 63) / 64 * 64, 0);
   return bytes;
+}
+
+// Writes `text` through the handle and reports whether `printer` received it, padded.
+inline bool ReachesPrinter(RB_HANDLE handle, Pty& printer, const std::string& text) {
+  if (RB_Port_Write(handle, text.data(), static_cast<int32_t>(text.size()), 2000) !=
+      static_cast<int32_t>(text.size())) {
+    return false;
+  }
+  const std::vector<uint8_t> expected = Padded64(text);
+  return printer.Receive(expected.size(), 2000) == expected;
 }
 
 // A composite device: a HID interface 0 (with a hiddev node) and a printer at interface 1.

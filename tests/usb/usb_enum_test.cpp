@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 
 #include "UsbTestHelpers.h"
 #include "io/linux/UsbEnumerators_linux.h"
@@ -146,21 +147,25 @@ std::vector<std::string> EnumUsbPrinters(int32_t* count, int32_t* needed) {
 TEST(UsbEnumTest, PrintersOfOneModelAreToldApartByTheirOwnStrings) {
   UsbFixture fixture;
   fixture.Activate();
-  fixture.AddSimplePrinter("1-1", 0, "/dev/null");  // Receipt Printer, serial SN0001
-  fixture.AddDevice(CompositePrinter("1-2", 1, "/dev/null"));
+  // Terminals stand in for the printers, so that each open is shown to reach its own one.
+  // (/dev/null would not do: it ends at the first read, so the port closes itself, and it is
+  // one node for the whole machine, whose lock other programs' opens take too.)
+  Pty printers[4];
+  fixture.AddSimplePrinter("1-1", 0, printers[0].SlaveName());  // Receipt Printer, SN0001
+  fixture.AddDevice(CompositePrinter("1-2", 1, printers[1].SlaveName()));
   FixtureDevice twin;  // the same model with another serial number
   twin.name = "1-3";
   twin.manufacturer = "Duskforge Labs";
   twin.product = "Receipt Printer";
   twin.serial = "SN0002";
-  twin.interfaces = {{0, 0x07, "lp2", "/dev/null"}};
+  twin.interfaces = {{0, 0x07, "lp2", printers[2].SlaveName()}};
   fixture.AddDevice(twin);
   FixtureDevice kiosk;  // no manufacturer, no serial number
   kiosk.name = "1-4";
   kiosk.vid = 0x1234;
   kiosk.pid = 0x0001;
   kiosk.product = "Kiosk Printer";
-  kiosk.interfaces = {{0, 0x07, "lp3", "/dev/null"}};
+  kiosk.interfaces = {{0, 0x07, "lp3", printers[3].SlaveName()}};
   fixture.AddDevice(kiosk);
 
   int32_t count = 0;
@@ -183,13 +188,15 @@ TEST(UsbEnumTest, PrintersOfOneModelAreToldApartByTheirOwnStrings) {
     sum += static_cast<int32_t>(entry.size()) + 2;
   EXPECT_EQ(needed, sum);
 
-  // The product/serial name of each entry opens a printer.
-  for (const std::string& entry : entries) {
-    const std::string name = entry.substr(0, entry.find('\t'));
+  // The product/serial name of each entry opens that entry's printer.
+  ASSERT_EQ(entries.size(), std::size(printers));
+  for (size_t i = 0; i < entries.size(); ++i) {
+    const std::string name = entries[i].substr(0, entries[i].find('\t'));
     SCOPED_TRACE(name);
     RB_HANDLE handle = RB_Proto_OpenUsb(name.c_str());
     ASSERT_NE(handle, nullptr) << RB_Library_GetLastErrorText();
-    RB_Port_Close(handle);
+    EXPECT_TRUE(ReachesPrinter(handle, printers[i], name));
+    EXPECT_EQ(RB_Port_Close(handle), 1);
   }
 }
 

@@ -16,16 +16,6 @@
 namespace zorvane::test {
 namespace {
 
-// Writes `text` through the handle and reports whether `printer` received it, padded.
-bool ReachesPrinter(RB_HANDLE handle, Pty& printer, const std::string& text) {
-  if (RB_Port_Write(handle, text.data(), static_cast<int32_t>(text.size()), 2000) !=
-      static_cast<int32_t>(text.size())) {
-    return false;
-  }
-  const std::vector<uint8_t> expected = Padded64(text);
-  return printer.Receive(expected.size(), 2000) == expected;
-}
-
 TEST(UsbOpenTest, ByDevicePathWritesPaddedAndReadsAnswers) {
   UsbFixture fixture;
   fixture.Activate();

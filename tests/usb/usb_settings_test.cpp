@@ -18,15 +18,6 @@ namespace fs = std::filesystem;
 constexpr char kName[] = "VID:0x0483,PID:0x5720";
 constexpr uid_t kOtherUser = 65534;
 
-bool ReachesPrinter(RB_HANDLE handle, Pty& printer, const std::string& text) {
-  if (RB_Port_Write(handle, text.data(), static_cast<int32_t>(text.size()), 2000) !=
-      static_cast<int32_t>(text.size())) {
-    return false;
-  }
-  const std::vector<uint8_t> expected = Padded64(text);
-  return printer.Receive(expected.size(), 2000) == expected;
-}
-
 // Two printers with the same identifiers: a vendor/product name alone resolves to the first
 // (lp0), so reaching the second shows that a remembered path was used.
 class UsbSettingsTest : public ::testing::Test {

@@ -39,10 +39,10 @@ bool KTUsbBaseOnVidPidIO_linux::OpenVidPid(int32_t vid, int32_t pid, int32_t mi)
     if (mi >= 0 && printer.mi != mi) continue;
     // The first match is the one: a busy or refused printer is not swapped for another.
     SetTriedResolvedPath(true);
-    if (OpenNode(printer.nodePath, "KTUsbBaseOnVidPidIO_linux")) {
-      SetOpenedDevicePath(printer.nodePath.c_str());
-    }
-    return IsOpened();
+    // The open's own result (the reader may already have closed the port again).
+    const bool opened = OpenNode(printer.nodePath, "KTUsbBaseOnVidPidIO_linux");
+    if (opened) SetOpenedDevicePath(printer.nodePath.c_str());
+    return opened;
   }
   return false;
 }

@@ -46,8 +46,10 @@ bool KTUsbBaseOnVidPidIO_win::OpenVidPid(int32_t vid, int32_t pid, int32_t mi) {
   const std::string path = FirstPathWithIds(paths, vid, pid, mi);
   if (path.empty()) return false;
   SetTriedResolvedPath(true);
-  if (OpenDevicePath(path)) SetOpenedDevicePath(path.c_str());
-  return IsOpened();
+  // The open's own result (the reader may already have closed the port again).
+  const bool opened = OpenDevicePath(path);
+  if (opened) SetOpenedDevicePath(path.c_str());
+  return opened;
 }
 
 KTUsbProductSerialNumberIO_win::~KTUsbProductSerialNumberIO_win() {
