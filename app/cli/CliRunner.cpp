@@ -306,16 +306,16 @@ bool CliRunner::beginJob() {
             if (verifyIndex_ < 0) ++attemptsMade_;
             if (attempt > 1) tellRetryOrWait(QStringLiteral("retry"));
           });
-  connect(
-      worker, &WorkObject::onAttemptFailed, this,
-      [this](const QString&, int, int, AttemptFailure failure, const QString& reason, int damaged) {
-        if (verifyIndex_ < 0) damagedReplies_ = damaged;
-        lastFailure_ = AttemptFailureText(failure, reason);
-        lastFailureKind_ = failure == AttemptFailure::DamagedReply ? QStringLiteral("damaged-reply")
-                           : failure == AttemptFailure::Refused    ? QStringLiteral("refused")
-                           : failure == AttemptFailure::Stopped    ? QStringLiteral("stopped")
-                                                                   : QStringLiteral("no-answer");
-      });
+  connect(worker, &WorkObject::onAttemptFailed, this,
+          [this](const QString&, int, int, AttemptFailure failure, const QString&, int damaged) {
+            if (verifyIndex_ < 0) damagedReplies_ = damaged;
+            lastFailure_ = AttemptFailureText(failure, RefusingAddress(job_.port));
+            lastFailureKind_ = failure == AttemptFailure::DamagedReply
+                                   ? QStringLiteral("damaged-reply")
+                               : failure == AttemptFailure::Refused ? QStringLiteral("refused")
+                               : failure == AttemptFailure::Stopped ? QStringLiteral("stopped")
+                                                                    : QStringLiteral("no-answer");
+          });
   connect(worker, &WorkObject::onWarning, this, [this](const QString& text) {
     jsonEvent(QStringLiteral("warning"), {{QStringLiteral("text"), text}});
   });

@@ -2,12 +2,6 @@
 
 #include <zorvane/zorvane.h>
 
-namespace {
-
-const QString kRefusedMark = QStringLiteral("nothing listens at ");
-
-}  // namespace
-
 AttemptFailure ClassifyAttemptFailure(int libraryCode) {
   switch (libraryCode) {
     case RB_ERROR_BAD_REPLY:
@@ -24,18 +18,19 @@ AttemptFailure ClassifyAttemptFailure(int libraryCode) {
   }
 }
 
-QString RefusingAddress(const QString& libraryReason) {
-  const int at = libraryReason.indexOf(kRefusedMark);
-  if (at < 0) return QString();
-  return libraryReason.mid(at + kRefusedMark.size()).section(QLatin1Char(' '), 0, 0);
+QString RefusingAddress(const KTIOPortConfiguration& port) {
+  const QString host = QString::fromUtf8(
+      port.networkAddress,
+      static_cast<int>(qstrnlen(port.networkAddress, sizeof port.networkAddress)));
+  return host + QLatin1Char(':') + QString::number(port.udpPort);
 }
 
-QString AttemptFailureText(AttemptFailure failure, const QString& libraryReason) {
+QString AttemptFailureText(AttemptFailure failure, const QString& refusedBy) {
   switch (failure) {
     case AttemptFailure::DamagedReply:
       return QStringLiteral("damaged reply");
     case AttemptFailure::Refused:
-      return kRefusedMark + RefusingAddress(libraryReason);
+      return QStringLiteral("nothing listens at ") + refusedBy;
     case AttemptFailure::Stopped:
       return QStringLiteral("stopped");
     case AttemptFailure::NoAnswer:

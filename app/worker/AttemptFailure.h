@@ -6,6 +6,8 @@
 #include <QMetaType>
 #include <QString>
 
+#include "zorvane_records/KTIOPortConfiguration.h"
+
 enum class AttemptFailure {
   NoAnswer,      // nothing that answers the request came in time
   DamagedReply,  // the reply came but failed its check
@@ -16,10 +18,12 @@ enum class AttemptFailure {
 // The failure named by the library's last error code (RB_ERROR_*) after a failed transfer call.
 AttemptFailure ClassifyAttemptFailure(int libraryCode);
 
-// Where the refusal came from ("HOST:PORT") in such a text; "" when it names none.
-QString RefusingAddress(const QString& libraryReason);
+// The address a refusal comes from ("HOST:PORT"): the remote address and port the datagram port
+// was opened to, as given, which is where the network refused them.
+QString RefusingAddress(const KTIOPortConfiguration& port);
 
-// A short text for messages: "no answer", "damaged reply", "nothing listens at HOST:PORT".
-QString AttemptFailureText(AttemptFailure failure, const QString& libraryReason);
+// A short text for messages: "no answer", "damaged reply", "nothing listens at HOST:PORT" with
+// `refusedBy` (from RefusingAddress) as the address.
+QString AttemptFailureText(AttemptFailure failure, const QString& refusedBy);
 
 Q_DECLARE_METATYPE(AttemptFailure)

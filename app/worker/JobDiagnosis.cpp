@@ -67,10 +67,9 @@ void JobTrace::portOpenFailed(const QString& cause, int code) {
   openCode_ = code;
 }
 
-void JobTrace::attemptFailed(AttemptFailure failure, const QString& reason, int damagedReplies) {
+void JobTrace::attemptFailed(AttemptFailure failure, int damagedReplies) {
   lastFailure_ = failure;
   damagedReplies_ = damagedReplies;
-  if (failure == AttemptFailure::Refused) refusedBy_ = RefusingAddress(reason);
 }
 
 QStringList JobTrace::diagnosis() const {
@@ -98,7 +97,7 @@ QStringList JobTrace::diagnosis() const {
     return lines;
   }
   if (lastFailure_ == AttemptFailure::Refused) {
-    lines << QStringLiteral("nothing listens at %1").arg(refusedBy_);
+    lines << AttemptFailureText(AttemptFailure::Refused, RefusingAddress(port_));
     lines << QStringLiteral(
         "try: check the printer's address and port and that the printer is switched on");
     return lines;

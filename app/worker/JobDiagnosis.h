@@ -31,8 +31,8 @@ class JobTrace {
   // The port did not open; `cause` is the library's reason ("" when it gave none), `code` its
   // error code (RB_ERROR_*).
   void portOpenFailed(const QString& cause, int code);
-  // An attempt failed; `reason` is the library's text, `damagedReplies` the job's count so far.
-  void attemptFailed(AttemptFailure failure, const QString& reason, int damagedReplies);
+  // An attempt failed; `damagedReplies` is the job's count so far.
+  void attemptFailed(AttemptFailure failure, int damagedReplies);
 
   // The lines to show after a job that did not succeed (empty when nothing can be said).
   QStringList diagnosis() const;
@@ -57,7 +57,6 @@ class JobTrace {
   quint64 done_ = 0;
   quint64 total_ = 0;
   AttemptFailure lastFailure_ = AttemptFailure::NoAnswer;
-  QString refusedBy_;  // "HOST:PORT" that refused, "" when none did
   int damagedReplies_ = 0;
 };
 

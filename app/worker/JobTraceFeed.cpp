@@ -14,8 +14,8 @@ void FeedJobTrace(WorkObject* worker, QObject* receiver, const std::function<Job
                    });
   QObject::connect(
       worker, &WorkObject::onAttemptFailed, receiver,
-      [to](const QString&, int, int, AttemptFailure failure, const QString& reason, int damaged) {
-        to([&](JobTrace& t) { t.attemptFailed(failure, reason, damaged); });
+      [to](const QString&, int, int, AttemptFailure failure, const QString&, int damaged) {
+        to([&](JobTrace& t) { t.attemptFailed(failure, damaged); });
       });
   QObject::connect(worker, &WorkObject::onRateChanged, receiver,
                    [to](quint32 rate) { to([=](JobTrace& t) { t.rateChanged(rate); }); });

@@ -179,7 +179,7 @@ QString WorkObject::lastFailureText() const {
   if (lastFailure_ == AttemptFailure::DamagedReply) {
     return QStringLiteral("damaged reply (%1 so far)").arg(damagedReplies_);
   }
-  return AttemptFailureText(lastFailure_, lastReason_);
+  return AttemptFailureText(lastFailure_, refusedBy_);
 }
 
 bool WorkObject::exchange(const QString& what, uint8_t sendhead, uint16_t cmd, uint32_t para,
@@ -228,6 +228,7 @@ void WorkObject::doOpenPort(const KTIOPortConfiguration& ktPortPara,
   damagedReplies_ = 0;
   lastFailure_ = AttemptFailure::NoAnswer;
   lastReason_.clear();
+  refusedBy_ = RefusingAddress(ktPortPara);
   replyTimer_ = ReplyTimer(adaptiveReplyTimeout_, ktProtoPara.recvtimeout);
   lineRate_ = ktPortPara.portType == kPortKindSerial && ktPortPara.baudrate > 0
                   ? static_cast<uint32_t>(ktPortPara.baudrate)

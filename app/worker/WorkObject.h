@@ -217,11 +217,14 @@ class WorkObject : public KTProtoWorkObject {
                  const std::function<JobOutcome()>& work, void (WorkObject::*finished)());
 
   // Per job, on the worker thread: whether the printer answered anything yet, the damaged
-  // replies, the last failure, the reply timer and the serial rate in use.
+  // replies, the last failure (its code's meaning, the library's text for the signal, and the
+  // address a refusal comes from: the one the port was opened to), the reply timer and the
+  // serial rate in use.
   bool answered_ = false;
   int damagedReplies_ = 0;
   AttemptFailure lastFailure_ = AttemptFailure::NoAnswer;
   QString lastReason_;
+  QString refusedBy_;
   ReplyTimer replyTimer_{false, 0};
   uint32_t lineRate_ = 0;
   std::atomic<bool> adaptiveReplyTimeout_{false};

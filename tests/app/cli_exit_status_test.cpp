@@ -187,6 +187,36 @@ TEST(CliExitStatusTest, WhatArrivesDuringAReadBackDoesNotCount) {
   EXPECT_EQ(result.exitStatus(false), kExitSuccess);
 }
 
+// The address a refusal names is the one the port was opened to, whatever the library's text
+// says: here the text names another address, and then none.
+TEST(CliExitStatusTest, ARefusalNamesThePortsOwnAddress) {
+  RegisterWorkerMetaTypes();
+  KTIOPortConfiguration udp;
+  udp.portType = kPortKindUdp;
+  std::strcpy(udp.displayName, "udp:198.51.100.7:5100");
+  std::strcpy(udp.networkAddress, "198.51.100.7");
+  udp.udpPort = 5100;
+  for (const char* reason :
+       {"the identification: nothing listens at 198.51.100.99:9", "connexion refusée"}) {
+    SCOPED_TRACE(reason);
+    WorkObject worker;
+    QObject receiver;
+    CliJobResult result(udp, 0);
+    result.follow(&worker, &receiver, [] { return true; });
+    emit worker.onPortOpened();
+    emit worker.onAttempt(QStringLiteral("the identification"), 1, 1);
+    emit worker.onAttemptFailed(QStringLiteral("the identification"), 1, 1, AttemptFailure::Refused,
+                                QString::fromUtf8(reason), 0);
+    Ends(worker, result, JobOutcome::Failed);
+    EXPECT_EQ(result.exitStatus(false), kExitJobFailed);
+    ASSERT_TRUE(result.needsDiagnosis());
+    EXPECT_EQ(result.trace().summary(), QStringLiteral("nothing listens at 198.51.100.7:5100"));
+  }
+  // The retry lines say it the same way.
+  EXPECT_EQ(AttemptFailureText(AttemptFailure::Refused, RefusingAddress(udp)),
+            QStringLiteral("nothing listens at 198.51.100.7:5100"));
+}
+
 // ---- a real worker with every text translated ------------------------------------------------
 
 // How one job ended for duskforge-cli, and what the worker said on the way.

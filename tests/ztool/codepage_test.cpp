@@ -108,13 +108,17 @@ struct RefusalCase {
 TEST(CodePageRefusalTest, CharactersNoTableHoldsAreNamed) {
   const std::vector<RefusalCase> cases = {
       {{"--text", "ok \xe2\x9c\x93"}, 1, "it has '\xe2\x9c\x93' (U+2713), which none of the"},
-      {{"--text", "\xe2\x82\xac \xd0\x96"}, 1, "no one code page holds together"},
+      {{"--text", "\xe2\x82\xac \xd0\x96"},
+       1,
+       "no one code page holds together; give them as separate --text blocks"},
       {{"--codepage", "437", "--text", "5 \xe2\x82\xac"},
        1,
        "has '\xe2\x82\xac' (U+20AC), which code page 437 lacks (code page 858, 1252 has it)"},
       {{"--codepage", "999", "--text", "x"}, 2, "--codepage: '999' is not auto or one of 437"},
       {{"--codepage", "437", "--encoding", "gbk", "--text", "x"}, 2, "not both"},
       {{"--text", "bad \xff"}, 1, "is not UTF-8 (at byte 4)"},
+      {{"--text", "bad \xff"}, 1, "try: give the text in UTF-8; --file FILE sends a file's bytes"},
+      {{"--text", "ok \xe2\x9c\x93"}, 1, "try: leave the character out, or --encoding utf-8"},
   };
   for (const RefusalCase& c : cases) {
     std::vector<std::string> arguments = {"print", "--port", "-"};

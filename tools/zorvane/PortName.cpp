@@ -3,24 +3,13 @@
 #include <cctype>
 
 #include "CommandLine.h"
+#include "OpenFailure.h"
 
 namespace zvtool {
 namespace {
 
 bool StartsWith(const std::string& text, const char* prefix) {
   return text.rfind(prefix, 0) == 0;
-}
-
-// Whether `cause` names `name` as a whole word ("ENOENT", not "XENOENTX").
-bool Names(const std::string& cause, const char* name) {
-  const std::string word = name;
-  for (size_t at = cause.find(word); at != std::string::npos; at = cause.find(word, at + 1)) {
-    const bool startOk = at == 0 || !std::isalnum(static_cast<unsigned char>(cause[at - 1]));
-    const size_t end = at + word.size();
-    const bool endOk = end == cause.size() || !std::isalnum(static_cast<unsigned char>(cause[end]));
-    if (startOk && endOk) return true;
-  }
-  return false;
 }
 
 bool ParseHostAndPort(const std::string& kind, const std::string& rest, int32_t fallback,
@@ -99,7 +88,8 @@ bool ParsePortName(const std::string& text, PortName& port, std::string& error) 
   return false;
 }
 
-RB_HANDLE OpenPort(const PortName& port, uint32_t baud, bool statusReports, std::string& cause) {
+RB_HANDLE OpenPort(const PortName& port, uint32_t baud, bool statusReports, OpenFailure& failure) {
+  failure = OpenFailure{};
   const int32_t mode = statusReports ? 1 : 0;
   RB_HANDLE handle = nullptr;
   switch (port.kind) {
@@ -120,43 +110,16 @@ RB_HANDLE OpenPort(const PortName& port, uint32_t baud, bool statusReports, std:
       handle = RB_Port_OpenFile(port.path.c_str());
       break;
     case PortKind::kStdout:
-      cause = "standard output is not a printer connection";
+      failure.cause = "standard output is not a printer connection";
+      failure.code = RB_ERROR_NOT_SUPPORTED;
       return nullptr;
   }
-  cause = handle == nullptr ? RB_Library_GetLastErrorText() : "";
+  if (handle == nullptr) {
+    failure.cause = RB_Library_GetLastErrorText();
+    failure.code = RB_Library_GetLastErrorCode();
+    failure.osError = RB_Library_GetLastOsError();
+  }
   return handle;
-}
-
-std::string OpenFailureHint(const PortName& port, const std::string& cause) {
-  const bool device = port.kind == PortKind::kSerial || port.kind == PortKind::kUsb;
-  if (Names(cause, "EACCES") || Names(cause, "EPERM")) {
-    if (port.kind == PortKind::kFile) return "check that you may write the file and its folder";
-    if (device) {
-      return "add yourself to the dialout group (sudo usermod -aG dialout $USER, then log in "
-             "again) or add a udev rule";
-    }
-  }
-  if (Names(cause, "ENOENT") || Names(cause, "ENODEV") || Names(cause, "ENXIO")) {
-    if (port.kind == PortKind::kFile) return "check that the folder exists";
-    if (device) {
-      return "check the name: ls /dev/ttyUSB* /dev/ttyS* /dev/usb/lp* shows the ports present "
-             "(duskforge-cli list-ports names them too)";
-    }
-  }
-  if (Names(cause, "EBUSY") || Names(cause, "EAGAIN") || Names(cause, "EWOULDBLOCK")) {
-    return port.kind == PortKind::kUsb
-               ? "another program holds the printer (often CUPS): stop it or its queue"
-               : "another program holds the port";
-  }
-  if (Names(cause, "ECONNREFUSED")) {
-    return "nothing listens at " + port.host + ":" + std::to_string(port.port) +
-           ": check the address and the printer's raw print port (usually 9100)";
-  }
-  if (Names(cause, "ETIMEDOUT") || Names(cause, "EHOSTUNREACH") || Names(cause, "ENETUNREACH")) {
-    return "check the network, the cable and the printer's address";
-  }
-  if (Names(cause, "EISDIR")) return "name a file, not a folder";
-  return "";
 }
 
 }  // namespace zvtool

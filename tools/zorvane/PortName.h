@@ -30,13 +30,11 @@ bool ParsePortName(const std::string& text, PortName& port, std::string& error);
 // The forms, one a line, for the help texts.
 extern const char kPortFormsHelp[];
 
+struct OpenFailure;
+
 // Opens the port. `statusReports` asks for the printer's status-report mode (serial, USB and
 // TCP only). Standard output is no connection: the print command writes it itself. On failure
-// returns null and fills `cause` with the library's reason ("" when it gave none).
-RB_HANDLE OpenPort(const PortName& port, uint32_t baud, bool statusReports, std::string& cause);
-
-// The advice for a failed open, from the error name in the library's reason and the port's
-// kind; "" when none fits.
-std::string OpenFailureHint(const PortName& port, const std::string& cause);
+// returns null and fills `failure` (OpenFailure.h).
+RB_HANDLE OpenPort(const PortName& port, uint32_t baud, bool statusReports, OpenFailure& failure);
 
 }  // namespace zvtool

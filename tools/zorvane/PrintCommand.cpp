@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "ExitStatus.h"
+#include "OpenFailure.h"
 #include "PrinterState.h"
 #include "UdpProbe.h"
 
@@ -101,10 +102,12 @@ int RunPrint(const PrintJob& job) {
     Say("try: check the printer's address and UDP port");
     return kExitPortNotOpened;
   }
-  RB_HANDLE handle = OpenPort(job.port, job.baud, false, cause);
+  OpenFailure failure;
+  RB_HANDLE handle = OpenPort(job.port, job.baud, false, failure);
   if (handle == nullptr) {
-    Say(job.port.text + " did not open: " + (cause.empty() ? "no reason given" : cause));
-    const std::string hint = OpenFailureHint(job.port, cause);
+    Say(job.port.text +
+        " did not open: " + (failure.cause.empty() ? "no reason given" : failure.cause));
+    const std::string hint = OpenFailureHint(job.port, failure);
     if (!hint.empty()) Say("try: " + hint);
     return kExitPortNotOpened;
   }

@@ -539,9 +539,10 @@ PrintParse PrintJobParser::AddText(const std::string& what, const std::string& t
     return PrintParse::kOk;
   }
   CodePageText converted;
-  if (!ToCodePage(text, forcedPage_, converted, error_)) {
+  int code = RB_ERROR_NONE;
+  if (!ToCodePage(text, forcedPage_, converted, error_, code)) {
     error_ = "cannot print " + what + ": it " + error_;
-    job_.hint = error_.find("not UTF-8") != std::string::npos
+    job_.hint = code == RB_ERROR_BAD_ARGUMENT
                     ? "give the text in UTF-8; --file FILE sends a file's bytes as they are"
                 : forcedPage_ != 0
                     ? "another --codepage, or leave it out to let zorvane choose"

@@ -12,6 +12,7 @@
 
 #include "ExitStatus.h"
 #include "JsonText.h"
+#include "OpenFailure.h"
 #include "PrinterState.h"
 #include "StopSignals.h"
 
@@ -183,19 +184,18 @@ int RunStatus(const StatusJob& job) {
     RB_Printer_AddOnPrinterStatusEvent(OnStatus, nullptr);
     RB_Port_AddOnPortClosedEvent(OnClosed, nullptr);
   }
-  std::string cause;
-  RB_HANDLE handle = OpenPort(job.port, job.baud, true, cause);
+  OpenFailure failure;
+  RB_HANDLE handle = OpenPort(job.port, job.baud, true, failure);
   if (handle == nullptr) {
-    // The library says so when the port opened but the status-report handshake failed.
-    if (cause.empty() || cause.find("status-report handshake") != std::string::npos) {
+    if (HandshakeUnanswered(failure)) {
       Say(job.port.text + " opened, but no printer answered in status-report mode");
       Say(job.port.kind == PortKind::kSerial
               ? "try: check the cable and the rate (--baud, tried " + std::to_string(job.baud) +
                     "); the printer must support status reports"
               : "try: check the printer; it must support status reports");
     } else {
-      Say(job.port.text + " did not open: " + cause);
-      const std::string hint = OpenFailureHint(job.port, cause);
+      Say(job.port.text + " did not open: " + failure.cause);
+      const std::string hint = OpenFailureHint(job.port, failure);
       if (!hint.empty()) Say("try: " + hint);
     }
     return kExitPortNotOpened;
