@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "DeclaredFormat.h"
 #include "JobGate.h"
 #include "JobOptions.h"
 #include "PictureSize.h"
@@ -366,8 +367,8 @@ bool PrintPicture(pappl_job_t* job, pappl_device_t* device, void*) {
 // once with document-format-error and says what the printer takes.
 bool RefuseUntypedDocument(pappl_job_t* job, pappl_device_t*, void*) {
   return FailJob(job,
-                 "The document is in no format the printer takes (PNG, JPEG, PWG or Apple "
-                 "raster, or its own command stream)",
+                 std::string("The document is in no format the printer takes (") +
+                     TakenFormatsText() + ")",
                  true);
 }
 
