@@ -11,8 +11,9 @@ namespace {
 // The formats a job of this printer can be in: those PAPPL advertises for it (its own
 // command stream, the pictures our filters decode, the rasters PAPPL streams to the driver,
 // and octet-stream, which is typed or refused with a reason of its own).
-const char* const kTaken[] = {"application/vnd.zorvane-receipt", "image/png", "image/jpeg",
-                              "image/pwg-raster", "image/urf", "application/octet-stream"};
+const char* const kTaken[] = {
+    "application/vnd.zorvane-receipt", "image/png", "image/jpeg", "image/pwg-raster", "image/urf",
+    "application/octet-stream"};
 
 bool Taken(const char* format) {
   if (format == nullptr) return true;  // PAPPL always sets one; nothing to say otherwise
