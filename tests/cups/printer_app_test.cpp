@@ -328,6 +328,67 @@ TEST_F(PrinterAppTest, EveryAdvertisedFormatPrintsAndBrokenPicturesEndTheirJobAt
   EXPECT_FALSE(sim.WaitForOutput("receipt-0005.png", 1000)) << "the job printed";
 }
 
+// A job that declares a format the application does not take (document-format sent by the
+// client, as ipptool does here, in one Print-Job or in Create-Job and Send-Document) is
+// accepted by PAPPL and then aborted by it: it reads as failed with document-format-error and
+// a message naming the format, and the queue moves on.
+TEST_F(PrinterAppTest, AJobInAFormatItDoesNotTakeFailsWithTheReason) {
+  SimProcess sim({"--tcp", "0", "--preview-dir", "{dir}/previews", "--preview-width", "384"},
+                 NetworkOnly());
+  ASSERT_TRUE(sim.Ready()) << sim.Log();
+  AddPrinter(sim);
+  const std::string png = dir_.File("receipt.png");
+  ASSERT_TRUE(WriteReceiptPng(png));
+  const std::string document = dir_.File("declared.doc");
+  WriteWholeFile(document, "%PDF-1.4\n% not printable here\n%%EOF\n");
+  const std::string header =
+      " GROUP operation-attributes-tag\n ATTR charset attributes-charset utf-8\n"
+      " ATTR naturalLanguage attributes-natural-language en\n ATTR uri printer-uri $uri\n"
+      " ATTR name requesting-user-name test\n";
+  struct Case {
+    const char* format;
+    bool separateDocument;  // Create-Job, then Send-Document
+  } const cases[] = {{"application/pdf", false}, {"application/postscript", true}};
+  int job = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.format);
+    const std::string send = " ATTR mimeMediaType document-format " + std::string(c.format) +
+                             "\n FILE " + document + "\n";
+    const std::string test =
+        c.separateDocument
+            ? "{\n OPERATION Create-Job\n" + header + " EXPECT job-id\n}\n" +
+                  "{\n OPERATION Send-Document\n" + header + " ATTR integer job-id $job-id\n" +
+                  " ATTR boolean last-document true\n" + send + " DISPLAY job-id\n}\n"
+            : "{\n OPERATION Print-Job\n" + header + send + " DISPLAY job-id\n}\n";
+    const std::string testFile = dir_.File("send.test");
+    WriteWholeFile(testFile, test);
+    const ProgramResult sent =
+        RunProgram({"/usr/bin/ipptool", "-t", "-c",
+                    "ipp://localhost:" + std::to_string(port_) + "/ipp/print/zv58", testFile});
+    ASSERT_EQ(sent.exitCode, 0) << "the job was not accepted: " << sent.out << sent.err;
+    ++job;
+    // The reason is given once PAPPL has ended the job: wait for it, then read the whole job.
+    const std::string ended = std::to_string(job) + ",aborted,document-format-error,";
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    std::string jobs = Jobs();
+    while (jobs.find(ended) == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+      poll(nullptr, 0, 100);
+      jobs = Jobs();
+    }
+    EXPECT_NE(jobs.find(ended + "\"" + c.format + " is not a format this printer takes: PNG,"),
+              std::string::npos)
+        << jobs << Log();
+    // The queue moves on: a good picture after it prints.
+    ASSERT_EQ(Submit(png), 0);
+    ++job;
+    char name[32];
+    std::snprintf(name, sizeof name, "receipt-%04d.png", job / 2);
+    EXPECT_TRUE(sim.WaitForOutput(name, kJobTimeoutMs)) << Jobs() << Log();
+    ASSERT_TRUE(WaitForIdle(60000)) << Jobs();
+    EXPECT_NE(Jobs().find(std::to_string(job) + ",completed,"), std::string::npos) << Jobs();
+  }
+}
+
 TEST_F(PrinterAppTest, FiftyJobsAtOncePrintOneAfterAnother) {
   SimProcess sim({"--tcp", "0", "--preview-dir", "{dir}/previews", "--preview-width", "384"},
                  NetworkOnly());

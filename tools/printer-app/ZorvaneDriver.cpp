@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "DeclaredFormat.h"
 #include "JobGate.h"
 #include "JobOptions.h"
 #include "PictureSize.h"
@@ -365,10 +366,10 @@ bool PrintPicture(pappl_job_t* job, pappl_device_t* device, void*) {
 // takes). PAPPL 1.3 accepts such a job and would abort it with no reason given; it ends at
 // once with document-format-error and says what the printer takes.
 bool RefuseUntypedDocument(pappl_job_t* job, pappl_device_t*, void*) {
-  return FailJob(job,
-                 "The document is in no format the printer takes (PNG, JPEG, PWG or Apple "
-                 "raster, or its own command stream)",
-                 true);
+  return FailJob(
+      job,
+      std::string("The document is in no format the printer takes (") + TakenFormatsText() + ")",
+      true);
 }
 
 // The printer's own command stream (application/vnd.zorvane-receipt), sent unchanged.

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <string>
 
+#include "DeclaredFormat.h"
 #include "ZorvaneDevice.h"
 #include "ZorvaneDriver.h"
 
@@ -62,6 +63,7 @@ pappl_system_t* CreateSystem(int count, cups_option_t* options, void*) {
   papplSystemSetPrinterDrivers(system, 2, kDrivers, AutoAddCallback, nullptr, DriverCallback,
                                nullptr);
   AddPictureFilters(system);
+  GiveReasonForUntakenFormats(system);
   papplSystemSetFooterHTML(system, "zorvane receipt printers");
   papplSystemLoadState(system, StateFile.c_str());
   papplSystemSetSaveCallback(system, SaveState, nullptr);
