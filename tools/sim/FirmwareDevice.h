@@ -45,6 +45,10 @@ class FirmwareDevice {
 
   // Bytes from the device's own line (the serial port).
   Output Receive(const uint8_t* data, size_t length) { return Receive(line_, data, length); }
+  // The host closed the device's own line: a packet begun in the last session (or a false
+  // start, such as the 0x03 connection type inside a status-report challenge, whose header
+  // happened to check out) must not swallow the next host's requests.
+  void HostGone() { line_.Reset(); }
   // Bytes from another line with its own packet receiver (a TCP connection, a datagram).
   Output Receive(FirmwarePacketReceiver& line, const uint8_t* data, size_t length);
 

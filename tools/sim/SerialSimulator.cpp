@@ -105,6 +105,7 @@ Verdict SerialSimulator::Handle(const pollfd* fds, int64_t nowNs) {
     incoming_.clear();
     outgoing_.clear();
     status_.HostGone();
+    device_.HostGone();
     idle_ = true;
     idleUntilNs_ = nowNs + kIdlePollMs * kNsPerMs;
   }
